@@ -1,0 +1,115 @@
+// kvrtool: the command-line tool over the knowledge-base store.
+
+#include "cli/CliCommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kv::cli {
+
+QList<CliCommand>& commandRegistry()
+{
+    static QList<CliCommand> commands;
+    return commands;
+}
+
+void printOut(const QString& text)
+{
+    QTextStream out(stdout);
+    out << text << '\n';
+}
+
+void printErr(const QString& text)
+{
+    QTextStream err(stderr);
+    err << text << '\n';
+}
+
+int fail(const QString& file, const QString& cause)
+{
+    printErr(QStringLiteral("kvrtool: ") + (file.isEmpty() ? cause : file + QStringLiteral(": ") + cause));
+    return ExitFailure;
+}
+
+int fail(const Error& error)
+{
+    printErr(QStringLiteral("kvrtool: ") + error.message);
+    return ExitFailure;
+}
+
+namespace {
+
+void printUsage()
+{
+    auto commands = commandRegistry();
+    std::sort(commands.begin(), commands.end(),
+              [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
+    QString text = QStringLiteral("usage: kvrtool COMMAND ARGS...\n\nCommands:\n");
+    for (const CliCommand& command : commands)
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.usage, command.summary);
+    text += QStringLiteral("\nPasswords are read with --password-stdin or from KVR_PASSWORD.");
+    printErr(text);
+}
+
+int usageError(const CliCommand& command, const QString& problem)
+{
+    printErr(QStringLiteral("kvrtool %1: %2\nusage: kvrtool %1 %3").arg(command.name, problem, command.usage));
+    return ExitUsage;
+}
+
+}  // namespace
+
+int runCommandLine(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+        printUsage();
+        return arguments.isEmpty() ? ExitUsage : ExitOk;
+    }
+    const QString name = arguments.first();
+    const auto& commands = commandRegistry();
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [&](const CliCommand& command) { return command.name == name; });
+    if (found == commands.end()) {
+        printErr(QStringLiteral("kvrtool: unknown command '%1' (kvrtool --help lists them)").arg(name));
+        return ExitUsage;
+    }
+    const CliCommand& command = *found;
+    CliArgs args;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith(QLatin1String("--"))) {
+            if (command.flagOptions.contains(arg) || arg == QLatin1String("--password-stdin")) {
+                args.flags.insert(arg);
+            } else if (command.valueOptions.contains(arg)) {
+                if (i + 1 >= arguments.size())
+                    return usageError(command, QStringLiteral("%1 needs a value").arg(arg));
+                args.values[arg].append(arguments[++i]);
+            } else {
+                return usageError(command, QStringLiteral("unknown option %1").arg(arg));
+            }
+        } else {
+            args.positional.append(arg);
+        }
+    }
+    if (args.positional.size() < command.minPositional ||
+        (command.maxPositional >= 0 && args.positional.size() > command.maxPositional))
+        return usageError(command, QStringLiteral("wrong number of arguments"));
+    return command.run(args);
+}
+
+}  // namespace kv::cli
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kvrtool"));
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    return kv::cli::runCommandLine(arguments);
+}

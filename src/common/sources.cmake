@@ -1,0 +1,1 @@
+target_sources(kvcore PRIVATE common/Error.h common/Result.h)

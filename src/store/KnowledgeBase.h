@@ -1,0 +1,80 @@
+#pragma once
+// The open knowledge base: the one connection to a .kvr file, opened exclusively, with its
+// document-level values (INFO). Everything else that reads or writes the file goes through the
+// connection held here. The object outlives open and close: the engine password stays on it
+// so that reopening, or opening another file with the same password, asks nothing.
+
+#include "common/Result.h"
+#include "store/SqliteDatabase.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kv {
+
+struct NewPassword {
+    QString password;  // empty: no encryption
+    int cipherCode = 1;
+};
+
+// The questions an open may need to ask; the program shows dialogs, tests and kvrtool answer
+// from data. A missing callback answers "cancel".
+struct OpenPrompts {
+    // The path does not exist yet: the password and cipher of the new file, or nullopt to cancel.
+    std::function<std::optional<NewPassword>(const QString& path)> askNewPassword;
+    // The current password does not open the file: the typed password, or nullopt to give up.
+    std::function<std::optional<QString>(const QString& path)> askPassword;
+};
+
+class KnowledgeBase {
+public:
+    KnowledgeBase();
+    ~KnowledgeBase();
+    KnowledgeBase(const KnowledgeBase&) = delete;
+    KnowledgeBase& operator=(const KnowledgeBase&) = delete;
+
+    // Opens `path`, creating it when it does not exist (after askNewPassword). Errors with
+    // isSilent() are the user's own cancellations. CannotOpen means another process holds it.
+    Status OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts);
+    // Stores the focused node (empty: none) and closes. Succeeds when nothing is open.
+    Status CloseKnowledgeBase(const QString& focusedNodeId = {});
+
+    bool isOpen() const { return m_db.isOpen(); }
+    bool isReadOnly() const { return m_readOnly; }
+    bool isEncrypted() const { return !m_enginePassword.isEmpty(); }
+    int cipherCode() const { return m_cipherCode; }
+    const QString& path() const { return m_path; }
+    qint64 fileSize() const;
+
+    // Document-level values. Names are compared case-insensitively on their first 30 characters.
+    QString ReadInfo(const QString& name, const QString& fallback = {});
+    qint64 ReadInfoInt(const QString& name, qint64 fallback);
+    bool ReadInfoBool(const QString& name, bool fallback);
+    // An empty value deletes an existing entry (and is stored when there is none). Nothing is
+    // written for an empty name; a read-only knowledge base answers ReadOnlyFile.
+    Status WriteInfo(const QString& name, const QString& value);
+    Status WriteInfoInt(const QString& name, qint64 value);
+    Status WriteInfoBool(const QString& name, bool value);
+
+    // The connection, for the stores of the other subsystems (nodes, attachments, search).
+    SqliteDatabase& database() { return m_db; }
+
+    // The message shown when a file cannot be opened, in the form users know from the engine.
+    static QString cannotOpenMessage(const QString& path, int code, const QString& cause);
+
+private:
+    Status openDatabase(const QString& path, bool creating);
+    Status checkIsKnowledgeBase(bool creating);
+    Status prepareTables();
+    void setEnginePassword(const QString& hashed);
+
+    SqliteDatabase m_db;
+    QString m_path;
+    QString m_enginePassword;  // HashPassword of the typed password; never the password itself
+    int m_cipherCode = 1;
+    bool m_readOnly = false;
+};
+
+}  // namespace kv

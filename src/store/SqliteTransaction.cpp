@@ -1,0 +1,33 @@
+#include "store/SqliteTransaction.h"
+
+#include "store/SqliteDatabase.h"
+
+namespace kv {
+
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
+{
+    m_started = m_db.exec("SAVEPOINT kv_unit");
+    m_active = m_started.ok();
+}
+
+SqliteTransaction::~SqliteTransaction()
+{
+    if (m_active) {
+        // Undo the work, then end the savepoint so that no transaction stays open.
+        (void)m_db.exec("ROLLBACK TO kv_unit");
+        (void)m_db.exec("RELEASE kv_unit");
+    }
+}
+
+Status SqliteTransaction::commit()
+{
+    if (!m_active)
+        return m_started.ok() ? Status(makeError(Failed, QStringLiteral("The transaction has ended.")))
+                              : m_started;
+    Status released = m_db.exec("RELEASE kv_unit");
+    if (released)
+        m_active = false;
+    return released;
+}
+
+}  // namespace kv

@@ -1,0 +1,12 @@
+target_sources(kvcore PRIVATE
+  store/BoolText.cpp store/BoolText.h
+  store/Ciphers.cpp store/Ciphers.h
+  store/DayCount.cpp store/DayCount.h
+  store/KnowledgeBase.cpp store/KnowledgeBase.h
+  store/PasswordHash.cpp store/PasswordHash.h
+  store/RowCounts.cpp store/RowCounts.h
+  store/Schema.cpp store/Schema.h
+  store/SizeText.cpp store/SizeText.h
+  store/SqliteDatabase.cpp store/SqliteDatabase.h
+  store/SqliteStatement.cpp store/SqliteStatement.h
+  store/SqliteTransaction.cpp store/SqliteTransaction.h)

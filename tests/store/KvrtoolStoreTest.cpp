@@ -1,0 +1,119 @@
+#include "store/KnowledgeBase.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun kvrtool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(KVRTOOL_PATH), args);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(Kvrtool, CreateInfoAndInfoValues)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("kb.kvr"));
+    ToolRun created = kvrtool({QStringLiteral("create"), path});
+    ASSERT_EQ(created.exitCode, 0) << qPrintable(created.err);
+
+    ToolRun again = kvrtool({QStringLiteral("create"), path});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(again.err.contains(path));
+
+    ToolRun info = kvrtool({QStringLiteral("info"), path, QStringLiteral("--json")});
+    ASSERT_EQ(info.exitCode, 0) << qPrintable(info.err);
+    const QJsonObject json = QJsonDocument::fromJson(info.out.toUtf8()).object();
+    EXPECT_EQ(json.value(QStringLiteral("nodes")).toInt(-1), 0);
+    EXPECT_EQ(json.value(QStringLiteral("documents")).toInt(-1), 0);
+    EXPECT_EQ(json.value(QStringLiteral("attachments")).toInt(-1), 0);
+    EXPECT_FALSE(json.value(QStringLiteral("readOnly")).toBool(true));
+    EXPECT_FALSE(json.value(QStringLiteral("encrypted")).toBool(true));
+    EXPECT_TRUE(json.value(QStringLiteral("cipher")).isNull());
+    EXPECT_GT(json.value(QStringLiteral("size")).toInteger(), 0);
+    EXPECT_TRUE(json.value(QStringLiteral("sizeText")).toString().endsWith(QStringLiteral("KB")));
+
+    ASSERT_EQ(kvrtool({QStringLiteral("set-info"), path, QStringLiteral("Greeting"), QStringLiteral("h\u00e9llo")}).exitCode, 0);
+    ToolRun value = kvrtool({QStringLiteral("get-info"), path, QStringLiteral("GREETING")});
+    EXPECT_EQ(value.exitCode, 0);
+    EXPECT_EQ(value.out, QStringLiteral("h\u00e9llo\n"));
+
+    ASSERT_EQ(kvrtool({QStringLiteral("set-info"), path, QStringLiteral("ReadOnly"), QStringLiteral("-1")}).exitCode, 0);
+    ToolRun readOnlyInfo = kvrtool({QStringLiteral("info"), path});
+    EXPECT_TRUE(readOnlyInfo.out.contains(QStringLiteral("read-only:   yes")));
+    ToolRun refused = kvrtool({QStringLiteral("set-info"), path, QStringLiteral("Greeting"), QStringLiteral("x")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("read-only")));
+}
+
+TEST(Kvrtool, FailuresAreOneLineAndChangeNothing)
+{
+    test::TempDir dir;
+    const QString missing = dir.file(QStringLiteral("missing.kvr"));
+    const QString text = dir.file(QStringLiteral("text.kvr"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("not a knowledge base\n").repeated(100));
+    }
+    const QString held = dir.file(QStringLiteral("held.kvr"));
+    KnowledgeBase holder;
+    OpenPrompts prompts;
+    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+    ASSERT_TRUE(holder.OpenKnowledgeBase(held, prompts).ok());
+
+    const struct {
+        QStringList args;
+        int exitCode;
+        QString mention;
+    } cases[] = {
+        {{QStringLiteral("info"), missing}, 1, QStringLiteral("no such file")},
+        {{QStringLiteral("info"), text}, 1, QStringLiteral("not a knowledge base")},
+        {{QStringLiteral("info"), held}, 1, QStringLiteral("30364")},
+        {{QStringLiteral("set-info"), held, QStringLiteral("A"), QStringLiteral("b")}, 1, QStringLiteral("30364")},
+        {{QStringLiteral("info")}, 2, QStringLiteral("usage")},
+        {{QStringLiteral("info"), text, QStringLiteral("--bogus")}, 2, QStringLiteral("--bogus")},
+        {{QStringLiteral("frobnicate")}, 2, QStringLiteral("unknown command")},
+        {{QStringLiteral("create"), dir.file(QStringLiteral("c.kvr")), QStringLiteral("--cipher"), QStringLiteral("rot13")}, 1,
+         QStringLiteral("rot13")},
+    };
+    const QByteArray textBefore = readAll(text);
+    for (const auto& c : cases) {
+        ToolRun run = kvrtool(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(c.args.join(u' '));
+        EXPECT_TRUE(run.err.contains(c.mention)) << qPrintable(run.err);
+        if (c.exitCode == 1) {
+            EXPECT_EQ(run.err.trimmed().count(u'\n'), 0) << qPrintable(run.err);
+        }
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("c.kvr"))));
+    EXPECT_EQ(readAll(text), textBefore);
+}
