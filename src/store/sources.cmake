@@ -4,6 +4,7 @@ target_sources(kvcore PRIVATE
   store/DayCount.cpp store/DayCount.h
   store/KnowledgeBase.cpp store/KnowledgeBase.h
   store/PasswordHash.cpp store/PasswordHash.h
+  store/Progress.h
   store/RowCounts.cpp store/RowCounts.h
   store/Schema.cpp store/Schema.h
   store/SizeText.cpp store/SizeText.h

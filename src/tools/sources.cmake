@@ -1,0 +1,1 @@
+# Files of this subsystem: target_sources(kvcore|kvui|kelvora|kvrtool PRIVATE ...)
