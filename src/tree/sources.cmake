@@ -5,3 +5,14 @@ target_sources(kvcore PRIVATE
   tree/NodeInserter.cpp tree/NodeInserter.h
   tree/NodeRecord.h
   tree/NodeStore.cpp tree/NodeStore.h)
+target_sources(kvui PRIVATE
+  tree/NodeTreeView.cpp tree/NodeTreeView.h
+  tree/SideListModel.cpp tree/SideListModel.h
+  tree/TreeIcons.cpp tree/TreeIcons.h
+  tree/TreeModel.cpp tree/TreeModel.h
+  tree/TreePanel.cpp tree/TreePanel.h
+  tree/TreeTitleDelegate.cpp tree/TreeTitleDelegate.h)
+qt_add_resources(kvui tree_icons
+  PREFIX "/tree"
+  BASE tree
+  FILES tree/icons/document.png tree/icons/folder.png tree/icons/folder-open.png tree/icons/root.png)

@@ -1,0 +1,519 @@
+#include "tree/TreeModel.h"
+
+#include "store/DayCount.h"
+#include "tree/NodeStore.h"
+#include "tree/TreeIcons.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+#include <QPersistentModelIndex>
+
+#include <vector>
+
+namespace kv {
+
+// One loaded node. Children are owned; `row` caches the place among the siblings so that
+// parent() stays cheap in folders of many thousand children.
+struct TreeItem {
+    NodeRecord record;
+    TreeItem* parent = nullptr;
+    std::vector<std::unique_ptr<TreeItem>> children;
+    int row = 0;
+    bool fetched = false;
+    bool shownExpanded = false;
+};
+
+namespace {
+
+void renumber(TreeItem* parent, size_t from = 0)
+{
+    for (size_t i = from; i < parent->children.size(); ++i)
+        parent->children[i]->row = int(i);
+}
+
+// Frees a branch without one destructor call per level, so deep branches cannot exhaust the stack.
+void destroyBranch(std::unique_ptr<TreeItem> top)
+{
+    std::vector<std::unique_ptr<TreeItem>> pending;
+    pending.push_back(std::move(top));
+    while (!pending.empty()) {
+        std::unique_ptr<TreeItem> item = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : item->children)
+            pending.push_back(std::move(child));
+        item->children.clear();
+    }
+}
+
+// Identifies this process's models in drag data, so that drops from elsewhere are refused.
+QByteArray dragOrigin(const TreeModel* model)
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
+           QByteArray::number(quintptr(model), 16);
+}
+
+}  // namespace
+
+const QString TreeModel::NodeListMimeType = QStringLiteral("application/x-kelvora-node-list");
+
+TreeModel::TreeModel(NodeStore& store, QObject* parent) : QAbstractItemModel(parent), m_store(store) {}
+
+TreeModel::~TreeModel()
+{
+    if (m_root)
+        destroyBranch(std::move(m_root));
+}
+
+void TreeModel::reload(const QString& rootTitle)
+{
+    beginResetModel();
+    m_byId.clear();
+    if (m_root)
+        destroyBranch(std::move(m_root));
+    m_root = std::make_unique<TreeItem>();
+    m_root->record.id = RootNodeId;
+    m_root->record.kind = NodeKind::Root;
+    m_root->record.name = rootTitle;
+    m_root->record.hasChildren = m_store.hasChildren(RootNodeId).valueOr(false);
+    m_root->shownExpanded = true;
+    m_byId.insert(RootNodeId, m_root.get());
+    endResetModel();
+}
+
+void TreeModel::clear()
+{
+    beginResetModel();
+    m_byId.clear();
+    if (m_root)
+        destroyBranch(std::move(m_root));
+    endResetModel();
+}
+
+TreeItem* TreeModel::itemOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<TreeItem*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex TreeModel::indexOf(TreeItem* item) const
+{
+    return item ? createIndex(item->row, 0, item) : QModelIndex();
+}
+
+QModelIndex TreeModel::rootIndex() const { return indexOf(m_root.get()); }
+
+QModelIndex TreeModel::indexOfId(qint64 id) const { return indexOf(m_byId.value(id)); }
+
+qint64 TreeModel::idOf(const QModelIndex& index)
+{
+    return index.isValid() ? static_cast<TreeItem*>(index.internalPointer())->record.id : RootNodeId;
+}
+
+NodeKind TreeModel::kindOf(const QModelIndex& index)
+{
+    return index.isValid() ? static_cast<TreeItem*>(index.internalPointer())->record.kind : NodeKind::Root;
+}
+
+bool TreeModel::isRoot(const QModelIndex& index) const { return index.isValid() && itemOf(index) == m_root.get(); }
+
+bool TreeModel::isWritable() const { return m_store.checkWritable().ok(); }
+
+void TreeModel::ensureFetched(const QModelIndex& index)
+{
+    if (canFetchMore(index))
+        fetchMore(index);
+    else if (TreeItem* item = itemOf(index))
+        item->fetched = true;  // no children: the empty list is complete
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return row == 0 && m_root ? indexOf(m_root.get()) : QModelIndex();
+    TreeItem* item = itemOf(parent);
+    if (size_t(row) >= item->children.size())
+        return {};
+    return createIndex(row, 0, item->children[size_t(row)].get());
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const
+{
+    TreeItem* item = itemOf(child);
+    return item ? indexOf(item->parent) : QModelIndex();
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    if (!parent.isValid())
+        return m_root ? 1 : 0;
+    return int(itemOf(parent)->children.size());
+}
+
+int TreeModel::columnCount(const QModelIndex&) const { return 1; }
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return bool(m_root);
+    if (parent.column() > 0)
+        return false;
+    const TreeItem* item = itemOf(parent);
+    return item->fetched ? !item->children.empty() : item->record.hasChildren;
+}
+
+bool TreeModel::canFetchMore(const QModelIndex& parent) const
+{
+    const TreeItem* item = itemOf(parent);
+    return item && parent.column() == 0 && !item->fetched && item->record.hasChildren;
+}
+
+void TreeModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    TreeItem* item = itemOf(parent);
+    auto records = m_store.children(item->record.id);
+    if (!records) {
+        emit errorOccurred(records.error());
+        return;
+    }
+    item->fetched = true;
+    if (records->isEmpty()) {
+        item->record.hasChildren = false;
+        return;
+    }
+    beginInsertRows(parent, 0, int(records->size()) - 1);
+    item->children.reserve(size_t(records->size()));
+    for (NodeRecord& record : *records) {
+        auto child = std::make_unique<TreeItem>();
+        child->record = std::move(record);
+        child->parent = item;
+        child->row = int(item->children.size());
+        m_byId.insert(child->record.id, child.get());
+        item->children.push_back(std::move(child));
+    }
+    endInsertRows();
+}
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const
+{
+    const TreeItem* item = itemOf(index);
+    if (!item)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return item->record.name;
+    case Qt::DecorationRole:
+        return treeicons::forNode(item->record.kind, item->shownExpanded);
+    case IdRole:
+        return item->record.id;
+    case KindRole:
+        return int(item->record.kind);
+    case StoredExpandedRole:
+        return item->record.expanded;
+    default:
+        return {};
+    }
+}
+
+bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TreeItem* item = itemOf(index);
+    if (!item || role != Qt::EditRole || item == m_root.get())
+        return false;
+    const QString name = value.toString();
+    if (name == item->record.name)
+        return true;
+    if (Status renamed = m_store.renameNode(item->record.id, name); !renamed) {
+        emit errorOccurred(renamed.error());
+        return false;
+    }
+    item->record.name = name;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (isWritable()) {
+        flags |= Qt::ItemIsDropEnabled;
+        if (!isRoot(index))
+            flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+    }
+    return flags;
+}
+
+void TreeModel::setViewExpanded(const QModelIndex& index, bool expanded)
+{
+    TreeItem* item = itemOf(index);
+    if (!item || item->shownExpanded == expanded)
+        return;
+    item->shownExpanded = expanded;
+    emit dataChanged(index, index, {Qt::DecorationRole});
+    if (item == m_root.get() || item->record.expanded == expanded || !isWritable())
+        return;
+    if (Status stored = m_store.setExpanded(item->record.id, expanded); !stored) {
+        emit errorOccurred(stored.error());
+        return;
+    }
+    item->record.expanded = expanded;
+}
+
+QList<qint64> TreeModel::idsOf(const QModelIndexList& nodes) const
+{
+    QList<qint64> ids;
+    for (const QModelIndex& index : nodes)
+        if (TreeItem* item = itemOf(index); item && item != m_root.get() && !ids.contains(item->record.id))
+            ids.append(item->record.id);
+    return ids;
+}
+
+Result<QModelIndex> TreeModel::insertNode(const QModelIndex& target, Placement placement, NodeKind kind,
+                                          const QString& name)
+{
+    TreeItem* targetItem = itemOf(target);
+    if (!targetItem)
+        return makeError(InvalidArgument, QStringLiteral("No place for the new node."));
+    const bool intoTarget = placement == Placement::FirstChild || placement == Placement::LastChild;
+    if (intoTarget)
+        ensureFetched(target);  // read the siblings first, so the new row is added once
+    auto made = m_store.InsertNode(targetItem->record.id, placement, kind, name, nowDayCount());
+    if (!made)
+        return made.error();
+    TreeItem* parentItem = m_byId.value(made->parentId);
+    if (!parentItem)
+        return QModelIndex();
+    const QModelIndex parentIndex = indexOf(parentItem);
+    if (!parentItem->fetched) {
+        parentItem->record.hasChildren = true;
+        fetchMore(parentIndex);
+        return indexOfId(made->id);
+    }
+    const int row = made->idx;
+    beginInsertRows(parentIndex, row, row);
+    auto child = std::make_unique<TreeItem>();
+    child->record = *made;
+    child->parent = parentItem;
+    m_byId.insert(made->id, child.get());
+    parentItem->children.insert(parentItem->children.begin() + row, std::move(child));
+    parentItem->record.hasChildren = true;
+    renumber(parentItem, size_t(row));
+    endInsertRows();
+    return indexOfId(made->id);
+}
+
+void TreeModel::applyMoves(const QList<NodeMove>& moves)
+{
+    // The store has made every move already. Parents that gain a button are announced only after
+    // the replay, so that nobody reads their children (final state) while moves are still pending.
+    QList<QPersistentModelIndex> gainedChildren;
+    for (const NodeMove& move : moves) {
+        TreeItem* item = m_byId.value(move.id);
+        TreeItem* to = m_byId.value(move.newParentId);
+        if (!item)
+            continue;
+        TreeItem* from = item->parent;
+        const int fromRow = item->row;
+        if (!to || !to->fetched) {
+            // The new parent is not shown yet: the node leaves its place and is read with the
+            // new parent's children when those are needed.
+            removeItem(item);
+            if (to) {
+                to->record.hasChildren = true;
+                gainedChildren.append(indexOf(to));
+            }
+        } else {
+            const int toRow = move.newPosition;
+            const bool sameParent = from == to;
+            if (sameParent && fromRow == toRow) {
+                emit nodeMoved(move.id, move.newParentId, move.newPosition);
+                continue;
+            }
+            // Qt counts the destination before the row leaves its old place.
+            const int destination = sameParent && toRow > fromRow ? toRow + 1 : toRow;
+            beginMoveRows(indexOf(from), fromRow, fromRow, indexOf(to), destination);
+            std::unique_ptr<TreeItem> owned = std::move(from->children[size_t(fromRow)]);
+            from->children.erase(from->children.begin() + fromRow);
+            to->children.insert(to->children.begin() + toRow, std::move(owned));
+            item->parent = to;
+            item->record.parentId = move.newParentId;
+            renumber(from);
+            if (!sameParent)
+                renumber(to);
+            to->record.hasChildren = true;
+            from->record.hasChildren = !from->children.empty();
+            endMoveRows();
+        }
+        emit nodeMoved(move.id, move.newParentId, move.newPosition);
+    }
+    for (const QPersistentModelIndex& index : gainedChildren)
+        if (index.isValid())
+            emit dataChanged(index, index);
+}
+
+Status TreeModel::moveNodes(const QModelIndexList& nodes, const QModelIndex& target, Placement placement)
+{
+    TreeItem* targetItem = itemOf(target);
+    if (!targetItem)
+        return makeError(InvalidArgument, QStringLiteral("No place to move the nodes to."));
+    if (placement == Placement::FirstChild || placement == Placement::LastChild)
+        ensureFetched(target);
+    auto moves = m_store.moveNodes(idsOf(nodes), targetItem->record.id, placement);
+    if (!moves)
+        return moves.error();
+    applyMoves(*moves);
+    return {};
+}
+
+Status TreeModel::moveUp(const QModelIndexList& nodes)
+{
+    auto moves = m_store.moveUp(idsOf(nodes));
+    if (!moves)
+        return moves.error();
+    applyMoves(*moves);
+    return {};
+}
+
+Status TreeModel::moveDown(const QModelIndexList& nodes)
+{
+    auto moves = m_store.moveDown(idsOf(nodes));
+    if (!moves)
+        return moves.error();
+    applyMoves(*moves);
+    return {};
+}
+
+void TreeModel::forget(TreeItem* item)
+{
+    std::vector<TreeItem*> pending{item};
+    while (!pending.empty()) {
+        TreeItem* at = pending.back();
+        pending.pop_back();
+        m_byId.remove(at->record.id);
+        for (auto& child : at->children)
+            pending.push_back(child.get());
+    }
+}
+
+void TreeModel::removeItem(TreeItem* item)
+{
+    TreeItem* parentItem = item->parent;
+    const int row = item->row;
+    beginRemoveRows(indexOf(parentItem), row, row);
+    forget(item);
+    std::unique_ptr<TreeItem> owned = std::move(parentItem->children[size_t(row)]);
+    parentItem->children.erase(parentItem->children.begin() + row);
+    renumber(parentItem, size_t(row));
+    parentItem->record.hasChildren = !parentItem->children.empty();
+    endRemoveRows();
+    destroyBranch(std::move(owned));
+}
+
+Status TreeModel::deleteNodes(const QModelIndexList& nodes)
+{
+    const QList<qint64> ids = idsOf(nodes);
+    KV_TRY(m_store.deleteNodes(ids));
+    for (qint64 id : ids)
+        if (TreeItem* item = m_byId.value(id); item && item != m_root.get())
+            removeItem(item);  // items below an earlier one are gone already
+    return {};
+}
+
+std::pair<QModelIndex, Placement> TreeModel::dropTarget(int row, const QModelIndex& parent) const
+{
+    // Outside every item, or above or below the root item: the root item takes the nodes.
+    if (!parent.isValid())
+        return {rootIndex(), Placement::LastChild};
+    if (row < 0)
+        return {parent, dropPlacement(DropPosition::On, kindOf(parent))};
+    const int count = rowCount(parent);
+    if (count == 0)
+        return {parent, Placement::LastChild};
+    if (row < count) {
+        const QModelIndex above = index(row, 0, parent);
+        return {above, dropPlacement(DropPosition::Above, kindOf(above))};
+    }
+    const QModelIndex below = index(count - 1, 0, parent);
+    return {below, dropPlacement(DropPosition::Below, kindOf(below))};
+}
+
+Qt::DropActions TreeModel::supportedDragActions() const { return Qt::MoveAction; }
+
+Qt::DropActions TreeModel::supportedDropActions() const { return Qt::MoveAction; }
+
+QStringList TreeModel::mimeTypes() const { return {NodeListMimeType}; }
+
+QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    const QList<qint64> ids = idsOf(indexes);
+    if (ids.isEmpty())
+        return nullptr;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << dragOrigin(this) << ids;
+    auto* data = new QMimeData;
+    data->setData(NodeListMimeType, bytes);
+    return data;
+}
+
+QList<qint64> TreeModel::decodeDrag(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(NodeListMimeType))
+        return {};
+    QDataStream in(data->data(NodeListMimeType));
+    QByteArray origin;
+    QList<qint64> ids;
+    in >> origin >> ids;
+    if (in.status() != QDataStream::Ok || origin != dragOrigin(this))
+        return {};
+    return ids;
+}
+
+bool TreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                const QModelIndex& parent) const
+{
+    if (action != Qt::MoveAction || !isWritable() || !m_root)
+        return false;
+    const QList<qint64> ids = decodeDrag(data);
+    if (ids.isEmpty())
+        return false;
+    // Never into the branch of a dragged node; the loaded items know their ancestors.
+    const auto [target, placement] = dropTarget(row, parent);
+    const bool nextTo = placement == Placement::Before || placement == Placement::After;
+    for (const TreeItem* at = itemOf(target); at; at = at->parent) {
+        if (nextTo && at == itemOf(target))
+            continue;  // beside a node is not inside it
+        if (ids.contains(at->record.id) && at != m_root.get())
+            return false;
+    }
+    return true;
+}
+
+bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                             const QModelIndex& parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    QModelIndexList nodes;
+    for (qint64 id : decodeDrag(data))
+        if (QModelIndex index = indexOfId(id); index.isValid())
+            nodes.append(index);
+    const auto [target, placement] = dropTarget(row, parent);
+    if (Status moved = moveNodes(nodes, target, placement); !moved) {
+        emit errorOccurred(moved.error());
+        return false;
+    }
+    // The nodes are moved already; nothing is left for the view to remove.
+    return false;
+}
+
+}  // namespace kv
