@@ -66,6 +66,20 @@ Result<QList<qint64>> childIds(SqliteDatabase& db, qint64 parentId)
 
 NodeStore::NodeStore(KnowledgeBase& kb) : m_kb(kb), m_db(kb.database()) {}
 
+NodeStore::ChangeGroup::ChangeGroup(NodeStore& store)
+{
+    // A read-only file makes no changes to group.
+    if (store.checkWritable())
+        m_transaction = std::make_unique<SqliteTransaction>(store.m_db);
+}
+
+NodeStore::ChangeGroup::~ChangeGroup() = default;
+
+Status NodeStore::ChangeGroup::commit()
+{
+    return m_transaction ? m_transaction->commit() : Status();
+}
+
 Status NodeStore::checkWritable() const
 {
     if (!m_kb.isOpen())

@@ -12,14 +12,31 @@
 
 #include <QList>
 
+#include <memory>
+
 namespace kv {
 
 class KnowledgeBase;
 class SqliteDatabase;
+class SqliteTransaction;
 
 class NodeStore {
 public:
     explicit NodeStore(KnowledgeBase& kb);
+
+    // Joins the changes made while it lives into one commit, for walks that make many small
+    // changes (the expansions along GoToNode). Rolls back unless commit() is called.
+    class ChangeGroup {
+    public:
+        explicit ChangeGroup(NodeStore& store);
+        ~ChangeGroup();
+        ChangeGroup(const ChangeGroup&) = delete;
+        ChangeGroup& operator=(const ChangeGroup&) = delete;
+        Status commit();
+
+    private:
+        std::unique_ptr<SqliteTransaction> m_transaction;
+    };
 
     // --- Reading ---------------------------------------------------------------------------
     // One row; NotFound when there is none. RootNodeId gives NotFound too (it has no row).

@@ -253,6 +253,8 @@ void TreePanel::GoToNode(qint64 id)
         return;
     }
     m_view->selectionModel()->clearSelection();
+    // The expansions along the way are stored in one commit, not one per level.
+    NodeStore::ChangeGroup expansions(m_store);
     // From the root item down the chain: each level must hold the next id.
     QModelIndex at;
     QModelIndex level = m_model->rootIndex();
@@ -266,9 +268,12 @@ void TreePanel::GoToNode(qint64 id)
             const QModelIndex child = m_model->indexOfId(wanted);
             at = child.isValid() && child.parent() == at ? child : QModelIndex();
         }
-        if (!at.isValid())
+        if (!at.isValid()) {
+            report(expansions.commit());
             return;
+        }
     }
+    report(expansions.commit());
     m_view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_view->scrollTo(at, QAbstractItemView::PositionAtCenter);
 }
