@@ -94,7 +94,11 @@ TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TreePanel::onRowsInserted);
     connect(m_model, &TreeModel::errorOccurred, this, [this](const Error& error) { report(error); });
-    connect(m_model, &TreeModel::nodeMoved, this, &TreePanel::nodeMoved);
+    connect(m_model, &TreeModel::nodeMoved, this, [this](qint64 id, qint64 newParentId, int newPosition) {
+        m_view->expand(m_model->indexOfId(newParentId));  // the moved node stays in sight
+        emit nodeMoved(id, newParentId, newPosition);
+        emit treeChanged();
+    });
     connect(m_sideList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!current.isValid())
@@ -166,7 +170,8 @@ void TreePanel::retranslate()
     setTexts(m_delete, i18n::text("tree.delete"), own(3));
     setTexts(m_moveUp, own(117), own(118));
     setTexts(m_moveDown, own(119), own(120));
-    focusChanged(m_view->currentIndex());  // the status text is translated too
+    const QModelIndex current = m_view->currentIndex();
+    emit statusTextChanged(current.isValid() ? i18n::text("tree.nodeId").arg(TreeModel::idOf(current)) : QString());
 }
 
 QList<QAction*> TreePanel::treeActions() const

@@ -2,6 +2,7 @@
 
 #include "tree/NodeTreeView.h"
 #include "tree/TreeModel.h"
+#include "store/SqliteTransaction.h"
 #include "tree/TreePanel.h"
 
 #include <QAction>
@@ -291,6 +292,41 @@ TEST_F(TreePanelTest, RootItemIsNeverFocusedOrSelectedWithOtherNodes)
     selection->setCurrentIndex(indexOf(d), QItemSelectionModel::Select);
     EXPECT_FALSE(selection->isSelected(root));
     EXPECT_TRUE(selection->isSelected(indexOf(d)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TreePanelDeep, TenThousandLevelsOpenExpandedAndFocused)
+{
+    test::TempDir dir;
+    KnowledgeBase kb;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("deep.kvr")), test::newFilePrompts()).ok());
+    NodeStore store(kb);
+    qint64 bottom = RootNodeId;
+    {
+        SqliteTransaction transaction(kb.database());
+        for (int level = 0; level < 10000; ++level)
+            bottom = *store.appendRow(bottom, 0, NodeKind::Folder, QStringLiteral("L%1").arg(level), 1.0);
+        ASSERT_TRUE(transaction.commit().ok());
+    }
+    {
+        TreePanel panel(kb);
+        panel.show();
+        panel.afterOpen();
+        panel.GoToNode(bottom);
+        QApplication::processEvents();  // expands and stores every level on the way
+        EXPECT_EQ(panel.FocusedNodeId(), bottom);
+        ASSERT_TRUE(kb.CloseKnowledgeBase(panel.beforeClose()).ok());
+    }
+    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("deep.kvr")), test::newFilePrompts()).ok());
+    TreePanel panel(kb);
+    panel.show();
+    panel.afterOpen();  // every level comes back expanded
+    QApplication::processEvents();  // and the view lays them out
+    EXPECT_EQ(panel.FocusedNodeId(), bottom);
+    EXPECT_TRUE(panel.treeView()->isExpanded(panel.model()->indexOfId(bottom).parent()));
 }
 
 }  // namespace
