@@ -20,8 +20,7 @@
 
 using namespace kv;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int files = argc > 1 ? std::max(1000, QString::fromLatin1(argv[1]).toInt()) : 100000;
     const int perFolder = 1000;

@@ -24,8 +24,7 @@ using namespace kv;
 
 namespace {
 
-bool open(KnowledgeBase& kb, const QString& path)
-{
+bool open(KnowledgeBase& kb, const QString& path) {
     OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
     Status opened = kb.OpenKnowledgeBase(path, prompts);
@@ -36,8 +35,7 @@ bool open(KnowledgeBase& kb, const QString& path)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir work;
@@ -72,8 +70,7 @@ int main(int argc, char** argv)
         timer.restart();
         panel.treeView()->expand(shown);
         app.processEvents();  // the view lays the rows out
-        std::printf("tree pane: folder of 10,000 children expanded and shown in %.1f ms\n",
-                    timer.nsecsElapsed() / 1e6);
+        std::printf("tree pane: folder of 10,000 children expanded and shown in %.1f ms\n", timer.nsecsElapsed() / 1e6);
         panel.beforeClose();
         (void)kb.CloseKnowledgeBase();
     }

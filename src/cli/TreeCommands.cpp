@@ -15,15 +15,13 @@
 namespace kv::cli {
 namespace {
 
-std::optional<qint64> parseId(const QString& text)
-{
+std::optional<qint64> parseId(const QString& text) {
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     return ok && id >= 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
-std::optional<Placement> parsePlacement(const QString& text)
-{
+std::optional<Placement> parsePlacement(const QString& text) {
     if (text == QLatin1String("last"))
         return Placement::LastChild;
     if (text == QLatin1String("first"))
@@ -40,13 +38,13 @@ struct Destination {
     qint64 target = RootNodeId;
     Placement placement = Placement::LastChild;
 };
-std::optional<Destination> destination(const CliArgs& args, const QString& path)
-{
+std::optional<Destination> destination(const CliArgs& args, const QString& path) {
     Destination result;
     if (args.has(QStringLiteral("--target"))) {
         const auto target = parseId(args.value(QStringLiteral("--target")));
         if (!target) {
-            fail(path, QStringLiteral("--target needs a node ID, not '%1'").arg(args.value(QStringLiteral("--target"))));
+            fail(path,
+                 QStringLiteral("--target needs a node ID, not '%1'").arg(args.value(QStringLiteral("--target"))));
             return std::nullopt;
         }
         result.target = *target;
@@ -61,18 +59,18 @@ std::optional<Destination> destination(const CliArgs& args, const QString& path)
     return result;
 }
 
-QString kindName(NodeKind kind) { return kind == NodeKind::Document ? QStringLiteral("note") : QStringLiteral("folder"); }
+QString kindName(NodeKind kind) {
+    return kind == NodeKind::Document ? QStringLiteral("note") : QStringLiteral("folder");
+}
 
-QString jsonString(const QString& text)
-{
+QString jsonString(const QString& text) {
     const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
 // Prints the branch below `start` (or `start` itself when given) in display order. The walk keeps
 // its own stack, so a tree of any depth prints without deep recursion.
-int printTree(NodeStore& store, const QString& path, std::optional<NodeRecord> start, bool json)
-{
+int printTree(NodeStore& store, const QString& path, std::optional<NodeRecord> start, bool json) {
     struct Level {
         QList<NodeRecord> nodes;
         qsizetype next = 0;
@@ -125,8 +123,7 @@ int printTree(NodeStore& store, const QString& path, std::optional<NodeRecord> s
     return ExitOk;
 }
 
-int treeCommand(const CliArgs& args)
-{
+int treeCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     std::optional<qint64> root;
     if (args.has(QStringLiteral("--root"))) {
@@ -148,8 +145,7 @@ int treeCommand(const CliArgs& args)
     return printTree(store, path, start, args.has(QStringLiteral("--json")));
 }
 
-int addCommand(const CliArgs& args)
-{
+int addCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const bool folder = args.has(QStringLiteral("--folder"));
     if (folder == args.has(QStringLiteral("--note")))
@@ -162,16 +158,15 @@ int addCommand(const CliArgs& args)
     if (!openExisting(kb, path, args, OpenFor::Writing))
         return ExitFailure;
     NodeStore store(kb);
-    auto made = store.InsertNode(where->target, where->placement, folder ? NodeKind::Folder : NodeKind::Document,
-                                 title, nowDayCount());
+    auto made = store.InsertNode(where->target, where->placement, folder ? NodeKind::Folder : NodeKind::Document, title,
+                                 nowDayCount());
     if (!made)
         return fail(path, made.error().message);
     printOut(QString::number(made->id));
     return ExitOk;
 }
 
-int renameCommand(const CliArgs& args)
-{
+int renameCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto id = parseId(args.positional.at(1));
     if (!id)
@@ -184,8 +179,7 @@ int renameCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int moveCommand(const CliArgs& args)
-{
+int moveCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto id = parseId(args.positional.at(1));
     if (!id)
@@ -204,8 +198,7 @@ int moveCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int deleteCommand(const CliArgs& args)
-{
+int deleteCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     QList<qint64> ids;
     for (qsizetype i = 1; i < args.positional.size(); ++i) {
@@ -222,8 +215,7 @@ int deleteCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int importDirCommand(const CliArgs& args)
-{
+int importDirCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto where = destination(args, path);
     if (!where)
@@ -242,26 +234,56 @@ int importDirCommand(const CliArgs& args)
 
 const QString kPlaces = QStringLiteral("[--target ID] [--place before|after|first|last]");
 
-const CliRegistrar tree{{QStringLiteral("tree"), QStringLiteral("FILE [--json] [--root ID]"),
+const CliRegistrar tree{{QStringLiteral("tree"),
+                         QStringLiteral("FILE [--json] [--root ID]"),
                          QStringLiteral("Prints the note tree in display order: ID, kind and title per node."),
-                         {QStringLiteral("--root")}, {QStringLiteral("--json")}, 1, 1, treeCommand}};
-const CliRegistrar add{{QStringLiteral("add"), QStringLiteral("FILE --folder|--note TITLE ") + kPlaces,
-                        QStringLiteral("Adds a folder or note (default: last on the top level); prints its ID."),
-                        {QStringLiteral("--folder"), QStringLiteral("--note"), QStringLiteral("--target"),
-                         QStringLiteral("--place")},
-                        {}, 1, 1, addCommand}};
-const CliRegistrar rename{{QStringLiteral("rename"), QStringLiteral("FILE ID TITLE"),
-                           QStringLiteral("Renames a node."), {}, {}, 3, 3, renameCommand}};
-const CliRegistrar move{{QStringLiteral("move"), QStringLiteral("FILE ID --target ID [--place before|after|first|last]"),
+                         {QStringLiteral("--root")},
+                         {QStringLiteral("--json")},
+                         1,
+                         1,
+                         treeCommand}};
+const CliRegistrar add{
+    {QStringLiteral("add"),
+     QStringLiteral("FILE --folder|--note TITLE ") + kPlaces,
+     QStringLiteral("Adds a folder or note (default: last on the top level); prints its ID."),
+     {QStringLiteral("--folder"), QStringLiteral("--note"), QStringLiteral("--target"), QStringLiteral("--place")},
+     {},
+     1,
+     1,
+     addCommand}};
+const CliRegistrar rename{{QStringLiteral("rename"),
+                           QStringLiteral("FILE ID TITLE"),
+                           QStringLiteral("Renames a node."),
+                           {},
+                           {},
+                           3,
+                           3,
+                           renameCommand}};
+const CliRegistrar move{{QStringLiteral("move"),
+                         QStringLiteral("FILE ID --target ID [--place before|after|first|last]"),
                          QStringLiteral("Moves a node with its branch."),
-                         {QStringLiteral("--target"), QStringLiteral("--place")}, {}, 2, 2, moveCommand}};
-const CliRegistrar remove{{QStringLiteral("delete"), QStringLiteral("FILE ID..."),
-                           QStringLiteral("Deletes nodes with their branches and attachments."), {}, {}, 2, -1,
+                         {QStringLiteral("--target"), QStringLiteral("--place")},
+                         {},
+                         2,
+                         2,
+                         moveCommand}};
+const CliRegistrar remove{{QStringLiteral("delete"),
+                           QStringLiteral("FILE ID..."),
+                           QStringLiteral("Deletes nodes with their branches and attachments."),
+                           {},
+                           {},
+                           2,
+                           -1,
                            deleteCommand}};
-const CliRegistrar importDir{{QStringLiteral("import-dir"), QStringLiteral("FILE DIR ") + kPlaces,
+const CliRegistrar importDir{{QStringLiteral("import-dir"),
+                              QStringLiteral("FILE DIR ") + kPlaces,
                               QStringLiteral("Imports a folder: folders and .txt/.md/.html files; prints the "
                                              "number of nodes made."),
-                              {QStringLiteral("--target"), QStringLiteral("--place")}, {}, 2, 2, importDirCommand}};
+                              {QStringLiteral("--target"), QStringLiteral("--place")},
+                              {},
+                              2,
+                              2,
+                              importDirCommand}};
 
 }  // namespace
 }  // namespace kv::cli

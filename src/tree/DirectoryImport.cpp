@@ -16,16 +16,14 @@ namespace kv {
 
 DirectoryImport::DirectoryImport(KnowledgeBase& kb) : m_kb(kb) {}
 
-bool DirectoryImport::isNoteFile(const QFileInfo& file)
-{
+bool DirectoryImport::isNoteFile(const QFileInfo& file) {
     const QString suffix = file.suffix();
     return suffix.compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0 ||
            suffix.compare(QLatin1String("md"), Qt::CaseInsensitive) == 0 ||
            suffix.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
 }
 
-Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 targetId, Placement placement)
-{
+Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 targetId, Placement placement) {
     NodeStore store(m_kb);
     KV_TRY(store.checkWritable());
     const QFileInfo top(dir);
@@ -48,8 +46,8 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
     QString topName = top.fileName();
     if (topName.isEmpty())
         topName = top.absoluteFilePath();
-    auto topId = inserter.append(slot->parentId, slot->position, NodeKind::Folder,
-                                 topName.left(MaxNodeTitleLength), now);
+    auto topId =
+        inserter.append(slot->parentId, slot->position, NodeKind::Folder, topName.left(MaxNodeTitleLength), now);
     if (!topId)
         return topId.error();
 

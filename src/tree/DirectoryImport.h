@@ -25,8 +25,8 @@ class Progress;
 using NoteBodyWriter = std::function<Status(qint64 nodeId, const QString& filePath)>;
 
 struct DirectoryImportResult {
-    qint64 topId = 0;    // the node made for the folder itself
-    int nodeCount = 0;   // every node made, the top one included
+    qint64 topId = 0;   // the node made for the folder itself
+    int nodeCount = 0;  // every node made, the top one included
 };
 
 class DirectoryImport {

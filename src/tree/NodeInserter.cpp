@@ -6,8 +6,7 @@ namespace kv {
 
 NodeInserter::NodeInserter(SqliteDatabase& db) : m_db(db) {}
 
-Result<qint64> NodeInserter::append(qint64 parentId, int idx, NodeKind kind, const QString& name, double dateTime)
-{
+Result<qint64> NodeInserter::append(qint64 parentId, int idx, NodeKind kind, const QString& name, double dateTime) {
     if (!m_insert.isValid()) {
         auto prepared = m_db.prepare(
             "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "

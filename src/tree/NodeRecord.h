@@ -26,7 +26,7 @@ struct NodeRecord {
     bool expanded = false;
     QString name;
     int icon = -1;
-    double dateTime = 0;     // day count, local time
+    double dateTime = 0;       // day count, local time
     bool hasChildren = false;  // filled by the listing calls, from the ParentID index
 };
 

@@ -22,8 +22,7 @@ constexpr const char* kSelectNode =
     "EXISTS (SELECT 1 FROM NODE AS C WHERE C.ParentID = NODE.ID) "
     "FROM NODE WHERE ID = ?1";
 
-NodeRecord readRecord(const SqliteStatement& stmt)
-{
+NodeRecord readRecord(const SqliteStatement& stmt) {
     NodeRecord record;
     record.id = stmt.int64(0);
     record.parentId = stmt.int64(1);
@@ -37,16 +36,16 @@ NodeRecord readRecord(const SqliteStatement& stmt)
     return record;
 }
 
-Error notFound(qint64 id) { return makeError(NotFound, QStringLiteral("Node %1 does not exist.").arg(id)); }
+Error notFound(qint64 id) {
+    return makeError(NotFound, QStringLiteral("Node %1 does not exist.").arg(id));
+}
 
-Error belowItself()
-{
+Error belowItself() {
     return makeError(InvalidArgument, QStringLiteral("A node cannot be moved into its own branch."));
 }
 
 // The ids of the children of `parentId` in display order.
-Result<QList<qint64>> childIds(SqliteDatabase& db, qint64 parentId)
-{
+Result<QList<qint64>> childIds(SqliteDatabase& db, qint64 parentId) {
     auto stmt = db.prepare("SELECT ID FROM NODE WHERE ParentID = ?1 ORDER BY Idx, ID");
     if (!stmt)
         return stmt.error();
@@ -66,8 +65,7 @@ Result<QList<qint64>> childIds(SqliteDatabase& db, qint64 parentId)
 
 NodeStore::NodeStore(KnowledgeBase& kb) : m_kb(kb), m_db(kb.database()) {}
 
-NodeStore::ChangeGroup::ChangeGroup(NodeStore& store)
-{
+NodeStore::ChangeGroup::ChangeGroup(NodeStore& store) {
     // A read-only file makes no changes to group.
     if (store.checkWritable())
         m_transaction = std::make_unique<SqliteTransaction>(store.m_db);
@@ -75,13 +73,11 @@ NodeStore::ChangeGroup::ChangeGroup(NodeStore& store)
 
 NodeStore::ChangeGroup::~ChangeGroup() = default;
 
-Status NodeStore::ChangeGroup::commit()
-{
+Status NodeStore::ChangeGroup::commit() {
     return m_transaction ? m_transaction->commit() : Status();
 }
 
-Status NodeStore::checkWritable() const
-{
+Status NodeStore::checkWritable() const {
     if (!m_kb.isOpen())
         return makeError(Failed, QStringLiteral("No knowledge base is open."));
     if (m_kb.isReadOnly())
@@ -89,18 +85,15 @@ Status NodeStore::checkWritable() const
     return {};
 }
 
-Status NodeStore::checkTitle(const QString& name)
-{
+Status NodeStore::checkTitle(const QString& name) {
     if (name.size() > MaxNodeTitleLength)
-        return makeError(InvalidArgument,
-                         QStringLiteral("A title has at most %1 characters; this one has %2.")
-                             .arg(MaxNodeTitleLength)
-                             .arg(name.size()));
+        return makeError(InvalidArgument, QStringLiteral("A title has at most %1 characters; this one has %2.")
+                                              .arg(MaxNodeTitleLength)
+                                              .arg(name.size()));
     return {};
 }
 
-Result<NodeRecord> NodeStore::node(qint64 id)
-{
+Result<NodeRecord> NodeStore::node(qint64 id) {
     auto stmt = m_db.prepare(kSelectNode);
     if (!stmt)
         return stmt.error();
@@ -113,16 +106,14 @@ Result<NodeRecord> NodeStore::node(qint64 id)
     return readRecord(*stmt);
 }
 
-Status NodeStore::requireNode(qint64 id)
-{
+Status NodeStore::requireNode(qint64 id) {
     auto found = m_db.queryInt("SELECT count(*) FROM NODE WHERE ID = ?1", 0, id);
     if (!found)
         return found.error();
     return *found > 0 ? Status() : Status(notFound(id));
 }
 
-Result<QList<NodeRecord>> NodeStore::children(qint64 parentId)
-{
+Result<QList<NodeRecord>> NodeStore::children(qint64 parentId) {
     auto stmt = m_db.prepare(kSelectChildren);
     if (!stmt)
         return stmt.error();
@@ -138,24 +129,21 @@ Result<QList<NodeRecord>> NodeStore::children(qint64 parentId)
     }
 }
 
-Result<int> NodeStore::childCount(qint64 parentId)
-{
+Result<int> NodeStore::childCount(qint64 parentId) {
     auto count = m_db.queryInt("SELECT count(*) FROM NODE WHERE ParentID = ?1", 0, parentId);
     if (!count)
         return count.error();
     return int(*count);
 }
 
-Result<bool> NodeStore::hasChildren(qint64 parentId)
-{
+Result<bool> NodeStore::hasChildren(qint64 parentId) {
     auto found = m_db.queryInt("SELECT EXISTS (SELECT 1 FROM NODE WHERE ParentID = ?1)", 0, parentId);
     if (!found)
         return found.error();
     return *found != 0;
 }
 
-Result<QList<qint64>> NodeStore::ancestorChain(qint64 id)
-{
+Result<QList<qint64>> NodeStore::ancestorChain(qint64 id) {
     auto stmt = m_db.prepare("SELECT ParentID FROM NODE WHERE ID = ?1");
     if (!stmt)
         return stmt.error();
@@ -179,8 +167,7 @@ Result<QList<qint64>> NodeStore::ancestorChain(qint64 id)
     }
 }
 
-Result<bool> NodeStore::isInside(qint64 id, qint64 ancestorId)
-{
+Result<bool> NodeStore::isInside(qint64 id, qint64 ancestorId) {
     auto chain = ancestorChain(id);
     if (!chain)
         return chain.error();
@@ -189,20 +176,18 @@ Result<bool> NodeStore::isInside(qint64 id, qint64 ancestorId)
     return chain->contains(ancestorId);
 }
 
-Status NodeStore::setExpanded(qint64 id, bool expanded)
-{
+Status NodeStore::setExpanded(qint64 id, bool expanded) {
     KV_TRY(checkWritable());
     SqliteTransaction transaction(m_db);
     KV_TRY(transaction.started());
-    KV_TRY(m_db.run("UPDATE NODE SET Expanded = ?1 WHERE ID = ?2 AND (Expanded IS NULL OR Expanded <> ?1)",
-                    expanded, id));
+    KV_TRY(
+        m_db.run("UPDATE NODE SET Expanded = ?1 WHERE ID = ?2 AND (Expanded IS NULL OR Expanded <> ?1)", expanded, id));
     if (m_db.changes() == 0)
         KV_TRY(requireNode(id));
     return transaction.commit();
 }
 
-Result<NodeStore::Slot> NodeStore::slotFor(qint64 targetId, Placement placement, qint64 movingId)
-{
+Result<NodeStore::Slot> NodeStore::slotFor(qint64 targetId, Placement placement, qint64 movingId) {
     Slot slot;
     const bool intoTarget = placement == Placement::FirstChild || placement == Placement::LastChild;
     if (targetId == RootNodeId) {
@@ -215,8 +200,8 @@ Result<NodeStore::Slot> NodeStore::slotFor(qint64 targetId, Placement placement,
     if (intoTarget) {
         slot.parentId = targetId;
         if (placement == Placement::LastChild) {
-            auto count = m_db.queryInt("SELECT count(*) FROM NODE WHERE ParentID = ?1 AND ID <> ?2", 0, targetId,
-                                       movingId);
+            auto count =
+                m_db.queryInt("SELECT count(*) FROM NODE WHERE ParentID = ?1 AND ID <> ?2", 0, targetId, movingId);
             if (!count)
                 return count.error();
             slot.position = int(*count);
@@ -236,15 +221,13 @@ Result<NodeStore::Slot> NodeStore::slotFor(qint64 targetId, Placement placement,
     return slot;
 }
 
-Result<qint64> NodeStore::appendRow(qint64 parentId, int idx, NodeKind kind, const QString& name, double dateTime)
-{
+Result<qint64> NodeStore::appendRow(qint64 parentId, int idx, NodeKind kind, const QString& name, double dateTime) {
     NodeInserter inserter(m_db);
     return inserter.append(parentId, idx, kind, name, dateTime);
 }
 
 Result<NodeRecord> NodeStore::InsertNode(qint64 targetId, Placement placement, NodeKind kind, const QString& name,
-                                         double dateTime)
-{
+                                         double dateTime) {
     KV_TRY(checkWritable());
     KV_TRY(checkTitle(name));
     if (kind != NodeKind::Folder && kind != NodeKind::Document)
@@ -269,8 +252,7 @@ Result<NodeRecord> NodeStore::InsertNode(qint64 targetId, Placement placement, N
     return record;
 }
 
-Status NodeStore::renameNode(qint64 id, const QString& name)
-{
+Status NodeStore::renameNode(qint64 id, const QString& name) {
     KV_TRY(checkWritable());
     KV_TRY(checkTitle(name));
     SqliteTransaction transaction(m_db);
@@ -280,8 +262,7 @@ Status NodeStore::renameNode(qint64 id, const QString& name)
     return transaction.commit();
 }
 
-Status NodeStore::moveOne(qint64 id, qint64 newParentId, int position, QList<NodeMove>& moves)
-{
+Status NodeStore::moveOne(qint64 id, qint64 newParentId, int position, QList<NodeMove>& moves) {
     auto record = node(id);
     if (!record)
         return record.error();
@@ -298,8 +279,7 @@ Status NodeStore::moveOne(qint64 id, qint64 newParentId, int position, QList<Nod
     return {};
 }
 
-Result<QList<NodeMove>> NodeStore::moveNodes(const QList<qint64>& ids, qint64 targetId, Placement placement)
-{
+Result<QList<NodeMove>> NodeStore::moveNodes(const QList<qint64>& ids, qint64 targetId, Placement placement) {
     KV_TRY(checkWritable());
     SqliteTransaction transaction(m_db);
     KV_TRY(transaction.started());
@@ -318,8 +298,8 @@ Result<QList<NodeMove>> NodeStore::moveNodes(const QList<qint64>& ids, qint64 ta
         auto chain = ancestorChain(id);
         if (!chain)
             return chain.error();
-        const bool carried = std::any_of(chain->begin() + 1, chain->end(),
-                                         [&](qint64 ancestor) { return distinct.contains(ancestor); });
+        const bool carried =
+            std::any_of(chain->begin() + 1, chain->end(), [&](qint64 ancestor) { return distinct.contains(ancestor); });
         if (!carried)
             moving.append(id);
     }
@@ -351,8 +331,7 @@ Result<QList<NodeMove>> NodeStore::moveNodes(const QList<qint64>& ids, qint64 ta
     return moves;
 }
 
-Result<QList<NodeMove>> NodeStore::moveSideways(const QList<qint64>& ids, bool up)
-{
+Result<QList<NodeMove>> NodeStore::moveSideways(const QList<qint64>& ids, bool up) {
     KV_TRY(checkWritable());
     SqliteTransaction transaction(m_db);
     KV_TRY(transaction.started());
@@ -409,12 +388,15 @@ Result<QList<NodeMove>> NodeStore::moveSideways(const QList<qint64>& ids, bool u
     return moves;
 }
 
-Result<QList<NodeMove>> NodeStore::moveUp(const QList<qint64>& ids) { return moveSideways(ids, true); }
+Result<QList<NodeMove>> NodeStore::moveUp(const QList<qint64>& ids) {
+    return moveSideways(ids, true);
+}
 
-Result<QList<NodeMove>> NodeStore::moveDown(const QList<qint64>& ids) { return moveSideways(ids, false); }
+Result<QList<NodeMove>> NodeStore::moveDown(const QList<qint64>& ids) {
+    return moveSideways(ids, false);
+}
 
-Status NodeStore::deleteNodes(const QList<qint64>& ids)
-{
+Status NodeStore::deleteNodes(const QList<qint64>& ids) {
     KV_TRY(checkWritable());
     SqliteTransaction transaction(m_db);
     KV_TRY(transaction.started());
@@ -438,32 +420,30 @@ Status NodeStore::deleteNodes(const QList<qint64>& ids)
     return transaction.commit();
 }
 
-Status NodeStore::DeleteSubtree(qint64 nodeId)
-{
+Status NodeStore::DeleteSubtree(qint64 nodeId) {
     // The recursive query walks the branch level by level inside SQLite (no call stack per
     // level); UNION drops rows already seen, so a loop in a damaged file ends too.
-    KV_TRY(m_db.run("WITH RECURSIVE Branch(ID) AS (SELECT ID FROM NODE WHERE ParentID = ?1 "
-                    "UNION SELECT NODE.ID FROM NODE JOIN Branch ON NODE.ParentID = Branch.ID) "
-                    "DELETE FROM ATTACH WHERE ParentID IN Branch",
-                    nodeId));
-    return m_db.run("WITH RECURSIVE Branch(ID) AS (SELECT ID FROM NODE WHERE ParentID = ?1 "
-                    "UNION SELECT NODE.ID FROM NODE JOIN Branch ON NODE.ParentID = Branch.ID) "
-                    "DELETE FROM NODE WHERE ID IN Branch",
-                    nodeId);
+    KV_TRY(
+        m_db.run("WITH RECURSIVE Branch(ID) AS (SELECT ID FROM NODE WHERE ParentID = ?1 "
+                 "UNION SELECT NODE.ID FROM NODE JOIN Branch ON NODE.ParentID = Branch.ID) "
+                 "DELETE FROM ATTACH WHERE ParentID IN Branch",
+                 nodeId));
+    return m_db.run(
+        "WITH RECURSIVE Branch(ID) AS (SELECT ID FROM NODE WHERE ParentID = ?1 "
+        "UNION SELECT NODE.ID FROM NODE JOIN Branch ON NODE.ParentID = Branch.ID) "
+        "DELETE FROM NODE WHERE ID IN Branch",
+        nodeId);
 }
 
-Status NodeStore::RenumberChildren(qint64 parentId)
-{
+Status NodeStore::RenumberChildren(qint64 parentId) {
     return RenumberAround(-1, 0, parentId);
 }
 
-Status NodeStore::OpenGap(qint64 parentId, int position)
-{
+Status NodeStore::OpenGap(qint64 parentId, int position) {
     return m_db.run("UPDATE NODE SET Idx = Idx + 1 WHERE ParentID = ?1 AND Idx >= ?2", parentId, position);
 }
 
-Status NodeStore::RenumberAround(int position, qint64 nodeId, qint64 parentId)
-{
+Status NodeStore::RenumberAround(int position, qint64 nodeId, qint64 parentId) {
     auto order = childIds(m_db, parentId);
     if (!order)
         return order.error();

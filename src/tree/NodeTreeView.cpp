@@ -4,8 +4,7 @@
 
 namespace kv {
 
-void NodeTreeView::finishEditing()
-{
+void NodeTreeView::finishEditing() {
     if (state() != EditingState)
         return;
     if (QWidget* editor = indexWidget(currentIndex())) {
@@ -14,8 +13,7 @@ void NodeTreeView::finishEditing()
     }
 }
 
-void NodeTreeView::mousePressEvent(QMouseEvent* event)
-{
+void NodeTreeView::mousePressEvent(QMouseEvent* event) {
     // The view moves the focus before it replaces the selection; while a plain click does both,
     // the focus rules must not judge the old selection.
     m_plainPress = !(event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));

@@ -27,15 +27,13 @@ struct TreeItem {
 
 namespace {
 
-void renumber(TreeItem* parent, size_t from = 0)
-{
+void renumber(TreeItem* parent, size_t from = 0) {
     for (size_t i = from; i < parent->children.size(); ++i)
         parent->children[i]->row = int(i);
 }
 
 // Frees a branch without one destructor call per level, so deep branches cannot exhaust the stack.
-void destroyBranch(std::unique_ptr<TreeItem> top)
-{
+void destroyBranch(std::unique_ptr<TreeItem> top) {
     std::vector<std::unique_ptr<TreeItem>> pending;
     pending.push_back(std::move(top));
     while (!pending.empty()) {
@@ -48,10 +46,8 @@ void destroyBranch(std::unique_ptr<TreeItem> top)
 }
 
 // Identifies this process's models in drag data, so that drops from elsewhere are refused.
-QByteArray dragOrigin(const TreeModel* model)
-{
-    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-           QByteArray::number(quintptr(model), 16);
+QByteArray dragOrigin(const TreeModel* model) {
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':' + QByteArray::number(quintptr(model), 16);
 }
 
 }  // namespace
@@ -60,14 +56,12 @@ const QString TreeModel::NodeListMimeType = QStringLiteral("application/x-kelvor
 
 TreeModel::TreeModel(NodeStore& store, QObject* parent) : QAbstractItemModel(parent), m_store(store) {}
 
-TreeModel::~TreeModel()
-{
+TreeModel::~TreeModel() {
     if (m_root)
         destroyBranch(std::move(m_root));
 }
 
-void TreeModel::reload(const QString& rootTitle)
-{
+void TreeModel::reload(const QString& rootTitle) {
     beginResetModel();
     m_byId.clear();
     if (m_root)
@@ -82,8 +76,7 @@ void TreeModel::reload(const QString& rootTitle)
     endResetModel();
 }
 
-void TreeModel::clear()
-{
+void TreeModel::clear() {
     beginResetModel();
     m_byId.clear();
     if (m_root)
@@ -91,44 +84,46 @@ void TreeModel::clear()
     endResetModel();
 }
 
-TreeItem* TreeModel::itemOf(const QModelIndex& index) const
-{
+TreeItem* TreeModel::itemOf(const QModelIndex& index) const {
     return index.isValid() ? static_cast<TreeItem*>(index.internalPointer()) : nullptr;
 }
 
-QModelIndex TreeModel::indexOf(TreeItem* item) const
-{
+QModelIndex TreeModel::indexOf(TreeItem* item) const {
     return item ? createIndex(item->row, 0, item) : QModelIndex();
 }
 
-QModelIndex TreeModel::rootIndex() const { return indexOf(m_root.get()); }
+QModelIndex TreeModel::rootIndex() const {
+    return indexOf(m_root.get());
+}
 
-QModelIndex TreeModel::indexOfId(qint64 id) const { return indexOf(m_byId.value(id)); }
+QModelIndex TreeModel::indexOfId(qint64 id) const {
+    return indexOf(m_byId.value(id));
+}
 
-qint64 TreeModel::idOf(const QModelIndex& index)
-{
+qint64 TreeModel::idOf(const QModelIndex& index) {
     return index.isValid() ? static_cast<TreeItem*>(index.internalPointer())->record.id : RootNodeId;
 }
 
-NodeKind TreeModel::kindOf(const QModelIndex& index)
-{
+NodeKind TreeModel::kindOf(const QModelIndex& index) {
     return index.isValid() ? static_cast<TreeItem*>(index.internalPointer())->record.kind : NodeKind::Root;
 }
 
-bool TreeModel::isRoot(const QModelIndex& index) const { return index.isValid() && itemOf(index) == m_root.get(); }
+bool TreeModel::isRoot(const QModelIndex& index) const {
+    return index.isValid() && itemOf(index) == m_root.get();
+}
 
-bool TreeModel::isWritable() const { return m_store.checkWritable().ok(); }
+bool TreeModel::isWritable() const {
+    return m_store.checkWritable().ok();
+}
 
-void TreeModel::ensureFetched(const QModelIndex& index)
-{
+void TreeModel::ensureFetched(const QModelIndex& index) {
     if (canFetchMore(index))
         fetchMore(index);
     else if (TreeItem* item = itemOf(index))
         item->fetched = true;  // no children: the empty list is complete
 }
 
-QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
-{
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0)
         return {};
     if (!parent.isValid())
@@ -139,14 +134,12 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
     return createIndex(row, 0, item->children[size_t(row)].get());
 }
 
-QModelIndex TreeModel::parent(const QModelIndex& child) const
-{
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
     TreeItem* item = itemOf(child);
     return item ? indexOf(item->parent) : QModelIndex();
 }
 
-int TreeModel::rowCount(const QModelIndex& parent) const
-{
+int TreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0)
         return 0;
     if (!parent.isValid())
@@ -154,10 +147,11 @@ int TreeModel::rowCount(const QModelIndex& parent) const
     return int(itemOf(parent)->children.size());
 }
 
-int TreeModel::columnCount(const QModelIndex&) const { return 1; }
+int TreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
 
-bool TreeModel::hasChildren(const QModelIndex& parent) const
-{
+bool TreeModel::hasChildren(const QModelIndex& parent) const {
     if (!parent.isValid())
         return bool(m_root);
     if (parent.column() > 0)
@@ -166,14 +160,12 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const
     return item->fetched ? !item->children.empty() : item->record.hasChildren;
 }
 
-bool TreeModel::canFetchMore(const QModelIndex& parent) const
-{
+bool TreeModel::canFetchMore(const QModelIndex& parent) const {
     const TreeItem* item = itemOf(parent);
     return item && parent.column() == 0 && !item->fetched && item->record.hasChildren;
 }
 
-void TreeModel::fetchMore(const QModelIndex& parent)
-{
+void TreeModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent))
         return;
     TreeItem* item = itemOf(parent);
@@ -200,30 +192,28 @@ void TreeModel::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
-QVariant TreeModel::data(const QModelIndex& index, int role) const
-{
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
     const TreeItem* item = itemOf(index);
     if (!item)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return item->record.name;
-    case Qt::DecorationRole:
-        return treeicons::forNode(item->record.kind, item->shownExpanded);
-    case IdRole:
-        return item->record.id;
-    case KindRole:
-        return int(item->record.kind);
-    case StoredExpandedRole:
-        return item->record.expanded;
-    default:
-        return {};
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return item->record.name;
+        case Qt::DecorationRole:
+            return treeicons::forNode(item->record.kind, item->shownExpanded);
+        case IdRole:
+            return item->record.id;
+        case KindRole:
+            return int(item->record.kind);
+        case StoredExpandedRole:
+            return item->record.expanded;
+        default:
+            return {};
     }
 }
 
-bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
+bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     TreeItem* item = itemOf(index);
     if (!item || role != Qt::EditRole || item == m_root.get())
         return false;
@@ -239,8 +229,7 @@ bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
-Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -252,8 +241,7 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const
     return flags;
 }
 
-void TreeModel::setViewExpanded(const QModelIndex& index, bool expanded)
-{
+void TreeModel::setViewExpanded(const QModelIndex& index, bool expanded) {
     TreeItem* item = itemOf(index);
     if (!item || item->shownExpanded == expanded)
         return;
@@ -268,8 +256,7 @@ void TreeModel::setViewExpanded(const QModelIndex& index, bool expanded)
     item->record.expanded = expanded;
 }
 
-QList<qint64> TreeModel::idsOf(const QModelIndexList& nodes) const
-{
+QList<qint64> TreeModel::idsOf(const QModelIndexList& nodes) const {
     QList<qint64> ids;
     for (const QModelIndex& index : nodes)
         if (TreeItem* item = itemOf(index); item && item != m_root.get() && !ids.contains(item->record.id))
@@ -278,8 +265,7 @@ QList<qint64> TreeModel::idsOf(const QModelIndexList& nodes) const
 }
 
 Result<QModelIndex> TreeModel::insertNode(const QModelIndex& target, Placement placement, NodeKind kind,
-                                          const QString& name)
-{
+                                          const QString& name) {
     TreeItem* targetItem = itemOf(target);
     if (!targetItem)
         return makeError(InvalidArgument, QStringLiteral("No place for the new node."));
@@ -311,8 +297,7 @@ Result<QModelIndex> TreeModel::insertNode(const QModelIndex& target, Placement p
     return indexOfId(made->id);
 }
 
-void TreeModel::applyMoves(const QList<NodeMove>& moves)
-{
+void TreeModel::applyMoves(const QList<NodeMove>& moves) {
     // The store has made every move already. Parents that gain a button are announced only after
     // the replay, so that nobody reads their children (final state) while moves are still pending.
     QList<QPersistentModelIndex> gainedChildren;
@@ -360,8 +345,7 @@ void TreeModel::applyMoves(const QList<NodeMove>& moves)
             emit dataChanged(index, index);
 }
 
-Status TreeModel::moveNodes(const QModelIndexList& nodes, const QModelIndex& target, Placement placement)
-{
+Status TreeModel::moveNodes(const QModelIndexList& nodes, const QModelIndex& target, Placement placement) {
     TreeItem* targetItem = itemOf(target);
     if (!targetItem)
         return makeError(InvalidArgument, QStringLiteral("No place to move the nodes to."));
@@ -374,8 +358,7 @@ Status TreeModel::moveNodes(const QModelIndexList& nodes, const QModelIndex& tar
     return {};
 }
 
-Status TreeModel::moveUp(const QModelIndexList& nodes)
-{
+Status TreeModel::moveUp(const QModelIndexList& nodes) {
     auto moves = m_store.moveUp(idsOf(nodes));
     if (!moves)
         return moves.error();
@@ -383,8 +366,7 @@ Status TreeModel::moveUp(const QModelIndexList& nodes)
     return {};
 }
 
-Status TreeModel::moveDown(const QModelIndexList& nodes)
-{
+Status TreeModel::moveDown(const QModelIndexList& nodes) {
     auto moves = m_store.moveDown(idsOf(nodes));
     if (!moves)
         return moves.error();
@@ -392,8 +374,7 @@ Status TreeModel::moveDown(const QModelIndexList& nodes)
     return {};
 }
 
-void TreeModel::forget(TreeItem* item)
-{
+void TreeModel::forget(TreeItem* item) {
     std::vector<TreeItem*> pending{item};
     while (!pending.empty()) {
         TreeItem* at = pending.back();
@@ -404,8 +385,7 @@ void TreeModel::forget(TreeItem* item)
     }
 }
 
-void TreeModel::removeItem(TreeItem* item)
-{
+void TreeModel::removeItem(TreeItem* item) {
     TreeItem* parentItem = item->parent;
     const int row = item->row;
     beginRemoveRows(indexOf(parentItem), row, row);
@@ -418,8 +398,7 @@ void TreeModel::removeItem(TreeItem* item)
     destroyBranch(std::move(owned));
 }
 
-Status TreeModel::deleteNodes(const QModelIndexList& nodes)
-{
+Status TreeModel::deleteNodes(const QModelIndexList& nodes) {
     const QList<qint64> ids = idsOf(nodes);
     KV_TRY(m_store.deleteNodes(ids));
     for (qint64 id : ids)
@@ -428,8 +407,7 @@ Status TreeModel::deleteNodes(const QModelIndexList& nodes)
     return {};
 }
 
-std::pair<QModelIndex, Placement> TreeModel::dropTarget(int row, const QModelIndex& parent) const
-{
+std::pair<QModelIndex, Placement> TreeModel::dropTarget(int row, const QModelIndex& parent) const {
     // Outside every item, or above or below the root item: the root item takes the nodes.
     if (!parent.isValid())
         return {rootIndex(), Placement::LastChild};
@@ -446,14 +424,19 @@ std::pair<QModelIndex, Placement> TreeModel::dropTarget(int row, const QModelInd
     return {below, dropPlacement(DropPosition::Below, kindOf(below))};
 }
 
-Qt::DropActions TreeModel::supportedDragActions() const { return Qt::MoveAction; }
+Qt::DropActions TreeModel::supportedDragActions() const {
+    return Qt::MoveAction;
+}
 
-Qt::DropActions TreeModel::supportedDropActions() const { return Qt::MoveAction; }
+Qt::DropActions TreeModel::supportedDropActions() const {
+    return Qt::MoveAction;
+}
 
-QStringList TreeModel::mimeTypes() const { return {NodeListMimeType}; }
+QStringList TreeModel::mimeTypes() const {
+    return {NodeListMimeType};
+}
 
-QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const
-{
+QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const {
     const QList<qint64> ids = idsOf(indexes);
     if (ids.isEmpty())
         return nullptr;
@@ -465,8 +448,7 @@ QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const
     return data;
 }
 
-QList<qint64> TreeModel::decodeDrag(const QMimeData* data) const
-{
+QList<qint64> TreeModel::decodeDrag(const QMimeData* data) const {
     if (!data || !data->hasFormat(NodeListMimeType))
         return {};
     QDataStream in(data->data(NodeListMimeType));
@@ -479,8 +461,7 @@ QList<qint64> TreeModel::decodeDrag(const QMimeData* data) const
 }
 
 bool TreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                                const QModelIndex& parent) const
-{
+                                const QModelIndex& parent) const {
     if (action != Qt::MoveAction || !isWritable() || !m_root)
         return false;
     const QList<qint64> ids = decodeDrag(data);
@@ -499,8 +480,7 @@ bool TreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, in
 }
 
 bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                             const QModelIndex& parent)
-{
+                             const QModelIndex& parent) {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     QModelIndexList nodes;

@@ -23,24 +23,22 @@ namespace {
 
 using i18n::own;
 
-QString placementCaption(Placement placement)
-{
+QString placementCaption(Placement placement) {
     switch (placement) {
-    case Placement::Before:
-        return own(51);
-    case Placement::After:
-        return own(52);
-    case Placement::FirstChild:
-        return own(53);
-    case Placement::LastChild:
-        return own(54);
+        case Placement::Before:
+            return own(51);
+        case Placement::After:
+            return own(52);
+        case Placement::FirstChild:
+            return own(53);
+        case Placement::LastChild:
+            return own(54);
     }
     return {};
 }
 
 // Caption and "short|long" hint: the short part is the tool tip, the long one the status tip.
-void setTexts(QAction* action, const QString& caption, const QString& description)
-{
+void setTexts(QAction* action, const QString& caption, const QString& description) {
     action->setText(caption);
     action->setToolTip(i18n::asTitle(caption));
     action->setStatusTip(description);
@@ -48,8 +46,7 @@ void setTexts(QAction* action, const QString& caption, const QString& descriptio
 
 }  // namespace
 
-TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb(kb), m_store(kb)
-{
+TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb(kb), m_store(kb) {
     m_model = new TreeModel(m_store, this);
     m_sideModel = new SideListModel(this);
 
@@ -82,9 +79,8 @@ TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &TreePanel::onCurrentChanged);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TreePanel::onSelectionChanged);
-    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        m_model->setViewExpanded(index, true);
-    });
+    connect(m_view, &QTreeView::expanded, this,
+            [this](const QModelIndex& index) { m_model->setViewExpanded(index, true); });
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
         if (m_model->isRoot(index)) {
             m_view->expand(index);  // the root item stays open
@@ -115,8 +111,7 @@ TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb
 
 TreePanel::~TreePanel() = default;
 
-void TreePanel::setPrompts(const TreePanelPrompts& prompts)
-{
+void TreePanel::setPrompts(const TreePanelPrompts& prompts) {
     if (prompts.askPlacement)
         m_prompts.askPlacement = prompts.askPlacement;
     if (prompts.confirmDelete)
@@ -127,8 +122,7 @@ void TreePanel::setPrompts(const TreePanelPrompts& prompts)
         m_prompts.showError = prompts.showError;
 }
 
-void TreePanel::createActions()
-{
+void TreePanel::createActions() {
     m_newFolder = new QAction(this);
     m_newFolder->setObjectName(QStringLiteral("ActionNewFolder"));
     m_newDocument = new QAction(this);
@@ -162,8 +156,7 @@ void TreePanel::createActions()
     retranslate();
 }
 
-void TreePanel::retranslate()
-{
+void TreePanel::retranslate() {
     setTexts(m_newFolder, own(10), own(11));
     setTexts(m_newDocument, own(12), own(13));
     setTexts(m_rename, own(1), own(2));
@@ -174,13 +167,11 @@ void TreePanel::retranslate()
     emit statusTextChanged(current.isValid() ? i18n::text("tree.nodeId").arg(TreeModel::idOf(current)) : QString());
 }
 
-QList<QAction*> TreePanel::treeActions() const
-{
+QList<QAction*> TreePanel::treeActions() const {
     return {m_newFolder, m_newDocument, m_separator, m_rename, m_delete, m_separator, m_moveUp, m_moveDown};
 }
 
-QModelIndexList TreePanel::selectedNodes() const
-{
+QModelIndexList TreePanel::selectedNodes() const {
     // In display order: top to bottom as the tree shows them.
     QModelIndexList nodes = m_view->selectionModel()->selectedRows();
     std::sort(nodes.begin(), nodes.end(), [this](const QModelIndex& a, const QModelIndex& b) {
@@ -189,12 +180,11 @@ QModelIndexList TreePanel::selectedNodes() const
     return nodes;
 }
 
-void TreePanel::updateActions()
-{
+void TreePanel::updateActions() {
     const bool writable = m_kb.isOpen() && !m_kb.isReadOnly() && m_model->rootIndex().isValid();
     const QModelIndexList nodes = m_view->selectionModel()->selectedRows();
-    const bool rootSelected = std::any_of(nodes.begin(), nodes.end(),
-                                          [this](const QModelIndex& index) { return m_model->isRoot(index); });
+    const bool rootSelected =
+        std::any_of(nodes.begin(), nodes.end(), [this](const QModelIndex& index) { return m_model->isRoot(index); });
     const bool someNodes = writable && !nodes.isEmpty() && !rootSelected;
     m_newFolder->setEnabled(writable);
     m_newDocument->setEnabled(writable);
@@ -208,8 +198,7 @@ void TreePanel::updateActions()
 
 // --- Loading and focus --------------------------------------------------------------------
 
-void TreePanel::afterOpen(std::optional<qint64> focusId)
-{
+void TreePanel::afterOpen(std::optional<qint64> focusId) {
     ReloadTree();
     if (!focusId) {
         bool ok = false;
@@ -222,16 +211,14 @@ void TreePanel::afterOpen(std::optional<qint64> focusId)
     updateActions();
 }
 
-QString TreePanel::beforeClose()
-{
+QString TreePanel::beforeClose() {
     m_view->finishEditing();
     const QString focused = focusedNodeText();
     ClearTree();
     return focused;
 }
 
-void TreePanel::ReloadTree()
-{
+void TreePanel::ReloadTree() {
     m_model->reload(QFileInfo(m_kb.path()).completeBaseName());
     focusChanged({});
     const QModelIndex root = m_model->rootIndex();
@@ -240,16 +227,14 @@ void TreePanel::ReloadTree()
     updateActions();
 }
 
-void TreePanel::ClearTree()
-{
+void TreePanel::ClearTree() {
     m_expandQueue.clear();
     m_model->clear();
     focusChanged({});
     updateActions();
 }
 
-void TreePanel::GoToNode(qint64 id)
-{
+void TreePanel::GoToNode(qint64 id) {
     if (!m_kb.isOpen() || !m_model->rootIndex().isValid())
         return;
     auto chain = m_store.ancestorChain(id);
@@ -283,25 +268,22 @@ void TreePanel::GoToNode(qint64 id)
     m_view->scrollTo(at, QAbstractItemView::PositionAtCenter);
 }
 
-std::optional<qint64> TreePanel::FocusedNodeId() const
-{
+std::optional<qint64> TreePanel::FocusedNodeId() const {
     const QModelIndex current = m_view->currentIndex();
     return current.isValid() ? std::optional<qint64>(TreeModel::idOf(current)) : std::nullopt;
 }
 
-QString TreePanel::focusedNodeText() const
-{
+QString TreePanel::focusedNodeText() const {
     const auto id = FocusedNodeId();
     return id ? QString::number(*id) : QString();
 }
 
-void TreePanel::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
+void TreePanel::onCurrentChanged(const QModelIndex& current, const QModelIndex& previous) {
     if (m_guard)
         return;
     const QModelIndexList nodes = m_view->selectionModel()->selectedRows();
-    const bool othersSelected = std::any_of(nodes.begin(), nodes.end(),
-                                            [this](const QModelIndex& index) { return !m_model->isRoot(index); });
+    const bool othersSelected =
+        std::any_of(nodes.begin(), nodes.end(), [this](const QModelIndex& index) { return !m_model->isRoot(index); });
     if (m_model->isRoot(current) && othersSelected && !m_view->isPlainPressActive()) {
         // While nodes are selected the focus does not go to the root item.
         m_guard = true;
@@ -314,8 +296,7 @@ void TreePanel::onCurrentChanged(const QModelIndex& current, const QModelIndex& 
     focusChanged(current);
 }
 
-void TreePanel::onSelectionChanged()
-{
+void TreePanel::onSelectionChanged() {
     if (!m_guard) {
         // The root item is never selected together with other nodes.
         const QModelIndexList nodes = m_view->selectionModel()->selectedRows();
@@ -333,8 +314,7 @@ void TreePanel::onSelectionChanged()
     updateActions();
 }
 
-void TreePanel::focusChanged(const QModelIndex& current)
-{
+void TreePanel::focusChanged(const QModelIndex& current) {
     emit statusTextChanged(QString());
     if (!current.isValid()) {
         emit ShowNoNote();
@@ -359,8 +339,7 @@ void TreePanel::focusChanged(const QModelIndex& current)
 
 // --- Expanded state ---------------------------------------------------------------------------
 
-void TreePanel::onRowsInserted(const QModelIndex& parent, int first, int last)
-{
+void TreePanel::onRowsInserted(const QModelIndex& parent, int first, int last) {
     for (int row = first; row <= last; ++row) {
         const QModelIndex child = m_model->index(row, 0, parent);
         if (child.data(TreeModel::StoredExpandedRole).toBool())
@@ -368,14 +347,12 @@ void TreePanel::onRowsInserted(const QModelIndex& parent, int first, int last)
     }
 }
 
-void TreePanel::expandStoredLater(const QModelIndex& index)
-{
+void TreePanel::expandStoredLater(const QModelIndex& index) {
     m_expandQueue.append(index);
     expandPending();
 }
 
-void TreePanel::expandPending()
-{
+void TreePanel::expandPending() {
     // Expanding reads children, whose insertion queues more expansions. One loop works the queue
     // down, so a deep chain of expanded folders needs no deep call stack.
     if (m_expanding)
@@ -391,8 +368,7 @@ void TreePanel::expandPending()
     m_expanding = false;
 }
 
-void TreePanel::expandAncestors(const QModelIndex& index)
-{
+void TreePanel::expandAncestors(const QModelIndex& index) {
     QModelIndexList ancestors;
     for (QModelIndex at = index.parent(); at.isValid(); at = at.parent())
         ancestors.prepend(at);
@@ -402,8 +378,7 @@ void TreePanel::expandAncestors(const QModelIndex& index)
 
 // --- Commands -------------------------------------------------------------------------------
 
-bool TreePanel::startCommand()
-{
+bool TreePanel::startCommand() {
     if (!m_kb.isOpen() || !m_model->rootIndex().isValid())
         return false;
     if (m_prompts.makeWritable ? !m_prompts.makeWritable() : m_kb.isReadOnly())
@@ -411,8 +386,7 @@ bool TreePanel::startCommand()
     return true;
 }
 
-void TreePanel::report(const Status& status)
-{
+void TreePanel::report(const Status& status) {
     if (status || status.error().isSilent())
         return;
     if (m_prompts.showError)
@@ -421,14 +395,12 @@ void TreePanel::report(const Status& status)
         QMessageBox::critical(window(), window()->windowTitle(), status.error().message);
 }
 
-QModelIndex TreePanel::commandTarget() const
-{
+QModelIndex TreePanel::commandTarget() const {
     const QModelIndexList nodes = selectedNodes();
     return nodes.isEmpty() ? m_model->rootIndex() : nodes.first();
 }
 
-QList<Placement> TreePanel::placementChoices(const QModelIndex& target) const
-{
+QList<Placement> TreePanel::placementChoices(const QModelIndex& target) const {
     const bool hasChildren = m_model->hasChildren(target);
     if (m_model->isRoot(target))
         return hasChildren ? QList<Placement>{Placement::FirstChild, Placement::LastChild} : QList<Placement>{};
@@ -443,8 +415,7 @@ QList<Placement> TreePanel::placementChoices(const QModelIndex& target) const
     return choices;
 }
 
-void TreePanel::newNode(NodeKind kind)
-{
+void TreePanel::newNode(NodeKind kind) {
     if (!startCommand())
         return;
     m_view->finishEditing();
@@ -487,8 +458,7 @@ void TreePanel::newNode(NodeKind kind)
     }
 }
 
-void TreePanel::renameFocused()
-{
+void TreePanel::renameFocused() {
     if (!m_rename->isEnabled() || !startCommand())
         return;
     const QModelIndex target = commandTarget();
@@ -499,19 +469,17 @@ void TreePanel::renameFocused()
     m_view->edit(target);
 }
 
-void TreePanel::deleteSelected()
-{
+void TreePanel::deleteSelected() {
     if (!m_delete->isEnabled() || !startCommand())
         return;
     m_view->finishEditing();
     const QModelIndexList nodes = selectedNodes();
     if (nodes.isEmpty())
         return;
-    const bool yes = m_prompts.confirmDelete
-                         ? m_prompts.confirmDelete()
-                         : QMessageBox::question(window(), i18n::asTitle(m_delete->text()), own(166),
-                                                 QMessageBox::Yes | QMessageBox::No,
-                                                 QMessageBox::No) == QMessageBox::Yes;
+    const bool yes = m_prompts.confirmDelete ? m_prompts.confirmDelete()
+                                             : QMessageBox::question(window(), i18n::asTitle(m_delete->text()),
+                                                                     own(166), QMessageBox::Yes | QMessageBox::No,
+                                                                     QMessageBox::No) == QMessageBox::Yes;
     if (!yes)
         return;
     emit ShowNoNote();
@@ -524,8 +492,7 @@ void TreePanel::deleteSelected()
     updateActions();
 }
 
-void TreePanel::moveSelectedUp()
-{
+void TreePanel::moveSelectedUp() {
     if (!m_moveUp->isEnabled() || !startCommand())
         return;
     m_view->finishEditing();
@@ -533,8 +500,7 @@ void TreePanel::moveSelectedUp()
     m_view->scrollTo(m_view->currentIndex());
 }
 
-void TreePanel::moveSelectedDown()
-{
+void TreePanel::moveSelectedDown() {
     if (!m_moveDown->isEnabled() || !startCommand())
         return;
     m_view->finishEditing();

@@ -7,8 +7,7 @@
 namespace kv {
 
 QWidget* TreeTitleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) const
-{
+                                         const QModelIndex& index) const {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setMaxLength(MaxNodeTitleLength);

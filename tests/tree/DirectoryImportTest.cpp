@@ -11,8 +11,7 @@ using kv::test::childNames;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes = "text")
-{
+void writeFile(const QString& path, const QByteArray& bytes = "text") {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -21,8 +20,7 @@ void writeFile(const QString& path, const QByteArray& bytes = "text")
 
 class DirectoryImportTest : public test::KnowledgeBaseFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         KnowledgeBaseFixture::SetUp();
         existing = note(RootNodeId, QStringLiteral("Existing"));
         source = dir.file(QStringLiteral("Source"));
@@ -39,56 +37,53 @@ protected:
     QString source;
 };
 
-TEST_F(DirectoryImportTest, FoldersAndNoteFilesBecomeABranch)
-{
+TEST_F(DirectoryImportTest, FoldersAndNoteFilesBecomeABranch) {
     QStringList written;
     DirectoryImport import(kb);
     import.setBodyWriter([&](qint64 id, const QString& path) {
         written << QFileInfo(path).fileName();
-        EXPECT_EQ(store.node(id)->kind, NodeKind::Document);
-        return Status();
-    });
-    auto result = import.run(source, existing, Placement::Before);
-    ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
-    EXPECT_EQ(result->nodeCount, 8);  // Source, Empty, Sub, deeper, A, b, page.v2, c
-    EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Source Existing"));
-    EXPECT_EQ(childNames(store, result->topId), QStringLiteral("Empty Sub A b page.v2"));
-    const qint64 sub = store.children(result->topId)->at(1).id;
-    const qint64 deeper = store.children(sub)->at(0).id;
-    EXPECT_EQ(childNames(store, deeper), QStringLiteral("c"));
-    written.sort();
-    EXPECT_EQ(written, (QStringList{QStringLiteral("A.md"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
-                                    QStringLiteral("page.v2.HTML")}));
-    EXPECT_EQ(test::treeFault(kb), QString());
-}
+    EXPECT_EQ(store.node(id)->kind, NodeKind::Document);
+    return Status();
+});
+auto result = import.run(source, existing, Placement::Before);
+ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+EXPECT_EQ(result->nodeCount, 8);  // Source, Empty, Sub, deeper, A, b, page.v2, c
+EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Source Existing"));
+EXPECT_EQ(childNames(store, result->topId), QStringLiteral("Empty Sub A b page.v2"));
+const qint64 sub = store.children(result->topId)->at(1).id;
+const qint64 deeper = store.children(sub)->at(0).id;
+EXPECT_EQ(childNames(store, deeper), QStringLiteral("c"));
+written.sort();
+EXPECT_EQ(written, (QStringList{QStringLiteral("A.md"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                                QStringLiteral("page.v2.HTML")}));
+EXPECT_EQ(test::treeFault(kb), QString());
+}  // namespace
 
-TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged)
-{
+TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged) {
     const auto before = test::nodeRows(kb);
     {
         DirectoryImport import(kb);
-        import.setBodyWriter([](qint64, const QString&) { return Status(makeError(Failed, QStringLiteral("disk"))); });
-        auto result = import.run(source, RootNodeId, Placement::LastChild);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, QStringLiteral("disk"));
-    }
-    {
-        for (int i = 0; i < 300; ++i)
-            writeFile(source + QStringLiteral("/many/%1.txt").arg(i));
-        struct CancelAtOnce : Progress {
-            bool isCancelled() const override { return true; }
-        } cancel;
-        DirectoryImport import(kb);
-        import.setProgress(cancel);
-        auto result = import.run(source, RootNodeId, Placement::LastChild);
-        ASSERT_FALSE(result.ok());
-        EXPECT_TRUE(result.error().isSilent());
-    }
-    EXPECT_EQ(DirectoryImport(kb).run(dir.file(QStringLiteral("nowhere")), RootNodeId, Placement::LastChild)
-                  .error()
-                  .code,
-              NotFound);
-    EXPECT_EQ(test::nodeRows(kb), before);
+        import.setBodyWriter([](qint64, const QString&) { return Status(makeError(Failed, QStringLiteral("disk")));
+    });
+    auto result = import.run(source, RootNodeId, Placement::LastChild);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, QStringLiteral("disk"));
+}
+{
+    for (int i = 0; i < 300; ++i)
+        writeFile(source + QStringLiteral("/many/%1.txt").arg(i));
+    struct CancelAtOnce : Progress {
+        bool isCancelled() const override { return true; }
+    } cancel;
+    DirectoryImport import(kb);
+    import.setProgress(cancel);
+    auto result = import.run(source, RootNodeId, Placement::LastChild);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().isSilent());
+}
+EXPECT_EQ(DirectoryImport(kb).run(dir.file(QStringLiteral("nowhere")), RootNodeId, Placement::LastChild).error().code,
+          NotFound);
+EXPECT_EQ(test::nodeRows(kb), before);
 }
 
 }  // namespace

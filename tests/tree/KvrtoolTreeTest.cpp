@@ -20,8 +20,7 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun kvrtool(const QStringList& args)
-{
+ToolRun kvrtool(const QStringList& args) {
     QProcess process;
     process.start(QStringLiteral(KVRTOOL_PATH), args);
     process.closeWriteChannel();
@@ -34,8 +33,7 @@ class KvrtoolTree : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(kvrtool({QStringLiteral("create"), path}).exitCode, 0); }
     // Runs a command on the file that must succeed; answers its output without the last newline.
-    QString ok(QStringList args)
-    {
+    QString ok(QStringList args) {
         args.insert(1, path);
         ToolRun run = kvrtool(args);
         EXPECT_EQ(run.exitCode, 0) << qPrintable(args.join(QLatin1Char(' '))) << ": " << qPrintable(run.err);
@@ -47,21 +45,23 @@ protected:
     QString path = dir.file(QStringLiteral("cli.kvr"));
 };
 
-TEST_F(KvrtoolTree, AddRenameMoveDeleteAndPrint)
-{
+TEST_F(KvrtoolTree, AddRenameMoveDeleteAndPrint) {
     const QString docs = ok({QStringLiteral("add"), QStringLiteral("--folder"), QStringLiteral("Docs")});
-    const QString intro = ok({QStringLiteral("add"), QStringLiteral("--note"), QStringLiteral("Intro"),
-                              QStringLiteral("--target"), docs});
+    const QString intro = ok(
+        {QStringLiteral("add"), QStringLiteral("--note"), QStringLiteral("Intro"), QStringLiteral("--target"), docs});
     const QString first = ok({QStringLiteral("add"), QStringLiteral("--note"), QStringLiteral("First"),
                               QStringLiteral("--target"), docs, QStringLiteral("--place"), QStringLiteral("first")});
     const QString top = ok({QStringLiteral("add"), QStringLiteral("--note"), QStringLiteral("Top"),
                             QStringLiteral("--target"), docs, QStringLiteral("--place"), QStringLiteral("before")});
-    EXPECT_EQ(tree(), QStringLiteral("%1 note Top\n%2 folder Docs\n  %3 note First\n  %4 note Intro")
-                          .arg(top, docs, first, intro));
+    EXPECT_EQ(
+        tree(),
+        QStringLiteral("%1 note Top\n%2 folder Docs\n  %3 note First\n  %4 note Intro").arg(top, docs, first, intro));
 
     ok({QStringLiteral("rename"), intro, QStringLiteral("Einführung")});
-    ok({QStringLiteral("move"), top, QStringLiteral("--target"), first, QStringLiteral("--place"), QStringLiteral("after")});
-    const QJsonArray json = QJsonDocument::fromJson(ok({QStringLiteral("tree"), QStringLiteral("--json")}).toUtf8()).array();
+    ok({QStringLiteral("move"), top, QStringLiteral("--target"), first, QStringLiteral("--place"),
+        QStringLiteral("after")});
+    const QJsonArray json =
+        QJsonDocument::fromJson(ok({QStringLiteral("tree"), QStringLiteral("--json")}).toUtf8()).array();
     ASSERT_EQ(json.size(), 1);
     const QJsonObject docsJson = json.at(0).toObject();
     EXPECT_EQ(docsJson.value(QStringLiteral("kind")).toString(), QStringLiteral("folder"));
@@ -77,11 +77,10 @@ TEST_F(KvrtoolTree, AddRenameMoveDeleteAndPrint)
     EXPECT_EQ(tree(), QString());
 }
 
-TEST_F(KvrtoolTree, RefusalsAreClearAndChangeNothing)
-{
+TEST_F(KvrtoolTree, RefusalsAreClearAndChangeNothing) {
     const QString a = ok({QStringLiteral("add"), QStringLiteral("--folder"), QStringLiteral("A")});
-    const QString b = ok({QStringLiteral("add"), QStringLiteral("--folder"), QStringLiteral("B"),
-                          QStringLiteral("--target"), a});
+    const QString b =
+        ok({QStringLiteral("add"), QStringLiteral("--folder"), QStringLiteral("B"), QStringLiteral("--target"), a});
     const QString before = tree();
     struct Case {
         const char* name;
@@ -91,12 +90,16 @@ TEST_F(KvrtoolTree, RefusalsAreClearAndChangeNothing)
     const Case cases[] = {
         {"below itself", {QStringLiteral("move"), path, a, QStringLiteral("--target"), b}, "own branch"},
         {"unknown id", {QStringLiteral("rename"), path, QStringLiteral("424242"), QStringLiteral("x")}, "424242"},
-        {"unknown target", {QStringLiteral("add"), path, QStringLiteral("--note"), QStringLiteral("x"),
-                            QStringLiteral("--target"), QStringLiteral("777")}, "777"},
+        {"unknown target",
+         {QStringLiteral("add"), path, QStringLiteral("--note"), QStringLiteral("x"), QStringLiteral("--target"),
+          QStringLiteral("777")},
+         "777"},
         {"long title", {QStringLiteral("rename"), path, a, QString(256, QLatin1Char('t'))}, "255"},
         {"not an id", {QStringLiteral("delete"), path, QStringLiteral("abc")}, "abc"},
-        {"bad place", {QStringLiteral("add"), path, QStringLiteral("--note"), QStringLiteral("x"),
-                       QStringLiteral("--place"), QStringLiteral("inside")}, "inside"},
+        {"bad place",
+         {QStringLiteral("add"), path, QStringLiteral("--note"), QStringLiteral("x"), QStringLiteral("--place"),
+          QStringLiteral("inside")},
+         "inside"},
         {"delete with one unknown", {QStringLiteral("delete"), path, b, QStringLiteral("999")}, "999"},
     };
     for (const Case& tc : cases) {
@@ -108,8 +111,7 @@ TEST_F(KvrtoolTree, RefusalsAreClearAndChangeNothing)
     }
 }
 
-TEST_F(KvrtoolTree, ImportDirPrintsTheNodesMade)
-{
+TEST_F(KvrtoolTree, ImportDirPrintsTheNodesMade) {
     const QString source = dir.file(QStringLiteral("Notes"));
     QDir().mkpath(source + QStringLiteral("/Sub"));
     for (const char* name : {"Notes/one.txt", "Notes/two.md", "Notes/Sub/three.html", "Notes/image.png"})

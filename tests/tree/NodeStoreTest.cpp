@@ -14,8 +14,7 @@ namespace {
 class NodeStoreTest : public test::KnowledgeBaseFixture {
 protected:
     // Top level: A (folder with a1, a2), B (document), C (folder, empty).
-    void SetUp() override
-    {
+    void SetUp() override {
         KnowledgeBaseFixture::SetUp();
         a = folder(RootNodeId, QStringLiteral("A"));
         a1 = note(a, QStringLiteral("a1"));
@@ -28,8 +27,7 @@ public:
     qint64 a = 0, a1 = 0, a2 = 0, b = 0, c = 0;
 };
 
-TEST_F(NodeStoreTest, InsertPlacesTheNodeAndShiftsLaterSiblings)
-{
+TEST_F(NodeStoreTest, InsertPlacesTheNodeAndShiftsLaterSiblings) {
     struct Case {
         const char* name;
         qint64 NodeStoreTest::*target;
@@ -68,8 +66,7 @@ TEST_F(NodeStoreTest, InsertPlacesTheNodeAndShiftsLaterSiblings)
     EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("T A B C"));
 }
 
-TEST_F(NodeStoreTest, RefusedChangesLeaveEverythingAsItWas)
-{
+TEST_F(NodeStoreTest, RefusedChangesLeaveEverythingAsItWas) {
     const QString tooLong(MaxNodeTitleLength + 1, QLatin1Char('x'));
     const qint64 missing = 9999;
     const auto before = nodeRows(kb);
@@ -79,16 +76,28 @@ TEST_F(NodeStoreTest, RefusedChangesLeaveEverythingAsItWas)
         int code;
     };
     const Case cases[] = {
-        {"insert long title", [&] { return Status(store.InsertNode(a, Placement::LastChild, NodeKind::Folder, tooLong, 1).error()); }, InvalidArgument},
-        {"insert at unknown", [&] { return Status(store.InsertNode(missing, Placement::After, NodeKind::Folder, {}, 1).error()); }, NotFound},
+        {"insert long title",
+         [&] { return Status(store.InsertNode(a, Placement::LastChild, NodeKind::Folder, tooLong, 1).error()); },
+         InvalidArgument},
+        {"insert at unknown",
+         [&] { return Status(store.InsertNode(missing, Placement::After, NodeKind::Folder, {}, 1).error()); },
+         NotFound},
         {"rename long title", [&] { return store.renameNode(a1, tooLong); }, InvalidArgument},
         {"rename unknown", [&] { return store.renameNode(missing, QStringLiteral("x")); }, NotFound},
-        {"move into itself", [&] { return Status(store.moveNodes({a}, a, Placement::LastChild).error()); }, InvalidArgument},
-        {"move below itself", [&] { return Status(store.moveNodes({a}, a1, Placement::After).error()); }, InvalidArgument},
+        {"move into itself", [&] { return Status(store.moveNodes({a}, a, Placement::LastChild).error()); },
+         InvalidArgument},
+        {"move below itself", [&] { return Status(store.moveNodes({a}, a1, Placement::After).error()); },
+         InvalidArgument},
         {"move unknown", [&] { return Status(store.moveNodes({missing}, c, Placement::LastChild).error()); }, NotFound},
-        {"move to unknown", [&] { return Status(store.moveNodes({b}, missing, Placement::LastChild).error()); }, NotFound},
-        {"move beside root", [&] { return Status(store.moveNodes({b}, RootNodeId, Placement::After).error()); }, InvalidArgument},
-        {"delete with unknown", [&] { return store.deleteNodes({b, missing}); }, NotFound},
+        {"move to unknown", [&] { return Status(store.moveNodes({b}, missing, Placement::LastChild).error()); },
+         NotFound},
+        {"move beside root", [&] { return Status(store.moveNodes({b}, RootNodeId, Placement::After).error()); },
+         InvalidArgument},
+        {"delete with unknown",
+         [&] {
+             return store.deleteNodes({b, missing});
+         },
+         NotFound},
         {"delete root", [&] { return store.deleteNodes({RootNodeId}); }, InvalidArgument},
         {"expand unknown", [&] { return store.setExpanded(missing, true); }, NotFound},
     };
@@ -102,8 +111,7 @@ TEST_F(NodeStoreTest, RefusedChangesLeaveEverythingAsItWas)
     }
 }
 
-TEST_F(NodeStoreTest, ReadOnlyKnowledgeBaseRefusesEveryChange)
-{
+TEST_F(NodeStoreTest, ReadOnlyKnowledgeBaseRefusesEveryChange) {
     reopen(true);
     const auto before = nodeRows(kb);
     EXPECT_EQ(store.InsertNode(a, Placement::LastChild, NodeKind::Folder, QStringLiteral("x"), 1).error().code,
@@ -117,8 +125,7 @@ TEST_F(NodeStoreTest, ReadOnlyKnowledgeBaseRefusesEveryChange)
     EXPECT_EQ(childNames(store, a), QStringLiteral("a1 a2"));  // reading still works
 }
 
-TEST_F(NodeStoreTest, RenameWritesOnlyChangesAndSurvivesReopen)
-{
+TEST_F(NodeStoreTest, RenameWritesOnlyChangesAndSurvivesReopen) {
     auto total = [&] { return kb.database().queryInt("SELECT total_changes()", 0).valueOr(-1); };
     const qint64 start = total();
     ASSERT_TRUE(store.renameNode(a1, QStringLiteral("a1")).ok());
@@ -134,8 +141,7 @@ TEST_F(NodeStoreTest, RenameWritesOnlyChangesAndSurvivesReopen)
     EXPECT_FALSE(store.node(c)->hasChildren);
 }
 
-TEST_F(NodeStoreTest, MovesKeepOrderAndNumbering)
-{
+TEST_F(NodeStoreTest, MovesKeepOrderAndNumbering) {
     // Onto a folder: last child; both the old and the new siblings are renumbered.
     auto moved = store.moveNodes({a1}, c, Placement::LastChild);
     ASSERT_TRUE(moved.ok()) << qPrintable(moved.error().message);
@@ -163,8 +169,7 @@ TEST_F(NodeStoreTest, MovesKeepOrderAndNumbering)
     EXPECT_EQ(treeFault(kb), QString());
 }
 
-TEST_F(NodeStoreTest, MoveUpAndDownStayWithinTheParent)
-{
+TEST_F(NodeStoreTest, MoveUpAndDownStayWithinTheParent) {
     const qint64 d = note(RootNodeId, QStringLiteral("D"));
     const qint64 e = note(RootNodeId, QStringLiteral("E"));
     struct Case {
@@ -197,8 +202,7 @@ TEST_F(NodeStoreTest, MoveUpAndDownStayWithinTheParent)
     EXPECT_EQ(moves->size(), 2);
 }
 
-TEST_F(NodeStoreTest, DeleteRemovesBranchesWithTheirAttachments)
-{
+TEST_F(NodeStoreTest, DeleteRemovesBranchesWithTheirAttachments) {
     const qint64 deep = note(a1, QStringLiteral("deep"));
     test::addAttachment(kb, a, QStringLiteral("top.txt"));
     test::addAttachment(kb, a1, QStringLiteral("one.txt"));
@@ -217,8 +221,7 @@ TEST_F(NodeStoreTest, DeleteRemovesBranchesWithTheirAttachments)
     EXPECT_EQ(store.node(b)->idx, 0);
 }
 
-TEST_F(NodeStoreTest, TenThousandLevelsNeedNoDeepStack)
-{
+TEST_F(NodeStoreTest, TenThousandLevelsNeedNoDeepStack) {
     qint64 parent = c;
     qint64 bottom = 0;
     {
@@ -243,8 +246,7 @@ TEST_F(NodeStoreTest, TenThousandLevelsNeedNoDeepStack)
     EXPECT_EQ(test::attachCount(kb, bottom), 0);
 }
 
-TEST_F(NodeStoreTest, ChainOfACutOffBranchEndsAtTheMissingParent)
-{
+TEST_F(NodeStoreTest, ChainOfACutOffBranchEndsAtTheMissingParent) {
     ASSERT_TRUE(kb.database().run("UPDATE NODE SET ParentID = 777 WHERE ID = ?1", a).ok());
     auto chain = store.ancestorChain(a2);
     ASSERT_TRUE(chain.ok());

@@ -18,8 +18,7 @@ public:
     QHash<qint64, qint64> parent;
 
     QList<qint64> ids() const { return parent.keys(); }
-    bool isInside(qint64 id, qint64 ancestor) const
-    {
+    bool isInside(qint64 id, qint64 ancestor) const {
         for (qint64 at = id;; at = parent.value(at)) {
             if (at == ancestor)
                 return true;
@@ -27,8 +26,7 @@ public:
                 return false;
         }
     }
-    void place(qint64 id, qint64 target, Placement placement)
-    {
+    void place(qint64 id, qint64 target, Placement placement) {
         qint64 newParent = target;
         int position = 0;
         if (placement == Placement::Before || placement == Placement::After) {
@@ -43,8 +41,7 @@ public:
         parent[id] = newParent;
     }
     void detach(qint64 id) { children[parent.value(id)].removeOne(id); }
-    void removeBranch(qint64 id)
-    {
+    void removeBranch(qint64 id) {
         detach(id);
         QList<qint64> pending{id};
         while (!pending.isEmpty()) {
@@ -55,8 +52,7 @@ public:
     }
 };
 
-QString differences(KnowledgeBase& kb, const MirrorTree& mirror)
-{
+QString differences(KnowledgeBase& kb, const MirrorTree& mirror) {
     if (QString fault = test::treeFault(kb); !fault.isEmpty())
         return fault;
     QHash<qint64, QMap<int, qint64>> stored;
@@ -73,8 +69,7 @@ QString differences(KnowledgeBase& kb, const MirrorTree& mirror)
     return {};
 }
 
-TEST(TreeInvariant, RandomOperationsKeepConsecutiveIdxAndLoseNothing)
-{
+TEST(TreeInvariant, RandomOperationsKeepConsecutiveIdxAndLoseNothing) {
     test::TempDir dir;
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("random.kvr")), test::newFilePrompts()).ok());
@@ -94,8 +89,8 @@ TEST(TreeInvariant, RandomOperationsKeepConsecutiveIdxAndLoseNothing)
         const int roll = pick(100);
         const qint64 target = pick(8) == 0 ? RootNodeId : anyNode();
         const auto placement = Placement(1 + pick(4));
-        const bool besideRoot = target == RootNodeId &&
-                                (placement == Placement::Before || placement == Placement::After);
+        const bool besideRoot =
+            target == RootNodeId && (placement == Placement::Before || placement == Placement::After);
         SCOPED_TRACE(step);
         if (roll < 40 && mirror.parent.size() < 250) {
             auto made = store.InsertNode(target, placement, NodeKind(pick(2)), QStringLiteral("n%1").arg(step), 1.0);

@@ -13,8 +13,7 @@ namespace {
 class TreeModelTest : public test::KnowledgeBaseFixture {
 protected:
     // Top level: F (folder: f1, f2 (folder: g)), D (document), E (folder, empty).
-    void SetUp() override
-    {
+    void SetUp() override {
         KnowledgeBaseFixture::SetUp();
         f = folder(RootNodeId, QStringLiteral("F"));
         f1 = note(f, QStringLiteral("f1"));
@@ -27,22 +26,19 @@ protected:
     // The tester runs its checks, fetchMore included, whenever the model resets; Qt 6.4's tester
     // counts an insertion made from its own reset handler as overlapping the reset, so it is
     // attached after each reload.
-    void reloadWatched()
-    {
+    void reloadWatched() {
         tester.reset();
         model.reload(QStringLiteral("tree"));
-        tester = std::make_unique<QAbstractItemModelTester>(
-            &model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        tester =
+            std::make_unique<QAbstractItemModelTester>(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
-    QModelIndex loaded(qint64 id)
-    {
+    QModelIndex loaded(qint64 id) {
         auto chain = store.ancestorChain(id);
         for (qsizetype i = chain->size() - 1; i > 0; --i)
             model.ensureFetched(model.indexOfId(chain->at(i)));
         return model.indexOfId(id);
     }
-    QList<qint64> rowIds(const QModelIndex& parent)
-    {
+    QList<qint64> rowIds(const QModelIndex& parent) {
         QList<qint64> ids;
         for (int row = 0; row < model.rowCount(parent); ++row)
             ids << TreeModel::idOf(model.index(row, 0, parent));
@@ -54,8 +50,7 @@ protected:
     qint64 f = 0, f1 = 0, f2 = 0, g = 0, d = 0, e = 0;
 };
 
-TEST_F(TreeModelTest, ReadsEachLevelOnlyWhenNeeded)
-{
+TEST_F(TreeModelTest, ReadsEachLevelOnlyWhenNeeded) {
     tester.reset();  // the tester reads every level; this test is about not doing so
     model.reload(QStringLiteral("tree"));
     const QModelIndex root = model.rootIndex();
@@ -84,8 +79,7 @@ TEST_F(TreeModelTest, ReadsEachLevelOnlyWhenNeeded)
     EXPECT_FALSE(model.canFetchMore(model.rootIndex()));
 }
 
-TEST_F(TreeModelTest, EditsGoToTheStoreAndShowInTheModel)
-{
+TEST_F(TreeModelTest, EditsGoToTheStoreAndShowInTheModel) {
     // The tester watches every signal of these changes for consistency.
     const QModelIndex fIndex = loaded(f1).parent();
     auto made = model.insertNode(fIndex, Placement::FirstChild, NodeKind::Document, QStringLiteral("new"));
@@ -99,7 +93,8 @@ TEST_F(TreeModelTest, EditsGoToTheStoreAndShowInTheModel)
     EXPECT_FALSE(model.setData(model.rootIndex(), QStringLiteral("file")));
     EXPECT_FALSE(model.setData(model.indexOfId(f1), QString(MaxNodeTitleLength + 1, QLatin1Char('x'))));
 
-    ASSERT_TRUE(model.moveNodes({model.indexOfId(f1), model.indexOfId(d)}, model.indexOfId(e), Placement::LastChild).ok());
+    ASSERT_TRUE(
+        model.moveNodes({model.indexOfId(f1), model.indexOfId(d)}, model.indexOfId(e), Placement::LastChild).ok());
     EXPECT_EQ(rowIds(model.indexOfId(e)), (QList<qint64>{f1, d}));
     ASSERT_TRUE(model.moveDown({model.indexOfId(f1)}).ok());
     EXPECT_EQ(rowIds(model.indexOfId(e)), (QList<qint64>{d, f1}));
@@ -116,8 +111,7 @@ TEST_F(TreeModelTest, EditsGoToTheStoreAndShowInTheModel)
     EXPECT_EQ(rowIds(model.indexOfId(e)), (QList<qint64>{d}));
 }
 
-TEST(DropPlacement, FollowsTheDropPositionAndTheTargetKind)
-{
+TEST(DropPlacement, FollowsTheDropPositionAndTheTargetKind) {
     struct Case {
         DropPosition position;
         NodeKind kind;
@@ -138,8 +132,7 @@ TEST(DropPlacement, FollowsTheDropPositionAndTheTargetKind)
         EXPECT_EQ(dropPlacement(tc.position, tc.kind), tc.expected) << int(tc.position) << " " << int(tc.kind);
 }
 
-TEST_F(TreeModelTest, DropsMoveTheDraggedNodes)
-{
+TEST_F(TreeModelTest, DropsMoveTheDraggedNodes) {
     loaded(g);
     struct Case {
         const char* name;
@@ -180,8 +173,7 @@ TEST_F(TreeModelTest, DropsMoveTheDraggedNodes)
     EXPECT_FALSE(model.canDropMimeData(&forged, Qt::MoveAction, -1, 0, model.indexOfId(e)));
 }
 
-TEST_F(TreeModelTest, ReadOnlyModelOffersNoEditingOrDragging)
-{
+TEST_F(TreeModelTest, ReadOnlyModelOffersNoEditingOrDragging) {
     reopen(true);
     reloadWatched();
     const QModelIndex fIndex = loaded(f1).parent();

@@ -1,8 +1,8 @@
 #include "TreeTestSupport.h"
 
+#include "store/SqliteTransaction.h"
 #include "tree/NodeTreeView.h"
 #include "tree/TreeModel.h"
-#include "store/SqliteTransaction.h"
 #include "tree/TreePanel.h"
 
 #include <QAction>
@@ -19,8 +19,7 @@ namespace {
 class TreePanelTest : public test::KnowledgeBaseFixture {
 protected:
     // Top level: F (folder: f1, f2), D (document), E (folder, empty).
-    void SetUp() override
-    {
+    void SetUp() override {
         KnowledgeBaseFixture::SetUp();
         f = folder(RootNodeId, QStringLiteral("F"));
         f1 = note(f, QStringLiteral("f1"));
@@ -29,8 +28,7 @@ protected:
         e = folder(RootNodeId, QStringLiteral("E"));
         makePanel();
     }
-    void makePanel()
-    {
+    void makePanel() {
         panel = std::make_unique<TreePanel>(kb);
         TreePanelPrompts prompts;
         prompts.askPlacement = [this](NodeKind, const QList<Placement>& choices, const QPoint&) {
@@ -45,8 +43,7 @@ protected:
         panel->afterOpen();
     }
     // Closes and opens the file again, as the program does.
-    void reopenPanel(bool readOnly = false)
-    {
+    void reopenPanel(bool readOnly = false) {
         ASSERT_TRUE(kb.CloseKnowledgeBase(panel->beforeClose()).ok());
         if (readOnly) {
             openFile();
@@ -57,8 +54,7 @@ protected:
         panel->afterOpen();
     }
     QModelIndex indexOf(qint64 id) { return panel->model()->indexOfId(id); }
-    void select(const QList<qint64>& ids)
-    {
+    void select(const QList<qint64>& ids) {
         auto* selection = panel->treeView()->selectionModel();
         selection->clearSelection();
         for (qint64 id : ids)
@@ -75,8 +71,7 @@ protected:
     qint64 f = 0, f1 = 0, f2 = 0, d = 0, e = 0;
 };
 
-TEST_F(TreePanelTest, NewNodesFollowThePlacementRulesAndOpenTheirTitleForEditing)
-{
+TEST_F(TreePanelTest, NewNodesFollowThePlacementRulesAndOpenTheirTitleForEditing) {
     struct Case {
         const char* name;
         QList<qint64> selected;
@@ -86,15 +81,31 @@ TEST_F(TreePanelTest, NewNodesFollowThePlacementRulesAndOpenTheirTitleForEditing
         const char* expected;
     };
     const Case cases[] = {
-        {"first folder: no Insert before", {f}, Placement::FirstChild,
-         {Placement::After, Placement::FirstChild, Placement::LastChild}, f, "New Folder f1 f2"},
-        {"empty folder: no Insert below as last", {e}, Placement::Before,
-         {Placement::Before, Placement::After, Placement::FirstChild}, RootNodeId, "F D New Folder E"},
+        {"first folder: no Insert before",
+         {f},
+         Placement::FirstChild,
+         {Placement::After, Placement::FirstChild, Placement::LastChild},
+         f,
+         "New Folder f1 f2"},
+        {"empty folder: no Insert below as last",
+         {e},
+         Placement::Before,
+         {Placement::Before, Placement::After, Placement::FirstChild},
+         RootNodeId,
+         "F D New Folder E"},
         {"document: right after it, no menu", {f1}, std::nullopt, {}, f, "f1 New Folder f2"},
-        {"root item with children: first or last", {}, Placement::LastChild,
-         {Placement::FirstChild, Placement::LastChild}, RootNodeId, "F D E New Folder"},
-        {"menu cancelled: nothing", {e}, std::nullopt,
-         {Placement::Before, Placement::After, Placement::FirstChild}, e, ""},
+        {"root item with children: first or last",
+         {},
+         Placement::LastChild,
+         {Placement::FirstChild, Placement::LastChild},
+         RootNodeId,
+         "F D E New Folder"},
+        {"menu cancelled: nothing",
+         {e},
+         std::nullopt,
+         {Placement::Before, Placement::After, Placement::FirstChild},
+         e,
+         ""},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -124,8 +135,7 @@ TEST_F(TreePanelTest, NewNodesFollowThePlacementRulesAndOpenTheirTitleForEditing
     EXPECT_EQ(test::treeFault(kb), QString());
 }
 
-TEST_F(TreePanelTest, EmptyRootGetsTheFirstNodeWithoutAMenuAndRenameStoresTheTitle)
-{
+TEST_F(TreePanelTest, EmptyRootGetsTheFirstNodeWithoutAMenuAndRenameStoresTheTitle) {
     ASSERT_TRUE(store.deleteNodes({f, d, e}).ok());
     panel->ReloadTree();
     panel->actionNewDocument()->trigger();
@@ -146,8 +156,7 @@ TEST_F(TreePanelTest, EmptyRootGetsTheFirstNodeWithoutAMenuAndRenameStoresTheTit
     EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Renamed"));
 }
 
-TEST_F(TreePanelTest, CommandsAreEnabledByTheirRules)
-{
+TEST_F(TreePanelTest, CommandsAreEnabledByTheirRules) {
     struct Case {
         const char* name;
         QList<qint64> selected;
@@ -184,8 +193,7 @@ TEST_F(TreePanelTest, CommandsAreEnabledByTheirRules)
     EXPECT_FALSE(panel->actionNewFolder()->isEnabled());  // no tree: nothing to do
 }
 
-TEST_F(TreePanelTest, MoveAndDeleteCommands)
-{
+TEST_F(TreePanelTest, MoveAndDeleteCommands) {
     QSignalSpy noNote(panel.get(), &TreePanel::ShowNoNote);
     QSignalSpy moved(panel.get(), &TreePanel::nodeMoved);
     select({d, e});
@@ -214,8 +222,7 @@ TEST_F(TreePanelTest, MoveAndDeleteCommands)
     EXPECT_EQ(test::treeFault(kb), QString());
 }
 
-TEST_F(TreePanelTest, ExpandedStateAndFocusComeBackAfterReopening)
-{
+TEST_F(TreePanelTest, ExpandedStateAndFocusComeBackAfterReopening) {
     auto* view = panel->treeView();
     EXPECT_TRUE(view->isExpanded(panel->model()->rootIndex()));
     EXPECT_FALSE(view->isExpanded(indexOf(f)));
@@ -241,8 +248,7 @@ TEST_F(TreePanelTest, ExpandedStateAndFocusComeBackAfterReopening)
     EXPECT_FALSE(store.node(f)->expanded);
 }
 
-TEST_F(TreePanelTest, FocusRaisesShowNoteAndFillsTheSideList)
-{
+TEST_F(TreePanelTest, FocusRaisesShowNoteAndFillsTheSideList) {
     QSignalSpy note(panel.get(), &TreePanel::ShowNote);
     QSignalSpy noNote(panel.get(), &TreePanel::ShowNoNote);
     QSignalSpy status(panel.get(), &TreePanel::statusTextChanged);
@@ -275,8 +281,7 @@ TEST_F(TreePanelTest, FocusRaisesShowNoteAndFillsTheSideList)
     EXPECT_TRUE(panel->treeView()->selectionModel()->selectedRows().isEmpty());
 }
 
-TEST_F(TreePanelTest, RootItemIsNeverFocusedOrSelectedWithOtherNodes)
-{
+TEST_F(TreePanelTest, RootItemIsNeverFocusedOrSelectedWithOtherNodes) {
     auto* view = panel->treeView();
     auto* selection = view->selectionModel();
     const QModelIndex root = panel->model()->rootIndex();
@@ -298,8 +303,7 @@ TEST_F(TreePanelTest, RootItemIsNeverFocusedOrSelectedWithOtherNodes)
 
 namespace {
 
-TEST(TreePanelDeep, TenThousandLevelsOpenExpandedAndFocused)
-{
+TEST(TreePanelDeep, TenThousandLevelsOpenExpandedAndFocused) {
     test::TempDir dir;
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("deep.kvr")), test::newFilePrompts()).ok());
@@ -323,7 +327,7 @@ TEST(TreePanelDeep, TenThousandLevelsOpenExpandedAndFocused)
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("deep.kvr")), test::newFilePrompts()).ok());
     TreePanel panel(kb);
     panel.show();
-    panel.afterOpen();  // every level comes back expanded
+    panel.afterOpen();              // every level comes back expanded
     QApplication::processEvents();  // and the view lays them out
     EXPECT_EQ(panel.FocusedNodeId(), bottom);
     EXPECT_TRUE(panel.treeView()->isExpanded(panel.model()->indexOfId(bottom).parent()));

@@ -13,8 +13,7 @@
 
 namespace kv::test {
 
-inline OpenPrompts newFilePrompts()
-{
+inline OpenPrompts newFilePrompts() {
     OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
     return prompts;
@@ -30,8 +29,7 @@ struct NodeRow {
     bool operator==(const NodeRow&) const = default;
 };
 
-inline QList<NodeRow> nodeRows(KnowledgeBase& kb)
-{
+inline QList<NodeRow> nodeRows(KnowledgeBase& kb) {
     QList<NodeRow> rows;
     auto stmt = kb.database().prepare("SELECT ID, ParentID, Idx, TYP, NAME FROM NODE ORDER BY ID");
     EXPECT_TRUE(stmt.ok());
@@ -40,13 +38,11 @@ inline QList<NodeRow> nodeRows(KnowledgeBase& kb)
     return rows;
 }
 
-inline qint64 attachCount(KnowledgeBase& kb, qint64 parentId)
-{
+inline qint64 attachCount(KnowledgeBase& kb, qint64 parentId) {
     return kb.database().queryInt("SELECT count(*) FROM ATTACH WHERE ParentID = ?1", 0, parentId).valueOr(-1);
 }
 
-inline qint64 addAttachment(KnowledgeBase& kb, qint64 parentId, const QString& name)
-{
+inline qint64 addAttachment(KnowledgeBase& kb, qint64 parentId, const QString& name) {
     EXPECT_TRUE(kb.database()
                     .run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize) VALUES (?1, 0, 0, ?2, 0)",
                          parentId, name)
@@ -56,8 +52,7 @@ inline qint64 addAttachment(KnowledgeBase& kb, qint64 parentId, const QString& n
 
 // Every parent's children carry Idx 0, 1, 2, ... and every row hangs below an existing row or
 // the top level. Answers a description of the first fault, empty when the tree is sound.
-inline QString treeFault(KnowledgeBase& kb)
-{
+inline QString treeFault(KnowledgeBase& kb) {
     const QList<NodeRow> rows = nodeRows(kb);
     QSet<qint64> ids;
     QMap<qint64, QList<int>> idxByParent;
@@ -72,20 +67,18 @@ inline QString treeFault(KnowledgeBase& kb)
         std::sort(idx.begin(), idx.end());
         for (int i = 0; i < idx.size(); ++i)
             if (idx[i] != i)
-                return QStringLiteral("children of %1 numbered %2").arg(it.key()).arg(
-                    [&] {
-                        QStringList parts;
-                        for (int v : it.value())
-                            parts << QString::number(v);
-                        return parts.join(QLatin1Char(','));
-                    }());
+                return QStringLiteral("children of %1 numbered %2").arg(it.key()).arg([&] {
+                    QStringList parts;
+                    for (int v : it.value())
+                        parts << QString::number(v);
+                    return parts.join(QLatin1Char(','));
+                }());
     }
     return {};
 }
 
 // The names of the children of `parentId` in display order, joined by spaces.
-inline QString childNames(NodeStore& store, qint64 parentId)
-{
+inline QString childNames(NodeStore& store, qint64 parentId) {
     QStringList names;
     for (const NodeRecord& record : store.children(parentId).valueOr({}))
         names << record.name;
@@ -96,13 +89,11 @@ class KnowledgeBaseFixture : public ::testing::Test {
 protected:
     void SetUp() override { openFile(); }
 
-    void openFile()
-    {
+    void openFile() {
         Status opened = kb.OpenKnowledgeBase(dir.file(QStringLiteral("tree.kvr")), newFilePrompts());
         ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().message);
     }
-    void reopen(bool readOnly = false)
-    {
+    void reopen(bool readOnly = false) {
         if (readOnly) {
             ASSERT_TRUE(kb.WriteInfoBool(QStringLiteral("ReadOnly"), true).ok());
         }
@@ -111,14 +102,17 @@ protected:
         ASSERT_EQ(kb.isReadOnly(), readOnly);
     }
 
-    qint64 add(qint64 target, Placement placement, NodeKind kind, const QString& name)
-    {
+    qint64 add(qint64 target, Placement placement, NodeKind kind, const QString& name) {
         auto record = store.InsertNode(target, placement, kind, name, 45000.5);
         EXPECT_TRUE(record.ok()) << qPrintable(record.error().message);
         return record ? record->id : -1;
     }
-    qint64 folder(qint64 parent, const QString& name) { return add(parent, Placement::LastChild, NodeKind::Folder, name); }
-    qint64 note(qint64 parent, const QString& name) { return add(parent, Placement::LastChild, NodeKind::Document, name); }
+    qint64 folder(qint64 parent, const QString& name) {
+        return add(parent, Placement::LastChild, NodeKind::Folder, name);
+    }
+    qint64 note(qint64 parent, const QString& name) {
+        return add(parent, Placement::LastChild, NodeKind::Document, name);
+    }
 
     TempDir dir;
     KnowledgeBase kb;
