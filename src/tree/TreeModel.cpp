@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPersistentModelIndex>
 
+#include <algorithm>
 #include <vector>
 
 namespace kv {
@@ -110,6 +111,17 @@ NodeKind TreeModel::kindOf(const QModelIndex& index) {
 
 bool TreeModel::isRoot(const QModelIndex& index) const {
     return index.isValid() && itemOf(index) == m_root.get();
+}
+
+void TreeModel::sortInDisplayOrder(QModelIndexList& indexes) {
+    auto path = [](QModelIndex index) {
+        QList<int> rows;
+        for (; index.isValid(); index = index.parent())
+            rows.prepend(index.row());
+        return rows;
+    };
+    std::stable_sort(indexes.begin(), indexes.end(),
+                     [&](const QModelIndex& a, const QModelIndex& b) { return path(a) < path(b); });
 }
 
 bool TreeModel::isWritable() const {
@@ -437,7 +449,10 @@ QStringList TreeModel::mimeTypes() const {
 }
 
 QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const {
-    const QList<qint64> ids = idsOf(indexes);
+    // The view hands the selection in the order it was made; the nodes move in display order.
+    QModelIndexList ordered = indexes;
+    sortInDisplayOrder(ordered);
+    const QList<qint64> ids = idsOf(ordered);
     if (ids.isEmpty())
         return nullptr;
     QByteArray bytes;

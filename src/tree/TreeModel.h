@@ -42,6 +42,8 @@ public:
     static qint64 idOf(const QModelIndex& index);
     static NodeKind kindOf(const QModelIndex& index);
     bool isRoot(const QModelIndex& index) const;
+    // Sorts indexes of this model top to bottom as the tree shows them, hidden ones included.
+    static void sortInDisplayOrder(QModelIndexList& indexes);
     // Reads the children of `index` now if they were not read yet.
     void ensureFetched(const QModelIndex& index);
     bool isWritable() const;

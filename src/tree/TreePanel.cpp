@@ -172,11 +172,8 @@ QList<QAction*> TreePanel::treeActions() const {
 }
 
 QModelIndexList TreePanel::selectedNodes() const {
-    // In display order: top to bottom as the tree shows them.
     QModelIndexList nodes = m_view->selectionModel()->selectedRows();
-    std::sort(nodes.begin(), nodes.end(), [this](const QModelIndex& a, const QModelIndex& b) {
-        return m_view->visualRect(a).top() < m_view->visualRect(b).top();
-    });
+    TreeModel::sortInDisplayOrder(nodes);
     return nodes;
 }
 

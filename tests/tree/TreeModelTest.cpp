@@ -160,6 +160,12 @@ TEST_F(TreeModelTest, DropsMoveTheDraggedNodes) {
         ASSERT_TRUE(model.moveNodes({model.indexOfId(d)}, model.indexOfId(f), Placement::After).ok());  // back
     }
 
+    // Several nodes arrive in display order, whatever order they were selected in.
+    std::unique_ptr<QMimeData> two(model.mimeData({model.indexOfId(d), model.indexOfId(f1)}));
+    model.dropMimeData(two.get(), Qt::MoveAction, -1, 0, model.indexOfId(e));
+    EXPECT_EQ(rowIds(model.indexOfId(e)), (QList<qint64>{f1, d}));
+    EXPECT_EQ(childNames(store, e), QStringLiteral("f1 D"));
+
     // Never into the dragged branch; never from elsewhere.
     std::unique_ptr<QMimeData> branch(model.mimeData({model.indexOfId(f)}));
     EXPECT_FALSE(model.canDropMimeData(branch.get(), Qt::MoveAction, -1, 0, model.indexOfId(f2)));
