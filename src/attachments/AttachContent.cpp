@@ -15,20 +15,11 @@ namespace {
 
 Error cancelled() { return makeError(Cancelled, QStringLiteral("Cancelled.")); }
 
-// Gives piece `number` of the owner a zero-filled value of `length` bytes (or `bytes` when
-// given) and answers the row that holds it.
+// Stores piece `number` (from 1) of the owner: a zero-filled value of `length` bytes to be
+// filled through blob I/O, or `bytes` when given. Answers the row that holds it.
 Result<qint64> allocatePiece(SqliteDatabase& db, AttachId note, AttachId owner, int number, qint64 length,
                              const QByteArray* bytes)
 {
-    if (number == 0) {
-        auto stmt = db.prepare("UPDATE ATTACH SET FILE = ?1 WHERE ID = ?2");
-        if (!stmt)
-            return stmt.error();
-        bytes ? stmt->bindBlob(1, *bytes) : stmt->bindZeroBlob(1, length);
-        stmt->bind(2, owner);
-        KV_TRY(stmt->run());
-        return owner;
-    }
     auto stmt = db.prepare(
         "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, FSize, Attribute, FILE) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!stmt)
@@ -69,14 +60,12 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
 {
     QByteArray buffer(kBlockBytes, Qt::Uninitialized);
     qint64 total = 0;
-    int number = 0;
-    do {
+    int number = 1;
+    while (total < size) {
         const qint64 length = std::min(size - total, options.pieceBytes);
         auto row = allocatePiece(db, note, owner, number++, length, nullptr);
         if (!row)
             return row.error();
-        if (length == 0)
-            break;
         auto blob = BlobStream::open(db.handle(), "ATTACH", "FILE", *row, BlobStream::Mode::Write);
         if (!blob)
             return blob.error();
@@ -94,7 +83,7 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
             if (progress.isCancelled())
                 return cancelled();
         }
-    } while (total < size);
+    }
     return total;
 }
 
@@ -105,7 +94,7 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
     QByteArray piece;
     QByteArray buffer(kBlockBytes, Qt::Uninitialized);
     qint64 total = 0;
-    int number = 0;
+    int number = 1;
     for (;;) {
         const qint64 room = std::min<qint64>(kBlockBytes, options.pieceBytes - piece.size());
         const qint64 n = readSome(source, buffer.data(), room);
@@ -122,7 +111,7 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
                 return cancelled();
         }
         const bool end = n == 0;
-        if (piece.size() >= options.pieceBytes || (end && (!piece.isEmpty() || number == 0))) {
+        if (piece.size() >= options.pieceBytes || (end && !piece.isEmpty())) {
             auto row = allocatePiece(db, note, owner, number++, piece.size(), &piece);
             if (!row)
                 return row.error();
@@ -144,7 +133,10 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
         return TooLargeError();
     if (options.pieceBytes <= 0)
         return makeError(InvalidArgument, QStringLiteral("The piece size must be positive."));
+    // All content lives in pieces; the owner row keeps only its fields, so that listing,
+    // renaming or commenting never touches content.
     KV_TRY(DeleteAttachPieces(db, owner));
+    KV_TRY(db.run("UPDATE ATTACH SET FILE = NULL WHERE ID = ?1", owner));
     if (options.collect)
         options.collect->clear();
     if (expectedSize >= 0)
@@ -157,7 +149,9 @@ Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& 
     // typeof() does not load the value, so finding the pieces costs no content reads.
     QList<qint64> rows;
     {
-        auto head = db.prepare("SELECT ParentID, typeof(FILE) = 'blob' FROM ATTACH WHERE ID = ?1 AND TYP = ?2");
+        // Content written elsewhere may sit in the owner's FILE; it comes first.
+        auto head = db.prepare(
+            "SELECT ParentID, typeof(FILE) = 'blob' AND length(FILE) > 0 FROM ATTACH WHERE ID = ?1 AND TYP = ?2");
         if (!head)
             return head.error();
         head->bind(1, owner).bind(2, int(AttachFileKind));

@@ -1,6 +1,6 @@
 #pragma once
-// The content of one file row, moved in blocks: written from a device into FILE of the owner
-// row and its continuation rows (AttachPiece), and read back in order. The layout is described
+// The content of one file row, moved in blocks: written from a device into the continuation
+// rows (AttachPiece) of the owner, and read back in order. The layout is described
 // in AttachTypes.h. The caller holds the transaction: a failed or cancelled write leaves pieces
 // that only the rollback removes.
 
@@ -18,9 +18,8 @@ namespace kv {
 class Progress;
 class SqliteDatabase;
 
-// Bytes per SQLite value at most. Small because an UPDATE of a row's other fields rewrites the
-// whole row in memory and reading THUMB or NOTE walks the overflow pages of FILE before them;
-// far below SQLite's 1,000,000,000-byte cap on one value.
+// Bytes per piece. Far below SQLite's 1,000,000,000-byte cap on one value, and small enough that
+// the zero-filled value a piece starts as stays in the page cache until its bytes are written.
 constexpr qint64 kDefaultPieceBytes = 1024 * 1024;
 // Bytes per read or write call, and per progress step.
 constexpr int kBlockBytes = 1024 * 1024;

@@ -214,10 +214,35 @@ Result<QByteArray> AttachStore::ReadAttachBytes(AttachId id)
 
 // --- Shared steps ---
 
+Result<bool> AttachStore::nameTaken(AttachId note, AttachId folder, const QString& name)
+{
+    if (!m_names)
+        return AttachNameExists(note, folder, name);
+    const QPair<AttachId, AttachId> key(note, folder);
+    auto it = m_names->find(key);
+    if (it == m_names->end()) {
+        auto stmt = db().prepare(std::string("SELECT NAME FROM ATTACH WHERE ") + kInFolder + " AND TYP IS NOT 2");
+        if (!stmt)
+            return stmt.error();
+        stmt->bindAll(note, folder);
+        QSet<QString> names;
+        for (;;) {
+            auto row = stmt->step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                break;
+            names.insert(stmt->text(0).toCaseFolded());
+        }
+        it = m_names->insert(key, names);
+    }
+    return it->contains(name.toCaseFolded());
+}
+
 Result<QString> AttachStore::resolveClash(AttachId note, AttachId folder, QString name, NameForm form)
 {
     for (;;) {
-        auto taken = AttachNameExists(note, folder, name);
+        auto taken = nameTaken(note, folder, name);
         if (!taken)
             return taken.error();
         if (!*taken)
@@ -227,7 +252,7 @@ Result<QString> AttachStore::resolveClash(AttachId note, AttachId folder, QStrin
         const QString proposal = ProposeFreeName(name, form, [&](const QString& candidate) {
             if (failed)
                 return true;
-            auto exists = AttachNameExists(note, folder, candidate);
+            auto exists = nameTaken(note, folder, candidate);
             if (!exists) {
                 failed = true;
                 error = exists.error();
@@ -247,11 +272,14 @@ Result<QString> AttachStore::resolveClash(AttachId note, AttachId folder, QStrin
 Result<AttachId> AttachStore::insertRow(AttachId note, AttachId folder, quint8 kind, const QString& name, qint64 size,
                                         quint32 attributes, double modified)
 {
-    // FILE, THUMB and NOTE stay empty here: content goes in afterwards through blob I/O, and a
-    // zero-filled FILE stays lazy only while nothing follows it in the row.
+    // Content goes into pieces afterwards (AttachContent); the row itself stays small.
     KV_TRY(db().run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, NOTE) "
                     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '')",
                     note, folder, int(kind), name, size, qint64(attributes), modified));
+    if (m_names) {
+        if (auto it = m_names->find(qMakePair(note, folder)); it != m_names->end())
+            it->insert(name.toCaseFolded());
+    }
     return db().lastInsertId();
 }
 

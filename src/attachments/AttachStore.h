@@ -17,7 +17,9 @@
 #include "common/Result.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -109,6 +111,9 @@ private:
     Status writable() const;
     Progress& progress() const;
     Status ensureCollation();
+    // AttachNameExists, answered from the folder's names read once while an import runs.
+    Result<bool> nameTaken(AttachId note, AttachId folder, const QString& name);
+    friend class NameCacheScope;
     // Runs the clash loop for `name` in (note, folder); Cancelled when the prompt was cancelled.
     Result<QString> resolveClash(AttachId note, AttachId folder, QString name, NameForm form);
     Result<AttachId> insertRow(AttachId note, AttachId folder, quint8 kind, const QString& name, qint64 size,
@@ -129,6 +134,10 @@ private:
     Progress* m_progress = nullptr;
     RenamePrompt* m_prompt = nullptr;
     qint64 m_pieceBytes = kDefaultPieceBytes;
+    // Case-folded names per (note, folder); present only during an import, whose every new row
+    // adds its name. A row taken back by a cancel or failure ends the import, so the cache
+    // never answers for a name that is not stored.
+    std::optional<QHash<QPair<AttachId, AttachId>, QSet<QString>>> m_names;
 };
 
 }  // namespace kv

@@ -38,6 +38,27 @@ QFileInfoList importEntries(const QString& directory)
 
 }  // namespace
 
+// Reads each folder's names once for the length of one import.
+class NameCacheScope {
+public:
+    explicit NameCacheScope(AttachStore& store) : m_store(store), m_owner(!store.m_names)
+    {
+        if (m_owner)
+            m_store.m_names.emplace();
+    }
+    ~NameCacheScope()
+    {
+        if (m_owner)
+            m_store.m_names.reset();
+    }
+    NameCacheScope(const NameCacheScope&) = delete;
+    NameCacheScope& operator=(const NameCacheScope&) = delete;
+
+private:
+    AttachStore& m_store;
+    bool m_owner;
+};
+
 Result<AttachId> AttachStore::AttachFile(AttachId note, AttachId folder, const QString& path)
 {
     KV_TRY(writable());
@@ -90,6 +111,7 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
 Result<bool> AttachStore::ImportFolderContents(AttachId note, AttachId folderRow, const QString& directory)
 {
     KV_TRY(writable());
+    NameCacheScope names(*this);
     SqliteTransaction transaction(db());
     KV_TRY(transaction.started());
     auto done = importLevel(note, folderRow, directory);
@@ -136,6 +158,7 @@ ImportResult AttachStore::ImportPaths(AttachId note, AttachId folder, const QStr
     ImportResult result;
     if (result.status = writable(); !result.status)
         return result;
+    NameCacheScope names(*this);
     SqliteTransaction transaction(db());
     if (result.status = transaction.started(); !result.status)
         return result;
@@ -182,6 +205,7 @@ ImportResult AttachStore::ImportStreams(AttachId note, AttachId folder, const QL
     ImportResult result;
     if (result.status = writable(); !result.status)
         return result;
+    NameCacheScope names(*this);
     SqliteTransaction transaction(db());
     if (result.status = transaction.started(); !result.status)
         return result;

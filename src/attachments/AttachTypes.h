@@ -3,16 +3,19 @@
 // limits every attachment operation shares.
 //
 // Content layout in ATTACH (what every reader of the table must know):
-//   * A file row (TYP 0) keeps the first piece of its content in FILE and its full size in FSize.
-//   * Content longer than one piece continues in continuation rows (TYP 2, see AttachPiece):
-//     ParentID = the owner's note, ParentFolder = the owner's ID, Attribute = the piece number
-//     (1, 2, ...), FSize = the piece's byte count, FILE = the piece; NAME, Modifed, THUMB and
-//     NOTE are NULL. The content is FILE of the owner followed by its pieces in Attribute order.
-//   * Listings, searches, counts and exports take only rows with TYP 0 or 1; deleting a note's
-//     rows by ParentID removes the pieces with them; whoever deletes or copies one file row
-//     deletes or copies its pieces too (AttachContent does both).
-// SQLite caps one value well below the 2 GiB an attachment may have, and an UPDATE of any field
-// rewrites the whole row in memory, so pieces stay small.
+//   * A file row (TYP 0) keeps its fields; its content lives in continuation rows (TYP 2,
+//     AttachPiece) of at most kDefaultPieceBytes each: ParentID = the owner's note (ParentID),
+//     ParentFolder = the owner's ID, Attribute = the piece number (1, 2, ...), FSize = the piece's
+//     byte count, FILE = the bytes; NAME, Modifed, THUMB and NOTE are NULL.
+//   * The content is the owner's own FILE (empty when written here; files written by older or
+//     other code may hold bytes there) followed by its pieces in Attribute order. FSize of the
+//     owner is the total.
+//   * Listings, searches, counts and exports take only rows with TYP 0 or 1 (SQL: TYP IS NOT 2);
+//     deleting a note's rows by ParentID removes the pieces with them; whoever deletes or copies
+//     one file row deletes or copies its pieces too (AttachContent.h does both).
+// Why: SQLite caps one value at 1,000,000,000 bytes where an attachment may have 2 GiB - 1;
+// an UPDATE rewrites the whole row in memory; and reading NOTE (which follows FILE in the row)
+// would walk the content's overflow pages. Small owner rows keep every listing off the content.
 
 #include <QDateTime>
 #include <QString>

@@ -112,8 +112,8 @@ TEST(KvrtoolAttachments, FolderTreeRoundTripsByteForByte)
     {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(kvr, {}));
-        // Only the two loose files remain (continuation rows of big.bin went with it).
-        EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 2);
+        // Only the two loose files and their pieces remain: the folder's rows and pieces went with it.
+        EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 4);
     }
     EXPECT_EQ(kvrtool({QStringLiteral("attach"), kvr, QStringLiteral("424242"), tree}).exitCode, 1);
 }

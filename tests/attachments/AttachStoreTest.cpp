@@ -160,7 +160,7 @@ TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows)
     const QString path = writeFile(QStringLiteral("big.dat"), bytes);
     auto id = store.AttachFile(note, 0, path);
     ASSERT_TRUE(id);
-    EXPECT_EQ(rowCount(), 11);  // the owner and ten pieces
+    EXPECT_EQ(rowCount(), 12);  // the owner and eleven pieces
     EXPECT_EQ(store.ListAttachChildren(note, 0).valueOr({}), QList<AttachId>{*id});
     EXPECT_EQ(content(*id), bytes);
     EXPECT_EQ((*store.GetAttach(*id))->size, 10500);
@@ -183,7 +183,7 @@ TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows)
     ASSERT_TRUE(store.ReplaceAttachData(QStringLiteral("renamed.dat"), buffer, *id));
     EXPECT_EQ(content(*id), smaller);
     EXPECT_EQ((*store.GetAttach(*id))->size, 2500);
-    EXPECT_EQ(rowCount(), 2 + 2);
+    EXPECT_EQ(rowCount(), 2 + 3);  // folder, owner, three pieces
 
     // Deleting the owner deletes its pieces.
     ASSERT_TRUE(store.DeleteAttachTree(note, *folder).valueOr(false));
@@ -207,7 +207,7 @@ TEST_F(AttachStoreTest, CancelDiscardsOnlyTheRowBeingWritten)
     auto cancelled = store.AttachFile(note, 0, big);
     ASSERT_FALSE(cancelled);
     EXPECT_EQ(cancelled.error().code, Cancelled);
-    EXPECT_EQ(rowCount(), 1);
+    EXPECT_EQ(rowCount(), 2);  // the kept file and its one piece
     EXPECT_EQ(content(*kept), QByteArray("keep"));
 
     // A cancelled replacement keeps the old content.
@@ -246,7 +246,7 @@ TEST_F(AttachStoreTest, DeleteIsDepthFirstAndStopsWhereCancelled)
     } progress;
     store.setProgress(&progress);
     ASSERT_TRUE(store.DeleteAttachments(note, {*top}));
-    EXPECT_EQ(rowCount(), 3);
+    EXPECT_EQ(rowCount(), 4);  // two folders, one file and its piece
     EXPECT_TRUE(store.ListAttachChildren(note, *inner).valueOr({1}).isEmpty());
 
     store.setProgress(nullptr);
