@@ -5,9 +5,11 @@ target_sources(kvcore PRIVATE
   attachments/AttachStore.cpp attachments/AttachStore.h
   attachments/AttachStoreDisk.cpp
   attachments/AttachStoreImport.cpp
+  attachments/AttachTempFiles.cpp attachments/AttachTempFiles.h
   attachments/AttachTypes.h
   attachments/BlobStream.cpp attachments/BlobStream.h
   attachments/FileAttributes.cpp attachments/FileAttributes.h
   attachments/LanczosResampler.cpp attachments/LanczosResampler.h
+  attachments/OpenWithList.cpp attachments/OpenWithList.h
   attachments/RenamePrompt.h
   attachments/Thumbnail.cpp attachments/Thumbnail.h)
