@@ -13,3 +13,7 @@ target_sources(kvcore PRIVATE
   attachments/OpenWithList.cpp attachments/OpenWithList.h
   attachments/RenamePrompt.h
   attachments/Thumbnail.cpp attachments/Thumbnail.h)
+target_sources(kvui PRIVATE
+  attachments/AskOpenForm.cpp attachments/AskOpenForm.h
+  attachments/AskRenameForm.cpp attachments/AskRenameForm.h
+  attachments/DelTempFileForm.cpp attachments/DelTempFileForm.h)
