@@ -11,8 +11,11 @@ target_sources(kvcore PRIVATE
   attachments/FileAttributes.cpp attachments/FileAttributes.h
   attachments/LanczosResampler.cpp attachments/LanczosResampler.h
   attachments/OpenWithList.cpp attachments/OpenWithList.h
+  attachments/PictureLinks.cpp attachments/PictureLinks.h
   attachments/RenamePrompt.h
   attachments/Thumbnail.cpp attachments/Thumbnail.h)
+# Pictures named by an http:// link are fetched.
+target_link_libraries(kvcore PUBLIC Qt6::Network)
 target_sources(kvui PRIVATE
   attachments/AskOpenForm.cpp attachments/AskOpenForm.h
   attachments/AskRenameForm.cpp attachments/AskRenameForm.h

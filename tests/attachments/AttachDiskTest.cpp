@@ -4,6 +4,7 @@
 #include "AttachFixture.h"
 
 #include "attachments/LanczosResampler.h"
+#include "attachments/PictureLinks.h"
 #include "attachments/Thumbnail.h"
 
 #include <QBuffer>
@@ -168,4 +169,18 @@ TEST_F(AttachDiskTest, PicturesGetTheirThumbnailWhenStored)
     EXPECT_EQ(QImage::fromData(thumb, "BMP").size(), QSize(96, 48));
     ASSERT_TRUE(store.GetAttach(*other, &thumb));
     EXPECT_TRUE(thumb.isEmpty());
+}
+
+TEST_F(AttachDiskTest, PictureLinksNameAttachmentsAndDiskFiles)
+{
+    const QByteArray bytes = png({30, 20}, Qt::blue);
+    auto id = store.AttachFile(note, 0, writeFile(QStringLiteral("p.png"), bytes));
+    ASSERT_TRUE(id);
+    const QString link = QStringLiteral("Attach:\\%1.png").arg(*id);
+    EXPECT_EQ(AttachIdFromLink(link), *id);
+    EXPECT_EQ(LoadPictureFromLink(store, link).size(), QSize(30, 20));
+    EXPECT_TRUE(LoadPictureFromLink(store, QStringLiteral("Attach:\\999999.png")).isNull());
+    const QString disk = writeFile(QStringLiteral("d.png"), bytes);
+    EXPECT_EQ(LoadPictureFromLink(store, disk).size(), QSize(30, 20));
+    EXPECT_TRUE(LoadPictureFromLink(store, QStringLiteral("https://example.invalid/x.png")).isNull());
 }
