@@ -74,7 +74,7 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
             if (n < 0)
                 return readError(source);
             if (n == 0)
-                return makeError(Failed, QStringLiteral("The file became shorter while it was read."));
+                return makeError(Failed, i18n::text("attachments.fileShrank"));
             KV_TRY(blob->write(buffer.constData(), int(n), offset));
             offset += n;
             total += n;

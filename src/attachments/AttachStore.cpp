@@ -10,6 +10,8 @@
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
 
+#include "i18n/Translator.h"
+
 #include <QBuffer>
 #include <QIODevice>
 
@@ -68,7 +70,7 @@ Status AttachStore::writable() const
     if (!m_kb.isOpen())
         return makeError(Failed, QStringLiteral("The knowledge base is not open."));
     if (m_kb.isReadOnly())
-        return makeError(ReadOnlyFile, QStringLiteral("The knowledge base is read-only."));
+        return makeError(ReadOnlyFile, i18n::text("attachments.readOnly"));
     return {};
 }
 

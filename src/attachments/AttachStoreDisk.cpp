@@ -8,6 +8,8 @@
 #include "attachments/RenamePrompt.h"
 #include "store/Progress.h"
 
+#include "i18n/Translator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyA
     if (!rec)
         return rec.error();
     if (!*rec || (*rec)->isFolder())
-        return makeError(NotFound, QStringLiteral("The attachment %1 does not exist or is a folder.").arg(id));
+        return makeError(NotFound, QStringLiteral("%1: %2").arg(id).arg(i18n::text("attachments.notAFile")));
 
     // Replace a link rather than write through it; make a read-only earlier copy writable.
     if (QFileInfo(path).isSymLink())
@@ -107,9 +109,9 @@ Status AttachStore::writeFileToDisk(const QString& root, const QString& director
     }
     const QString path = childPath(directory, name);
     if (!isInside(root, directory))
-        return diskError(path, QStringLiteral("The target lies outside the chosen folder."));
+        return diskError(path, i18n::text("attachments.outsideFolder"));
     if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
-        return diskError(path, QStringLiteral("A folder of that name exists."));
+        return diskError(path, i18n::text("attachments.folderExists"));
     progress().startItem(path);
     if (progress().isCancelled())
         return cancelledError();
@@ -134,11 +136,11 @@ Status AttachStore::createDiskFolder(const QString& root, const QString& directo
         return cancelledError();
     const QFileInfo info(path);
     if (info.isSymLink())
-        return diskError(path, QStringLiteral("A link of that name exists."));
+        return diskError(path, i18n::text("attachments.linkExists"));
     if (!info.isDir() && !QDir().mkpath(path))
-        return diskError(path, QStringLiteral("The folder could not be created."));
+        return diskError(path, i18n::text("attachments.folderNotCreated"));
     if (!isInside(root, path))
-        return diskError(path, QStringLiteral("The target lies outside the chosen folder."));
+        return diskError(path, i18n::text("attachments.outsideFolder"));
     return {};
 }
 
@@ -161,7 +163,7 @@ Status AttachStore::writeFolderToDisk(const QString& root, AttachId note, Attach
                 return made;
             const QString path = childPath(directory, name);
             if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink() || !isInside(root, path))
-                return diskError(path, QStringLiteral("The folder could not be created."));
+                return diskError(path, i18n::text("attachments.folderNotCreated"));
             KV_TRY(writeFolderToDisk(root, note, child, path));
             SetDiskModified(path, (*rec)->modified);
             ApplyDiskAttributes(path, (*rec)->attributes & ~attr::ReadOnly);
@@ -175,7 +177,7 @@ Status AttachStore::writeFolderToDisk(const QString& root, AttachId note, Attach
 Status AttachStore::SaveAttachmentsToFolder(const QList<AttachId>& ids, const QString& directory)
 {
     if (!QDir().mkpath(directory))
-        return diskError(directory, QStringLiteral("The folder could not be created."));
+        return diskError(directory, i18n::text("attachments.folderNotCreated"));
     const QString root = QFileInfo(directory).canonicalFilePath();
     for (AttachId id : ids) {
         auto rec = GetAttach(id);

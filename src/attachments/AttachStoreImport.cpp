@@ -9,6 +9,8 @@
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
 
+#include "i18n/Translator.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,7 +77,7 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
-        return fileError(path, QStringLiteral("No such file."));
+        return fileError(path, i18n::text("attachments.noSuchFile"));
     auto name = resolveClash(note, folder, info.fileName(), NameForm::File);
     if (!name)
         return name.error();

@@ -4,6 +4,8 @@
 #include "attachments/AttachStore.h"
 #include "attachments/OpenWithList.h"
 
+#include "i18n/Translator.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,7 +75,7 @@ QString AttachTempFiles::tempFolder() const { return m_temp.isEmpty() ? QDir::te
 Result<QString> AttachTempFiles::makeFolder(const QString& path)
 {
     if (!QDir().mkdir(path, kPrivateFolder))
-        return makeError(Failed, QStringLiteral("%1: the folder could not be created.").arg(QDir::toNativeSeparators(path)));
+        return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), i18n::text("attachments.folderNotCreated")));
     return path;
 }
 
@@ -109,7 +111,7 @@ Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString
     }
     const QString target = folder + QLatin1Char('/') + SafeDiskName(name);
     if ((QFileInfo::exists(target) || QFileInfo(target).isSymLink()) && !QFile::remove(target))
-        return makeError(Failed, QStringLiteral("%1: the earlier copy is still in use.").arg(QDir::toNativeSeparators(target)));
+        return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), i18n::text("attachments.copyInUse")));
     if (m_confirm && !m_confirm())
         return makeError(Cancelled, QStringLiteral("Cancelled."));
 
@@ -128,16 +130,16 @@ Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString
     if (commandLine.trimmed().isEmpty()) {
         const QUrl url = QUrl::fromLocalFile(target);
         started = m_open ? m_open(url) : QDesktopServices::openUrl(url);
-        what = QStringLiteral("No program opens %1.").arg(QDir::toNativeSeparators(target));
+        what = i18n::text("attachments.noProgramFor").arg(QDir::toNativeSeparators(target));
     } else if (const auto call = CommandForFile(commandLine, target)) {
         started = m_launch ? m_launch(call->program, call->arguments)
                            : QProcess::startDetached(call->program, call->arguments);
-        what = QStringLiteral("The program %1 could not be started.").arg(call->program);
+        what = i18n::text("attachments.programNotStarted").arg(call->program);
     }
     if (!started) {
         QFile::remove(target);
         QDir().rmdir(folder);
-        return makeError(Failed, what.isEmpty() ? QStringLiteral("No program to start.") : what);
+        return makeError(Failed, what.isEmpty() ? i18n::text("attachments.programNotStarted").arg(QString()) : what);
     }
     if (m_deleteAfter) {
         QTimer::singleShot(*m_deleteAfter, &m_timers, [target, folder] {
