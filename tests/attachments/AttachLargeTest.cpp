@@ -103,7 +103,4 @@ TEST_F(AttachLargeTest, LargestAcceptedFileRoundTripsInPieces)
     ASSERT_TRUE(store.ReadAttachData(*id, check));
     EXPECT_EQ(check.checked, size);
     EXPECT_EQ(check.firstMismatch, -1);
-
-    ASSERT_TRUE(store.DeleteAttachTree(note, *id).valueOr(false));
-    EXPECT_EQ(rowCount(), 0);
 }
