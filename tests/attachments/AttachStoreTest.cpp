@@ -371,3 +371,17 @@ TEST_F(AttachStoreTest, ReadOnlyKnowledgeBaseRefusesChanges)
     ASSERT_TRUE(kb.isReadOnly());
     EXPECT_EQ(store.CreateAttachFolder(note, 0, QStringLiteral("x"), 0).error().code, ReadOnlyFile);
 }
+
+TEST_F(AttachStoreTest, CancelledImportKeepsWhatCameBefore)
+{
+    const QStringList paths{writeFile(QStringLiteral("a.txt"), "a"), writeFile(QStringLiteral("b.txt"), "b"),
+                            writeFile(QStringLiteral("big.bin"), pattern(2 * kBlockBytes)),
+                            writeFile(QStringLiteral("c.txt"), "c")};
+    CancellingProgress progress(3);  // a, b, then the first block of big.bin
+    store.setProgress(&progress);
+    ImportResult result = store.ImportPaths(note, 0, paths);
+    EXPECT_EQ(result.status.error().code, Cancelled);
+    EXPECT_EQ(result.ids.size(), 2);
+    EXPECT_EQ(childNames(0), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(rowCount(), 4);  // two files and their pieces; nothing of big.bin
+}
