@@ -1,1 +1,22 @@
 # Files of this subsystem: target_sources(kvcore|kvui|kelvora|kvrtool PRIVATE ...)
+target_sources(kvcore PRIVATE
+  attachments/AttachContent.cpp attachments/AttachContent.h
+  attachments/AttachNames.cpp attachments/AttachNames.h
+  attachments/AttachStore.cpp attachments/AttachStore.h
+  attachments/AttachStoreDisk.cpp
+  attachments/AttachStoreImport.cpp
+  attachments/AttachTempFiles.cpp attachments/AttachTempFiles.h
+  attachments/AttachTypes.h
+  attachments/BlobStream.cpp attachments/BlobStream.h
+  attachments/FileAttributes.cpp attachments/FileAttributes.h
+  attachments/LanczosResampler.cpp attachments/LanczosResampler.h
+  attachments/OpenWithList.cpp attachments/OpenWithList.h
+  attachments/PictureLinks.cpp attachments/PictureLinks.h
+  attachments/RenamePrompt.h
+  attachments/Thumbnail.cpp attachments/Thumbnail.h)
+# Pictures named by an http:// link are fetched.
+target_link_libraries(kvcore PUBLIC Qt6::Network)
+target_sources(kvui PRIVATE
+  attachments/AskOpenForm.cpp attachments/AskOpenForm.h
+  attachments/AskRenameForm.cpp attachments/AskRenameForm.h
+  attachments/DelTempFileForm.cpp attachments/DelTempFileForm.h)
