@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -214,8 +215,65 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table)
     return ids;
 }
 
-Status copyRows(SqliteDatabase& db, const TableInfo& table, Progress& progress, qint64& position,
-                const CopyOptions& options)
+using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Statement prepareRaw(SqliteDatabase& db, const std::string& sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql.c_str(), int(sql.size()), &raw, nullptr);
+    return Statement(raw, sqlite3_finalize);
+}
+
+// Row by row: each row is read completely before it is written, so a read that fails never
+// leaves half a row behind. A row whose reading met a page that failed its authentication is
+// dropped too: its content could be zeros where data was.
+Status salvageRows(SqliteDatabase& db, const QString& table, const QStringList& common,
+                   const std::function<int()>& damagedPages, Progress& progress, qint64& position,
+                   const CopyOptions& options)
+{
+    const std::set<qint64> ids = salvageRowIds(db, table);
+    const std::string list = columnList(common);
+    std::string placeholders;
+    for (qsizetype i = 0; i < common.size(); ++i)
+        placeholders += i == 0 ? "?" : ", ?";
+    Statement read = prepareRaw(db, "SELECT " + list + " FROM src." + quoted(table) + " WHERE rowid = ?1");
+    Statement write = prepareRaw(db, "INSERT INTO main." + quoted(table) + " (" + list + ") VALUES (" + placeholders + ")");
+    if (!read || !write)
+        return sqliteError(db.handle(), sqlite3_errcode(db.handle()));
+    int lost = 0;
+    for (qint64 id : ids) {
+        if (progress.isCancelled())
+            return makeError(Cancelled, {});
+        sqlite3_db_release_memory(db.handle());  // read every page again: damage must show
+        const int damagedBefore = damagedPages();
+        sqlite3_reset(read.get());
+        sqlite3_bind_int64(read.get(), 1, id);
+        const int rc = sqlite3_step(read.get());
+        QString problem;
+        if (rc != SQLITE_ROW)
+            problem = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        else if (damagedPages() != damagedBefore)
+            problem = QStringLiteral("it lies on a damaged page");
+        if (problem.isEmpty()) {
+            sqlite3_reset(write.get());
+            for (int i = 0; i < int(common.size()); ++i)
+                sqlite3_bind_value(write.get(), i + 1, sqlite3_column_value(read.get(), i));
+            if (sqlite3_step(write.get()) != SQLITE_DONE)
+                problem = QString::fromUtf8(sqlite3_errmsg(db.handle()));
+        }
+        if (!problem.isEmpty()) {
+            ++lost;
+            note(options, QStringLiteral("Table %1: row %2 could not be recovered (%3).").arg(table).arg(id).arg(problem));
+        }
+        progress.setPosition(++position);
+    }
+    sqlite3_reset(read.get());
+    note(options, QStringLiteral("Table %1: %2 rows recovered, %3 lost.").arg(table).arg(qint64(ids.size()) - lost).arg(lost));
+    return {};
+}
+
+Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<int()>& damagedPages,
+                Progress& progress, qint64& position, const CopyOptions& options)
 {
     auto sourceColumns = columns(db, table.name, "src");
     auto targetColumns = columns(db, table.name, "main");
@@ -229,29 +287,8 @@ Status copyRows(SqliteDatabase& db, const TableInfo& table, Progress& progress, 
     const std::string insert = "INSERT INTO main." + quoted(table.name) + " (" + list + ") SELECT " + list +
                                " FROM src." + quoted(table.name);
 
-    if (options.salvage) {
-        const std::set<qint64> ids = salvageRowIds(db, table.name);
-        auto one = db.prepare(insert + " WHERE rowid = ?1");
-        if (!one)
-            return one.error();
-        int lost = 0;
-        for (qint64 id : ids) {
-            if (progress.isCancelled())
-                return makeError(Cancelled, {});
-            one->reset();
-            one->bind(1, id);
-            if (Status copied = one->run(); !copied) {
-                ++lost;
-                note(options, QStringLiteral("Table %1: row %2 could not be recovered (%3).")
-                                  .arg(table.name)
-                                  .arg(id)
-                                  .arg(copied.error().message));
-            }
-            progress.setPosition(++position);
-        }
-        note(options, QStringLiteral("Table %1: %2 rows recovered, %3 lost.").arg(table.name).arg(qint64(ids.size()) - lost).arg(lost));
-        return {};
-    }
+    if (options.salvage)
+        return salvageRows(db, table.name, common, damagedPages, progress, position, options);
 
     auto batch = db.prepare("SELECT rowid FROM src." + quoted(table.name) + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2");
     auto copy = db.prepare(insert + " WHERE rowid BETWEEN ?1 AND ?2");
@@ -373,9 +410,23 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
     // The new file needs no journal: until it replaces the old one it is only a draft.
     KV_TRY(db.exec("PRAGMA main.page_size = 4096; PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; "
                    "PRAGMA temp_store = MEMORY; PRAGMA main.locking_mode = EXCLUSIVE"));
-    KV_TRY(db.run("ATTACH DATABASE ?1 AS src", source.path));
-
-    auto listed = sourceTables(db);
+    Status attached = db.run("ATTACH DATABASE ?1 AS src", source.path);
+    if (!attached && !options.salvage)
+        return attached;
+    auto listed = attached ? sourceTables(db) : Result<std::vector<TableInfo>>(attached.error());
+    if (!listed && options.salvage) {
+        // A schema that cannot be read at all leaves nothing to salvage: the repair then makes a
+        // sound, empty knowledge base rather than keeping a file that cannot be opened.
+        note(options, QStringLiteral("The file's structure could not be read (%1); nothing could be recovered.")
+                          .arg(listed.error().message));
+        if (attached)
+            KV_TRY(db.exec("DETACH DATABASE src"));
+        for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()})
+            KV_TRY(schema::createOrUpgrade(db, *def));
+        KV_TRY(checkIntegrity(db));
+        db.close();
+        return syncFile(target.path);
+    }
     std::vector<TableInfo> tables;
     if (listed) {
         tables = std::move(*listed);
@@ -416,18 +467,23 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
     progress.setMaximum(total);
     progress.setPosition(0);
 
-    KV_TRY(db.exec("BEGIN"));
+    // One transaction when all is well. Salvage writes row by row: SQLite refuses further writes
+    // in a transaction once a read in it met a damaged page.
+    if (!options.salvage)
+        KV_TRY(db.exec("BEGIN"));
     qint64 position = 0;
+    const std::function<int()> damagedPages = [&] { return sourceKeys ? sourceKeys->damagedPages() : 0; };
     for (const TableInfo& table : tables) {
         if (!db.tableExists(table.name.toUtf8().constData()))
             continue;
-        if (Status copied = copyRows(db, table, progress, position, options); !copied)
+        if (Status copied = copyRows(db, table, damagedPages, progress, position, options); !copied)
             return copied;
     }
     if (Status sequences = copySequences(db); !sequences && !options.salvage)
         return sequences;
     KV_TRY(copyIndexes(db, options));
-    KV_TRY(db.exec("COMMIT"));
+    if (!options.salvage)
+        KV_TRY(db.exec("COMMIT"));
     if (progress.isCancelled())
         return makeError(Cancelled, {});
 

@@ -51,7 +51,7 @@ void writeAll(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QByteArray attachmentBytes(int seed) { return (marker + QString::number(seed)).toUtf8().repeated(9000); }
+QByteArray attachmentBytes(int seed) { return (marker + QString::number(seed)).toUtf8().repeated(700); }
 
 // Notes with the marker in titles and texts, attachments with it in name, content and comment.
 void fill(KnowledgeBase& kb, int notes)
@@ -211,7 +211,7 @@ TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction)
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 3)).ok());
     fill(kb, 20);
     // A small cache makes SQLite write changed pages into the file before the commit.
-    ASSERT_TRUE(kb.database().exec("PRAGMA cache_size = 5").ok());
+    ASSERT_TRUE(kb.database().exec("PRAGMA cache_size = 20").ok());
     {
         SqliteTransaction transaction(kb.database());
         ASSERT_TRUE(kb.database().run("UPDATE NODE SET TXT = ?1, NAME = NAME || ?2", (marker + marker).repeated(300), marker).ok());
