@@ -29,8 +29,8 @@ constexpr int offVersion = 8, offCipher = 10, offPageSize = 12, offReserve = 16,
 // A flipped bit in the cost must not make an open hang for hours.
 constexpr quint32 maxIterations = 20'000'000;
 
-// About 0.15 s of PBKDF2-HMAC-SHA512 on the development machine.
-std::atomic<quint32> newFileIterations{60'000};
+// About 0.18 s of PBKDF2-HMAC-SHA512 on the development machine (bench_crypto prints it).
+std::atomic<quint32> newFileIterations{80'000};
 
 void put16(QByteArray& bytes, int offset, quint16 value)
 {

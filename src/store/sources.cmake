@@ -22,3 +22,5 @@ target_sources(kvcore PRIVATE
   store/PageCipher.cpp store/PageCipher.h
   store/Repair.cpp store/Repair.h
   store/SecretBytes.h)
+target_sources(kvui PRIVATE
+  store/MaintenanceActions.cpp store/MaintenanceActions.h)
