@@ -1,11 +1,31 @@
 #include "cli/CliOpen.h"
 
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <cstdio>
+#include <string>
 
 namespace kv::cli {
+
+std::optional<QString> readStdinLine()
+{
+    std::string line;
+    int c = 0;
+    bool any = false;
+    while ((c = std::fgetc(stdin)) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line.push_back(char(c));
+    }
+    if (!any)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
+    std::fill(line.begin(), line.end(), '\0');
+    return text;
+}
 
 std::optional<QString> suppliedPassword(const CliArgs& args)
 {
@@ -14,8 +34,7 @@ std::optional<QString> suppliedPassword(const CliArgs& args)
     if (args.has(QStringLiteral("--password-stdin"))) {
         if (!stdinRead) {
             stdinRead = true;
-            QTextStream in(stdin);
-            fromStdin = in.readLine();
+            fromStdin = readStdinLine();
         }
         return fromStdin;
     }
@@ -25,7 +44,8 @@ std::optional<QString> suppliedPassword(const CliArgs& args)
     return std::nullopt;
 }
 
-bool openExisting(KnowledgeBase& kb, const QString& path, const CliArgs& args, OpenFor purpose)
+bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QString>& password, OpenFor purpose,
+                  bool repairIfDamaged)
 {
     if (!QFileInfo::exists(path)) {
         fail(path, QStringLiteral("no such file"));
@@ -38,12 +58,14 @@ bool openExisting(KnowledgeBase& kb, const QString& path, const CliArgs& args, O
         if (passwordAsked)
             return std::nullopt;
         passwordAsked = true;
-        return suppliedPassword(args);
+        return password;
     };
+    if (repairIfDamaged)
+        prompts.askRepair = [](const QString&) { return true; };
     Status opened = kb.OpenKnowledgeBase(path, prompts);
     if (!opened) {
         if (opened.error().code == PasswordCancelled)
-            fail(path, passwordAsked ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
+            fail(path, passwordAsked && password ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
         else
             fail(opened.error());
         return false;
@@ -53,6 +75,11 @@ bool openExisting(KnowledgeBase& kb, const QString& path, const CliArgs& args, O
         return false;
     }
     return true;
+}
+
+bool openExisting(KnowledgeBase& kb, const QString& path, const CliArgs& args, OpenFor purpose)
+{
+    return openExisting(kb, path, suppliedPassword(args), purpose, false);
 }
 
 }  // namespace kv::cli

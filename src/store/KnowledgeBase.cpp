@@ -1,9 +1,15 @@
 #include "store/KnowledgeBase.h"
 
 #include "store/BoolText.h"
+#include "store/CryptoVfs.h"
+#include "store/EncryptionHeader.h"
+#include "store/PageCipher.h"
 #include "store/PasswordHash.h"
+#include "store/Progress.h"
+#include "store/Repair.h"
 #include "store/Schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -28,7 +34,8 @@ QString KnowledgeBase::cannotOpenMessage(const QString& path, int code, const QS
 
 void KnowledgeBase::setEnginePassword(const QString& hashed)
 {
-    m_enginePassword.fill(QChar(u'\0'));
+    if (m_enginePassword.isDetached())
+        m_enginePassword.fill(QChar(u'\0'));
     m_enginePassword = hashed;
 }
 
@@ -41,48 +48,137 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
 
     const QFileInfo info(path);
     const bool creating = !info.exists();
+    bool encryptNew = false;
     if (creating) {
         std::optional<NewPassword> choice;
         if (prompts.askNewPassword)
             choice = prompts.askNewPassword(path);
         if (!choice)
             return makeError(Cancelled, {});
-        if (!choice->password.isEmpty())
-            return makeError(Unsupported, QStringLiteral("%1 was not created: this build cannot encrypt knowledge "
-                                                         "bases yet. Choose \"No password\" or use a newer version.")
-                                              .arg(path));
+        if (!choice->password.isEmpty() && !crypto::isKnownCipher(choice->cipherCode))
+            return makeError(InvalidArgument, QStringLiteral("Unknown cipher code %1.").arg(choice->cipherCode));
         setEnginePassword(HashPassword(choice->password));
         m_cipherCode = choice->cipherCode;
+        encryptNew = !choice->password.isEmpty();
     } else if (info.isDir()) {
         return makeError(NotAKnowledgeBase, QStringLiteral("%1 is a folder, not a knowledge base.").arg(path));
     }
 
-    Status opened = openDatabase(path, creating);
+    m_fileKeys.reset();
+    if (encryptNew)
+        KV_TRY(createEncryptedFile(path));
+    Status opened = openFile(path, prompts, creating);
+    if (!opened && opened.error().code == Damaged && !creating && prompts.askRepair && prompts.askRepair(path)) {
+        QString log;
+        Progress& progress = prompts.repairProgress ? *prompts.repairProgress : noProgress();
+        Status repaired = RepairFile(path, m_fileKeys.get(), progress, log);
+        closeConnection();
+        if (!repaired)
+            return repaired;
+        opened = openFile(path, prompts, false);
+    }
     if (!opened) {
-        m_db.close();
+        closeConnection();
+        m_fileKeys.reset();
         m_readOnly = false;
+        if (creating)  // nothing is left behind by a creation that failed
+            QFile::remove(path);
         return opened;
     }
     m_path = path;
     return {};
 }
 
-Status KnowledgeBase::openDatabase(const QString& path, bool creating)
+Status KnowledgeBase::createEncryptedFile(const QString& path)
+{
+    auto keys = std::make_unique<crypto::KeyMaterial>();
+    const crypto::EncryptionHeader header = crypto::makeHeader(m_cipherCode, m_enginePassword, *keys);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, file.errorString()));
+    if (file.write(header.toBytes()) != crypto::headerSize || !file.flush()) {
+        file.close();
+        QFile::remove(path);
+        return makeError(Failed, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    }
+    m_fileKeys = std::move(keys);
+    return {};
+}
+
+Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts)
+{
+    auto header = crypto::EncryptionHeader::read(path);
+    if (!header)
+        return makeError(header.error().code, QStringLiteral("%1: %2").arg(path, header.error().message));
+    for (;;) {
+        if (auto keys = crypto::unlock(*header, m_enginePassword)) {
+            m_fileKeys = std::make_unique<crypto::KeyMaterial>(*keys);
+            m_cipherCode = header->cipherCode;
+            return {};
+        }
+        std::optional<QString> typed;
+        if (prompts.askPassword)
+            typed = prompts.askPassword(path);
+        if (!typed)
+            return makeError(PasswordCancelled, QStringLiteral("%1: wrong password.").arg(path));
+        setEnginePassword(HashPassword(*typed));
+    }
+}
+
+Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, bool creating)
+{
+    closeConnection();
+    // A creation with a password has made the keys already; otherwise the file tells.
+    if (!creating) {
+        m_fileKeys.reset();
+        if (crypto::detectFileKind(path) == crypto::FileKind::Encrypted)
+            KV_TRY(unlockFile(path, prompts));
+    }
+    if (m_fileKeys)
+        m_keys = std::make_unique<crypto::KeyRegistration>(path, *m_fileKeys);
+    return openDatabase(path, creating, ReadOnlyRule::FromFile);
+}
+
+void KnowledgeBase::closeConnection()
+{
+    m_db.close();
+    m_keys.reset();
+}
+
+Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule)
 {
     const bool writableFile = creating || QFileInfo(path).isWritable();
     m_readOnly = !writableFile;
     using Access = SqliteDatabase::Access;
     const Access access = creating ? Access::ReadWriteCreate : writableFile ? Access::ReadWrite : Access::ReadOnly;
-    if (Status status = m_db.open(path, access); !status) {
+    // A page whose tag failed reaches SQLite's open as a plain I/O error; the keys know better.
+    const auto damagedPages = [this] { return m_keys && m_keys->damagedPages() > 0; };
+    const auto damaged = [&] { return makeError(Damaged, QStringLiteral("%1: the file is damaged.").arg(path)); };
+    if (Status status = m_db.open(path, access, crypto::vfsName()); !status) {
+        if (damagedPages())
+            return damaged();
+        if (status.error().code == NotAKnowledgeBase)
+            return makeError(NotAKnowledgeBase,
+                             QStringLiteral("%1 is not a knowledge base, or it is encrypted or damaged.").arg(path));
         return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, status.error().message));
     }
+    if (m_keys) {
+        // Encrypted pages end in their IV and tag; set before SQLite writes the first page.
+        int reserve = crypto::reservedBytes;
+        sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+        KV_TRY(m_db.exec("PRAGMA page_size = 4096"));
+    }
 
-    // One process at a time: the lock taken here is kept until the connection closes.
-    Status locked = m_db.exec("PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF");
+    // One process at a time: the lock taken here is kept until the connection closes. Temporary
+    // data stays in memory so that nothing unencrypted reaches a temporary file.
+    Status locked = m_db.exec("PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF; "
+                              "PRAGMA temp_store = MEMORY");
     if (locked)
         locked = writableFile ? m_db.exec("BEGIN EXCLUSIVE; COMMIT") : m_db.exec("SELECT count(*) FROM sqlite_master");
     if (!locked) {
         const Error& error = locked.error();
+        if (damagedPages())
+            return damaged();
         if (error.code == CannotOpen)
             return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, error.message));
         if (error.code == NotAKnowledgeBase)
@@ -91,9 +187,13 @@ Status KnowledgeBase::openDatabase(const QString& path, bool creating)
         return makeError(error.code, QStringLiteral("%1: %2").arg(path, error.message));
     }
 
+    if (rule == ReadOnlyRule::ForceReadOnly && !m_readOnly) {
+        KV_TRY(m_db.exec("PRAGMA query_only = ON"));
+        m_readOnly = true;
+    }
     if (Status known = checkIsKnowledgeBase(creating); !known)
         return makeError(known.error().code, QStringLiteral("%1: %2").arg(path, known.error().message));
-    if (Status tables = prepareTables(); !tables)
+    if (Status tables = prepareTables(rule); !tables)
         return makeError(tables.error().code, QStringLiteral("%1: %2").arg(path, tables.error().message));
     return {};
 }
@@ -115,7 +215,7 @@ Status KnowledgeBase::checkIsKnowledgeBase(bool creating)
     return {};
 }
 
-Status KnowledgeBase::prepareTables()
+Status KnowledgeBase::prepareTables(ReadOnlyRule rule)
 {
     const TableDef* tables[] = {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()};
     for (const TableDef* table : tables) {
@@ -128,7 +228,8 @@ Status KnowledgeBase::prepareTables()
         }
         // The "ReadOnly" entry makes the file read-only once INFO is ready, before the others
         // would be upgraded.
-        if (table == tables[0] && !m_readOnly && ReadInfoBool(QStringLiteral("ReadOnly"), false)) {
+        if (table == tables[0] && !m_readOnly && rule == ReadOnlyRule::FromFile &&
+            ReadInfoBool(QStringLiteral("ReadOnly"), false)) {
             KV_TRY(m_db.exec("PRAGMA query_only = ON"));
             m_readOnly = true;
         }
@@ -143,10 +244,42 @@ Status KnowledgeBase::CloseKnowledgeBase(const QString& focusedNodeId)
     Status stored;
     if (!m_readOnly)
         stored = WriteInfo(QStringLiteral("FocusID"), focusedNodeId);
-    m_db.close();
+    closeConnection();
+    m_fileKeys.reset();
     m_path.clear();
     m_readOnly = false;
     return stored;
+}
+
+Status KnowledgeBase::SetReadOnly(bool readOnly)
+{
+    if (!isOpen())
+        return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
+    if (m_readOnly == readOnly)
+        return {};
+    const QString path = m_path;
+    if (!readOnly && !QFileInfo(path).isWritable()) {
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        if (!QFileInfo(path).isWritable())
+            return makeError(ReadOnlyFile, QStringLiteral("Access is denied."));
+    }
+    if (readOnly)
+        KV_TRY(WriteInfoBool(QStringLiteral("ReadOnly"), true));
+
+    m_db.close();
+    Status reopened = openDatabase(path, false, readOnly ? ReadOnlyRule::ForceReadOnly : ReadOnlyRule::ForceWritable);
+    if (!reopened) {
+        closeConnection();
+        m_fileKeys.reset();
+        m_path.clear();
+        m_readOnly = false;
+        return reopened;
+    }
+    if (!m_readOnly)
+        KV_TRY(WriteInfoBool(QStringLiteral("ReadOnly"), false));
+    if (m_readOnly != readOnly)
+        return makeError(ReadOnlyFile, QStringLiteral("Access is denied."));
+    return {};
 }
 
 qint64 KnowledgeBase::fileSize() const { return m_path.isEmpty() ? 0 : QFileInfo(m_path).size(); }

@@ -10,9 +10,16 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kv {
+
+class Progress;
+namespace crypto {
+struct KeyMaterial;
+class KeyRegistration;
+}  // namespace crypto
 
 struct NewPassword {
     QString password;  // empty: no encryption
@@ -25,7 +32,13 @@ struct OpenPrompts {
     // The path does not exist yet: the password and cipher of the new file, or nullopt to cancel.
     std::function<std::optional<NewPassword>(const QString& path)> askNewPassword;
     // The current password does not open the file: the typed password, or nullopt to give up.
+    // Asked again while the password does not fit.
     std::function<std::optional<QString>(const QString& path)> askPassword;
+    // The file is damaged: true repairs it (into a new file) before opening, false opens it as
+    // it is. Missing: open as it is.
+    std::function<bool(const QString& path)> askRepair;
+    // Progress of that repair; nothing is shown when missing.
+    Progress* repairProgress = nullptr;
 };
 
 class KnowledgeBase {
@@ -43,8 +56,19 @@ public:
 
     bool isOpen() const { return m_db.isOpen(); }
     bool isReadOnly() const { return m_readOnly; }
-    bool isEncrypted() const { return !m_enginePassword.isEmpty(); }
+    // Whether the open file is encrypted, and with which cipher.
+    bool isEncrypted() const { return isOpen() && m_keys != nullptr; }
     int cipherCode() const { return m_cipherCode; }
+
+    // Switches between read-only and writable by closing and reopening; the "ReadOnly" INFO entry
+    // follows, so the next open keeps the state. Making writable first gives the file its owner
+    // write permission back; a file that stays unwritable fails with ReadOnlyFile.
+    Status SetReadOnly(bool readOnly);
+
+    // The engine password kept on the object (HashPassword of the typed text); the next open
+    // tries it first. Replacing it wipes the old one from memory.
+    void setEnginePassword(const QString& hashed);
+    bool hasEnginePassword() const { return !m_enginePassword.isEmpty(); }
     const QString& path() const { return m_path; }
     qint64 fileSize() const;
 
@@ -65,11 +89,21 @@ public:
     static QString cannotOpenMessage(const QString& path, int code, const QString& cause);
 
 private:
-    Status openDatabase(const QString& path, bool creating);
-    Status checkIsKnowledgeBase(bool creating);
-    Status prepareTables();
-    void setEnginePassword(const QString& hashed);
+    friend struct MaintenanceAccess;
+    enum class ReadOnlyRule { FromFile, ForceReadOnly, ForceWritable };
 
+    Status openFile(const QString& path, const OpenPrompts& prompts, bool creating);
+    Status unlockFile(const QString& path, const OpenPrompts& prompts);
+    Status createEncryptedFile(const QString& path);
+    Status openDatabase(const QString& path, bool creating, ReadOnlyRule rule);
+    Status checkIsKnowledgeBase(bool creating);
+    Status prepareTables(ReadOnlyRule rule);
+    // Closes the connection without touching INFO (maintenance and read-only switching).
+    void closeConnection();
+
+    // Declared before the connection: the keys must outlive it.
+    std::unique_ptr<crypto::KeyMaterial> m_fileKeys;     // keys of the open encrypted file
+    std::unique_ptr<crypto::KeyRegistration> m_keys;     // the same, registered with the VFS
     SqliteDatabase m_db;
     QString m_path;
     QString m_enginePassword;  // HashPassword of the typed password; never the password itself

@@ -139,6 +139,8 @@ Error sqliteError(sqlite3* db, int resultCode, const QString& context)
     default:
         break;
     }
+    if (resultCode == SQLITE_IOERR_DATA)  // a page whose authentication tag failed
+        code = Damaged;
     QString message = db && sqlite3_errcode(db) == resultCode
                           ? QString::fromUtf8(sqlite3_errmsg(db))
                           : QString::fromUtf8(sqlite3_errstr(resultCode));

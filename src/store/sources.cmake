@@ -11,3 +11,16 @@ target_sources(kvcore PRIVATE
   store/SqliteDatabase.cpp store/SqliteDatabase.h
   store/SqliteStatement.cpp store/SqliteStatement.h
   store/SqliteTransaction.cpp store/SqliteTransaction.h)
+
+# Encryption and maintenance.
+target_sources(kvcore PRIVATE
+  store/CryptoVfs.cpp store/CryptoVfs.h
+  store/EncryptionHeader.cpp store/EncryptionHeader.h
+  store/KnowledgeBaseCopy.cpp store/KnowledgeBaseCopy.h
+  store/Maintenance.cpp store/Maintenance.h
+  store/OrphanRecovery.cpp store/OrphanRecovery.h
+  store/PageCipher.cpp store/PageCipher.h
+  store/Repair.cpp store/Repair.h
+  store/SecretBytes.h)
+target_sources(kvui PRIVATE
+  store/MaintenanceActions.cpp store/MaintenanceActions.h)

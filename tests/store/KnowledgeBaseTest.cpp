@@ -31,7 +31,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
-TEST(OpenKnowledgeBase, CancelledOrEncryptedCreationMakesNoFile)
+TEST(OpenKnowledgeBase, CancelledCreationMakesNoFile)
 {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("new.kvr"));
@@ -49,12 +49,11 @@ TEST(OpenKnowledgeBase, CancelledOrEncryptedCreationMakesNoFile)
     EXPECT_TRUE(cancelled.error().isSilent());
     EXPECT_FALSE(QFile::exists(path));
 
-    OpenPrompts secret;
-    secret.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{QStringLiteral("pw"), 4}); };
-    Status refused = kb.OpenKnowledgeBase(path, secret);
+    OpenPrompts badCipher;
+    badCipher.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{QStringLiteral("pw"), 99}); };
+    Status refused = kb.OpenKnowledgeBase(path, badCipher);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().code, Unsupported);
-    EXPECT_FALSE(refused.error().message.isEmpty());
+    EXPECT_EQ(refused.error().code, InvalidArgument);
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_FALSE(kb.isOpen());
 }

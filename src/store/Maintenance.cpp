@@ -1,0 +1,152 @@
+#include "store/Maintenance.h"
+
+#include "store/EncryptionHeader.h"
+#include "store/KnowledgeBaseCopy.h"
+#include "store/OrphanRecovery.h"
+#include "store/PageCipher.h"
+#include "store/PasswordHash.h"
+#include "store/Progress.h"
+#include "store/Repair.h"
+
+#include <memory>
+
+namespace kv {
+
+// The parts of KnowledgeBase that only maintenance touches: the keys of the open file and a
+// close that leaves INFO alone.
+struct MaintenanceAccess {
+    static std::unique_ptr<crypto::KeyMaterial> keysOf(const KnowledgeBase& kb)
+    {
+        return kb.m_fileKeys ? std::make_unique<crypto::KeyMaterial>(*kb.m_fileKeys) : nullptr;
+    }
+    static const QString& enginePassword(const KnowledgeBase& kb) { return kb.m_enginePassword; }
+    static void close(KnowledgeBase& kb)
+    {
+        kb.closeConnection();
+        kb.m_fileKeys.reset();
+        kb.m_path.clear();
+        kb.m_readOnly = false;
+    }
+    static void setCipher(KnowledgeBase& kb, int code) { kb.m_cipherCode = code; }
+};
+
+namespace {
+
+// Reopens `path` with the password on the object; the operation's own error comes first.
+Status reopen(KnowledgeBase& kb, const QString& path, const Status& operation)
+{
+    Status reopened = kb.OpenKnowledgeBase(path, OpenPrompts{});
+    if (!operation)
+        return operation;
+    return reopened;
+}
+
+Status copyAndReplace(const QString& path, const crypto::KeyMaterial* sourceKeys, const crypto::KeyMaterial* targetKeys,
+                      const crypto::EncryptionHeader* targetHeader, Progress& progress)
+{
+    const QString copy = maintenanceCopyPath(path);
+    progress.startItem(path);
+    KV_TRY(CopyKnowledgeBase({path, sourceKeys, nullptr}, {copy, targetKeys, targetHeader}, progress));
+    if (progress.isCancelled()) {
+        RemoveCopy(copy);
+        return makeError(Cancelled, {});
+    }
+    Status replaced = ReplaceWithCopy(copy, path);
+    if (!replaced)
+        RemoveCopy(copy);
+    return replaced;
+}
+
+}  // namespace
+
+Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& progress)
+{
+    if (!kb.isOpen())
+        return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
+    const QString newPassword = HashPassword(choice.password);
+    const QString currentPassword = kb.isEncrypted() ? MaintenanceAccess::enginePassword(kb) : QString();
+    const bool changes = newPassword != currentPassword || (!newPassword.isEmpty() && choice.cipherCode != kb.cipherCode());
+    if (!changes || (newPassword.isEmpty() && currentPassword.isEmpty()))
+        return {};
+    if (!newPassword.isEmpty() && !crypto::isKnownCipher(choice.cipherCode))
+        return makeError(InvalidArgument, QStringLiteral("Unknown cipher code %1.").arg(choice.cipherCode));
+    KV_TRY(kb.SetReadOnly(false));
+
+    const QString path = kb.path();
+    const std::unique_ptr<crypto::KeyMaterial> sourceKeys = MaintenanceAccess::keysOf(kb);
+    MaintenanceAccess::close(kb);
+    crypto::KeyMaterial targetKeys;
+    std::optional<crypto::EncryptionHeader> header;
+    if (!newPassword.isEmpty())
+        header = crypto::makeHeader(choice.cipherCode, newPassword, targetKeys);
+    Status done = copyAndReplace(path, sourceKeys.get(), header ? &targetKeys : nullptr, header ? &*header : nullptr,
+                                 progress);
+    if (done) {
+        kb.setEnginePassword(newPassword);
+        MaintenanceAccess::setCipher(kb, choice.cipherCode);
+    }
+    return reopen(kb, path, done);
+}
+
+Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress)
+{
+    if (!kb.isOpen())
+        return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
+    KV_TRY(kb.SetReadOnly(false));
+    const QString path = kb.path();
+    const std::unique_ptr<crypto::KeyMaterial> keys = MaintenanceAccess::keysOf(kb);
+    std::optional<crypto::EncryptionHeader> header;
+    if (keys) {
+        auto read = crypto::EncryptionHeader::read(path);
+        if (!read)
+            return read.error();
+        header = *read;  // same salt and cost: the same keys open the new file
+    }
+    MaintenanceAccess::close(kb);
+    Status done = copyAndReplace(path, keys.get(), keys.get(), header ? &*header : nullptr, progress);
+    return reopen(kb, path, done);
+}
+
+Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress)
+{
+    if (!kb.isOpen())
+        return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
+    KV_TRY(kb.SetReadOnly(false));
+    const QString path = kb.path();
+    const std::unique_ptr<crypto::KeyMaterial> keys = MaintenanceAccess::keysOf(kb);
+    MaintenanceAccess::close(kb);
+
+    RepairResult result;
+    progress.setSteps(3);
+    progress.setStep(1);
+    Status repaired = RepairFile(path, keys.get(), progress, result.log);
+    const bool cancelled = !repaired && repaired.error().code == Cancelled;
+    KV_TRY(reopen(kb, path, cancelled ? Status() : repaired));
+    if (cancelled || progress.isCancelled()) {
+        result.cancelled = true;
+        return result;
+    }
+
+    progress.setStep(2);
+    auto nodes = RecoverOrphanNodes(kb.database(), progress);
+    if (!nodes) {
+        if (nodes.error().code != Cancelled)
+            return nodes.error();
+        result.cancelled = true;
+        return result;
+    }
+    result.recoveredNodes = *nodes;
+
+    progress.setStep(3);
+    auto attachments = RecoverOrphanAttachments(kb.database(), progress);
+    if (!attachments) {
+        if (attachments.error().code != Cancelled)
+            return attachments.error();
+        result.cancelled = true;
+        return result;
+    }
+    result.recoveredAttachments = *attachments;
+    return result;
+}
+
+}  // namespace kv

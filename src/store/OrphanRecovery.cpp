@@ -1,0 +1,159 @@
+#include "store/OrphanRecovery.h"
+
+#include "store/DayCount.h"
+#include "store/Progress.h"
+#include "store/SqliteDatabase.h"
+#include "store/SqliteTransaction.h"
+
+#include <limits>
+
+namespace kv {
+namespace {
+
+constexpr int folderType = 0;
+constexpr int documentType = 1;
+
+// A new first child of the root item: the others move one place down.
+Result<qint64> insertRecoveryNode(SqliteDatabase& db, const QString& name, int type)
+{
+    SqliteTransaction transaction(db);
+    KV_TRY(transaction.started());
+    KV_TRY(db.run("UPDATE NODE SET Idx = Idx + 1 WHERE ParentID = 0"));
+    KV_TRY(db.run("INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder) "
+                  "VALUES (0, 0, ?1, 0, ?2, -1, ?3, 0)",
+                  type, name, nowDayCount()));
+    const qint64 id = db.lastInsertId();
+    KV_TRY(transaction.commit());
+    return id;
+}
+
+Result<bool> nodeExists(SqliteDatabase& db, qint64 id)
+{
+    auto count = db.queryInt("SELECT count(*) FROM NODE WHERE ID = ?1", 0, id);
+    if (!count)
+        return count.error();
+    return *count > 0;
+}
+
+}  // namespace
+
+Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress)
+{
+    auto total = db.queryInt("SELECT count(*) FROM NODE", 0);
+    if (!total)
+        return total.error();
+    progress.setMaximum(*total);
+    progress.setPosition(0);
+    qint64 lostAndFound = 0;
+    qint64 last = std::numeric_limits<qint64>::min();
+    qint64 position = 0;
+    int moved = 0;
+    for (;;) {
+        if (progress.isCancelled())
+            return makeError(Cancelled, {});
+        qint64 parent = 0;
+        {
+            auto next = db.prepare("SELECT ID, ParentID FROM NODE WHERE ID > ?1 ORDER BY ID LIMIT 1");
+            if (!next)
+                return next.error();
+            next->bind(1, last);
+            auto row = next->step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                return moved;
+            last = next->int64(0);
+            parent = next->int64(1);
+        }
+        if (parent != 0) {
+            auto exists = nodeExists(db, parent);
+            if (!exists)
+                return exists.error();
+            if (!*exists) {
+                if (lostAndFound == 0) {
+                    auto created = insertRecoveryNode(db, QStringLiteral("Lost+Found"), folderType);
+                    if (!created)
+                        return created.error();
+                    lostAndFound = *created;
+                }
+                KV_TRY(db.run("UPDATE NODE SET ParentID = ?1 WHERE ID = ?2", lostAndFound, last));
+                ++moved;
+            }
+        }
+        progress.setPosition(++position);
+    }
+}
+
+Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress)
+{
+    auto total = db.queryInt("SELECT count(*) FROM ATTACH", 0);
+    if (!total)
+        return total.error();
+    progress.setMaximum(*total);
+    progress.setPosition(0);
+    qint64 recovery = 0;
+    qint64 last = std::numeric_limits<qint64>::min();
+    qint64 position = 0;
+    int moved = 0;
+    const auto recoveryNote = [&](const QString& name) -> Result<qint64> {
+        if (recovery == 0) {
+            auto created = insertRecoveryNode(db, name, documentType);
+            if (!created)
+                return created.error();
+            recovery = *created;
+        }
+        return recovery;
+    };
+    for (;;) {
+        if (progress.isCancelled())
+            return makeError(Cancelled, {});
+        qint64 note = 0, folder = 0;
+        {
+            auto next = db.prepare("SELECT ID, ParentID, ParentFolder FROM ATTACH WHERE ID > ?1 ORDER BY ID LIMIT 1");
+            if (!next)
+                return next.error();
+            next->bind(1, last);
+            auto row = next->step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                return moved;
+            last = next->int64(0);
+            note = next->int64(1);
+            folder = next->isNull(2) ? 0 : next->int64(2);
+        }
+        const bool inFolder = folder != 0;
+
+        auto noteExists = nodeExists(db, note);
+        if (!noteExists)
+            return noteExists.error();
+        bool folderGone = false;
+        if (inFolder) {
+            auto count = db.queryInt("SELECT count(*) FROM ATTACH WHERE ID = ?1", 0, folder);
+            if (!count)
+                return count.error();
+            folderGone = *count == 0;
+        }
+        if (folderGone) {
+            // The folder is gone: to the top level of its note, or of the recovery note.
+            qint64 newNote = note;
+            if (!*noteExists) {
+                auto target = recoveryNote(QStringLiteral("Lost Files"));
+                if (!target)
+                    return target.error();
+                newNote = *target;
+            }
+            KV_TRY(db.run("UPDATE ATTACH SET ParentID = ?1, ParentFolder = 0 WHERE ID = ?2", newNote, last));
+            ++moved;
+        } else if (!*noteExists) {
+            auto target = recoveryNote(QStringLiteral("Lost+Found"));
+            if (!target)
+                return target.error();
+            KV_TRY(db.run("UPDATE ATTACH SET ParentID = ?1 WHERE ID = ?2", *target, last));
+            ++moved;
+        }
+        progress.setPosition(++position);
+    }
+}
+
+}  // namespace kv

@@ -1,0 +1,272 @@
+#include "store/Ciphers.h"
+#include "store/EncryptionHeader.h"
+#include "store/KnowledgeBase.h"
+#include "store/SqliteTransaction.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
+const QString marker = QStringLiteral("ZEBRA-MARKER-7731");
+
+OpenPrompts create(const QString& password, int cipher)
+{
+    OpenPrompts prompts;
+    prompts.askNewPassword = [=](const QString&) { return std::optional<NewPassword>(NewPassword{password, cipher}); };
+    return prompts;
+}
+
+OpenPrompts answers(QStringList typed, int* asked = nullptr)
+{
+    OpenPrompts prompts;
+    auto queue = std::make_shared<QStringList>(std::move(typed));
+    prompts.askPassword = [queue, asked](const QString&) -> std::optional<QString> {
+        if (asked)
+            ++*asked;
+        if (queue->isEmpty())
+            return std::nullopt;
+        return queue->takeFirst();
+    };
+    return prompts;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray attachmentBytes(int seed) { return (marker + QString::number(seed)).toUtf8().repeated(700); }
+
+// Notes with the marker in titles and texts, attachments with it in name, content and comment.
+void fill(KnowledgeBase& kb, int notes)
+{
+    SqliteTransaction transaction(kb.database());
+    for (int i = 0; i < notes; ++i) {
+        ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
+                                      marker + QStringLiteral(" title %1").arg(i),
+                                      (marker + QStringLiteral(" text %1 ").arg(i)).repeated(40)).ok());
+        const qint64 node = kb.database().lastInsertId();
+        auto stmt = kb.database().prepare("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE, NOTE) "
+                                          "VALUES (?1, 0, 0, ?2, ?3, ?4, ?5)");
+        ASSERT_TRUE(stmt.ok());
+        const QByteArray content = attachmentBytes(i);
+        stmt->bind(1, node).bind(2, marker + QStringLiteral(".txt")).bind(3, qint64(content.size()));
+        stmt->bindBlob(4, content).bind(5, marker);
+        ASSERT_TRUE(stmt->run().ok());
+    }
+    ASSERT_TRUE(kb.WriteInfo(QStringLiteral("Secret"), marker).ok());
+    ASSERT_TRUE(transaction.commit().ok());
+}
+
+// The content as one text; an error when any of it cannot be read.
+Result<QString> content(KnowledgeBase& kb)
+{
+    auto stmt = kb.database().prepare(
+        "SELECT n.ID, n.NAME, n.TXT, a.NAME, a.FILE, a.NOTE FROM NODE n LEFT JOIN ATTACH a ON a.ParentID = n.ID ORDER BY n.ID");
+    if (!stmt)
+        return stmt.error();
+    QString all;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        all += stmt->text(1) + stmt->text(2) + stmt->text(3) + QString::fromUtf8(stmt->blob(4).toHex()) + stmt->text(5);
+    }
+    return all + kb.ReadInfo(QStringLiteral("Secret"));
+}
+
+// Every file in the folder, searched for the marker as UTF-8 and as UTF-16LE.
+QStringList filesWithMarker(const QString& folder)
+{
+    QStringList found;
+    const QByteArray utf8 = marker.toUtf8();
+    QByteArray utf16;
+    for (QChar c : marker)
+        utf16.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = readAll(path);
+        if (bytes.contains(utf8) || bytes.contains(utf16))
+            found << path;
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext)
+{
+    for (const CipherInfo& cipher : cipherList()) {
+        SCOPED_TRACE(cipher.shortName);
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("secret.kvr"));
+        QString expected;
+        {
+            KnowledgeBase kb;
+            ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("p\u00e4ss"), cipher.code)).ok());
+            EXPECT_TRUE(kb.isEncrypted());
+            EXPECT_EQ(kb.cipherCode(), cipher.code);
+            fill(kb, 12);
+            expected = content(kb).valueOr({});
+            ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+        }
+        EXPECT_EQ(crypto::detectFileKind(path), crypto::FileKind::Encrypted);
+        EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
+
+        KnowledgeBase kb;
+        int asked = 0;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, answers({QStringLiteral("p\u00e4ss")}, &asked)).ok());
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(kb.cipherCode(), cipher.code);
+        auto read = content(kb);
+        ASSERT_TRUE(read.ok()) << qPrintable(read.error().message);
+        EXPECT_EQ(*read, expected);
+        EXPECT_TRUE(read->contains(marker));
+        auto check = kb.database().prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(check->step().valueOr(false));
+        EXPECT_EQ(check->text(0), QStringLiteral("ok"));
+    }
+}
+
+TEST(Encryption, PlainFilesStayPlainSqlite)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("plain.kvr"));
+    {
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create({}, 1)).ok());
+        EXPECT_FALSE(kb.isEncrypted());
+        fill(kb, 2);
+    }
+    EXPECT_TRUE(readAll(path).startsWith("SQLite format 3"));
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(path, SqliteDatabase::Access::ReadOnly).ok());
+    EXPECT_EQ(db.queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 2);
+}
+
+TEST(Encryption, WrongPasswordAsksAgainAndThePasswordStaysOnTheObject)
+{
+    test::TempDir dir;
+    const QString first = dir.file(QStringLiteral("first.kvr"));
+    const QString second = dir.file(QStringLiteral("second.kvr"));
+    const QString other = dir.file(QStringLiteral("other.kvr"));
+    for (const auto& [path, password] : {std::pair{first, QStringLiteral("same")}, std::pair{second, QStringLiteral("same")},
+                                         std::pair{other, QStringLiteral("different")}}) {
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(password, 6)).ok());
+        fill(kb, 1);
+    }
+    const QByteArray before = readAll(first);
+
+    KnowledgeBase kb;
+    int asked = 0;
+    Status cancelled = kb.OpenKnowledgeBase(first, answers({QStringLiteral("wrong"), QStringLiteral("Same")}, &asked));
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().code, PasswordCancelled);
+    EXPECT_TRUE(cancelled.error().isSilent());
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(kb.isOpen());
+    EXPECT_EQ(readAll(first), before);
+
+    asked = 0;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(first, answers({QStringLiteral("wrong"), QStringLiteral("same")}, &asked)).ok());
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+
+    // Reopening, and another file with the same password, ask nothing.
+    asked = 0;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(first, answers({}, &asked)).ok());
+    ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(second, answers({}, &asked)).ok());
+    ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+    EXPECT_EQ(asked, 0);
+    ASSERT_TRUE(kb.OpenKnowledgeBase(other, answers({QStringLiteral("different")}, &asked)).ok());
+    EXPECT_EQ(asked, 1);
+}
+
+TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("busy.kvr"));
+    KnowledgeBase kb;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 3)).ok());
+    fill(kb, 20);
+    // A small cache makes SQLite write changed pages into the file before the commit.
+    ASSERT_TRUE(kb.database().exec("PRAGMA cache_size = 20").ok());
+    {
+        SqliteTransaction transaction(kb.database());
+        ASSERT_TRUE(kb.database().run("UPDATE NODE SET TXT = ?1, NAME = NAME || ?2", (marker + marker).repeated(300), marker).ok());
+        ASSERT_TRUE(kb.database().run("DELETE FROM ATTACH WHERE ID % 2 = 0").ok());
+        EXPECT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
+        EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
+        ASSERT_TRUE(transaction.commit().ok());
+    }
+    EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
+    auto read = content(kb);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read->contains(marker + marker));
+}
+
+TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("flip.kvr"));
+    QString expected;
+    {
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 1)).ok());
+        fill(kb, 10);
+        expected = content(kb).valueOr({});
+    }
+    const QByteArray original = readAll(path);
+    // Offsets in the header, in SQLite's first page, in the middle and in the last page.
+    const qsizetype size = original.size();
+    const qsizetype offsets[] = {0, 9, 21, 30, 60, 100, 4096, 4096 + 16, 4096 + 200, 8191, size / 2, size / 2 + 4000,
+                                 size - 40, size - 1};
+    for (qsizetype offset : offsets) {
+        SCOPED_TRACE(offset);
+        QByteArray bytes = original;
+        bytes[offset] = char(bytes[offset] ^ 0x20);
+        writeAll(path, bytes);
+        KnowledgeBase kb;
+        Status opened = kb.OpenKnowledgeBase(path, answers({QStringLiteral("pw")}));
+        if (!opened.ok()) {
+            const int code = opened.error().code;
+            EXPECT_TRUE(code == Damaged || code == PasswordCancelled || code == NotAKnowledgeBase) << code << " " << qPrintable(opened.error().message);
+            if (offset >= crypto::headerSize) {
+                EXPECT_NE(code, PasswordCancelled);  // a damaged page is never a wrong password
+            }
+            continue;
+        }
+        auto read = content(kb);
+        if (read.ok())
+            EXPECT_EQ(*read, expected);
+        else
+            EXPECT_EQ(read.error().code, Damaged) << qPrintable(read.error().message);
+        auto check = kb.database().prepare("PRAGMA integrity_check");
+        if (check.ok()) {
+            auto row = check->step();
+            if (row.ok() && *row && check->text(0) == QStringLiteral("ok"))
+                EXPECT_TRUE(read.ok());  // an undetected change would be wrong content
+        }
+    }
+}
