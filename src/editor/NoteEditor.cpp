@@ -1,0 +1,143 @@
+#include "editor/NoteEditor.h"
+
+#include "editor/NoteTextDocument.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+namespace kv::editor {
+namespace {
+
+const QString kRtfMime = QStringLiteral("text/rtf");
+
+QImage imageOf(const QMimeData* source)
+{
+    if (!source->hasImage())
+        return {};
+    return qvariant_cast<QImage>(source->imageData());
+}
+
+}  // namespace
+
+NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this))
+{
+    setDocument(m_document);
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+}
+
+QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* data)
+{
+    QList<PasteFormat> formats;
+    if (!data)
+        return formats;
+    // Rich text of this and other Qt programs; an RTF reader will join here when it exists.
+    if (data->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text")) || data->hasFormat(kRtfMime))
+        formats.append(PasteFormat::RichText);
+    if (data->hasHtml())
+        formats.append(PasteFormat::Html);
+    if (data->hasText())
+        formats.append(PasteFormat::PlainText);
+    if (data->hasImage())
+        formats.append(PasteFormat::Picture);
+    // RTF is only offered once it can be read; until then rich text means HTML.
+    formats.removeAll(PasteFormat::RichText);
+    return formats;
+}
+
+bool NoteEditor::pasteAs(PasteFormat format)
+{
+    if (isReadOnly())
+        return false;
+    return insertAs(QApplication::clipboard()->mimeData(), format);
+}
+
+bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !availableFormats(source).isEmpty();
+}
+
+void NoteEditor::insertFromMimeData(const QMimeData* source)
+{
+    const QList<PasteFormat> formats = availableFormats(source);
+    // A picture alone becomes a picture; HTML that carries text keeps its formatting.
+    for (PasteFormat format : formats)
+        if (insertAs(source, format))
+            return;
+}
+
+bool NoteEditor::insertAs(const QMimeData* source, PasteFormat format)
+{
+    if (!source || isReadOnly())
+        return false;
+    switch (format) {
+    case PasteFormat::RichText:
+    case PasteFormat::Html:
+        if (!source->hasHtml())
+            return false;
+        insertRichHtml(source->html());
+        return true;
+    case PasteFormat::PlainText:
+        if (!source->hasText())
+            return false;
+        textCursor().insertText(source->text());
+        ensureCursorVisible();
+        return true;
+    case PasteFormat::Picture:
+        return insertPicture(imageOf(source));
+    }
+    return false;
+}
+
+void NoteEditor::insertRichHtml(const QString& html)
+{
+    // Pictures embedded as data cannot be fetched again by name on the next load: they become
+    // attachments of the note first, and the pasted HTML names them.
+    QString named = html;
+    static const QRegularExpression dataPicture(
+        QStringLiteral("src\\s*=\\s*[\"']data:image/([a-zA-Z0-9.+-]+);base64,([^\"']*)[\"']"));
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = dataPicture.match(named, from);
+        if (!m.hasMatch())
+            break;
+        const QByteArray data = QByteArray::fromBase64(m.captured(2).toLatin1());
+        QString ext = m.captured(1).toLower();
+        ext = QStringLiteral(".") + (ext == QLatin1String("jpeg") ? QStringLiteral("jpg") : ext.section(QLatin1Char('+'), 0, 0));
+        const std::optional<QString> name = m_pictureStore && !data.isEmpty() ? m_pictureStore(data, ext) : std::nullopt;
+        const QString replacement = QStringLiteral("src=\"%1\"").arg(name ? name->toHtmlEscaped() : QString());
+        named.replace(m.capturedStart(), m.capturedLength(), replacement);
+        from = m.capturedStart() + replacement.size();
+    }
+    const QTextDocumentFragment fragment = QTextDocumentFragment::fromHtml(named, document());
+    textCursor().insertFragment(fragment);
+    ensureCursorVisible();
+}
+
+bool NoteEditor::insertPicture(const QImage& image)
+{
+    if (image.isNull() || !m_pictureStore)
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const std::optional<QString> name = m_pictureStore(png, QStringLiteral(".png"));
+    if (!name)
+        return false;
+    document()->addResource(QTextDocument::ImageResource, QUrl(*name), image);
+    QTextImageFormat format;
+    format.setName(*name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    textCursor().insertImage(format);
+    ensureCursorVisible();
+    return true;
+}
+
+}  // namespace kv::editor

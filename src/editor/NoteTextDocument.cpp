@@ -1,0 +1,49 @@
+#include "editor/NoteTextDocument.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QUrl>
+
+namespace kv::editor {
+
+NoteTextDocument::NoteTextDocument(QObject* parent) : QTextDocument(parent) {}
+
+QImage NoteTextDocument::missingPictureMark()
+{
+    QImage mark(32, 32, QImage::Format_ARGB32);
+    mark.fill(Qt::white);
+    QPainter painter(&mark);
+    painter.setPen(QPen(QColor(0xC0, 0x00, 0x00), 2));
+    painter.drawRect(1, 1, 30, 30);
+    painter.drawLine(6, 6, 25, 25);
+    painter.drawLine(25, 6, 6, 25);
+    return mark;
+}
+
+QString NoteTextDocument::pictureNameOf(const QUrl& url)
+{
+    // The resource system passes names through QUrl, which lowers the scheme and may encode
+    // the backslash of "Attach:\"; undo both so that the loader sees the stored name.
+    QString name = url.toString(QUrl::FullyDecoded);
+    if (name.startsWith(QLatin1String("attach:"), Qt::CaseInsensitive))
+        name.replace(0, 7, QStringLiteral("Attach:"));
+    return name;
+}
+
+QVariant NoteTextDocument::loadResource(int type, const QUrl& name)
+{
+    if (type != QTextDocument::ImageResource)
+        return QTextDocument::loadResource(type, name);
+    QImage image;
+    if (m_loader) {
+        const QByteArray data = m_loader(pictureNameOf(name));
+        if (!data.isEmpty())
+            image.loadFromData(data);
+    }
+    if (image.isNull())
+        image = missingPictureMark();
+    addResource(type, name, image);
+    return image;
+}
+
+}  // namespace kv::editor

@@ -1,0 +1,35 @@
+#pragma once
+// The rich-text document of a note body, header or footer. Pictures are named, never embedded:
+// when the layout asks for a picture the document fetches its data by name through the loader
+// it was given; a name that gives no picture shows a visible "missing picture" mark and keeps
+// its name, so saving the note again loses nothing.
+
+#include <QByteArray>
+#include <QTextDocument>
+
+#include <functional>
+
+namespace kv::editor {
+
+class NoteTextDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    using PictureLoader = std::function<QByteArray(const QString& name)>;
+
+    explicit NoteTextDocument(QObject* parent = nullptr);
+
+    void setPictureLoader(PictureLoader loader) { m_loader = std::move(loader); }
+
+    // The mark drawn in place of a picture whose data is missing.
+    static QImage missingPictureMark();
+    // The picture name the resource system hands over, back in its stored form.
+    static QString pictureNameOf(const QUrl& url);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    PictureLoader m_loader;
+};
+
+}  // namespace kv::editor
