@@ -7,6 +7,7 @@
 #include "editor/TextFormatting.h"
 #include "i18n/Translator.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -248,7 +249,7 @@ void EditActions::fillSizes(const QString& family)
 {
     QList<int> sizes;
     if (QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::pointSizes(family).isEmpty()) {
-        sizes.assign(std::begin(kStandardSizes), std::end(kStandardSizes));
+        sizes = QList<int>(std::begin(kStandardSizes), std::end(kStandardSizes));
     } else {
         sizes = QFontDatabase::pointSizes(family);
         std::sort(sizes.begin(), sizes.end());

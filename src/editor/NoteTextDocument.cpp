@@ -24,10 +24,14 @@ QString NoteTextDocument::pictureNameOf(const QUrl& url)
 {
     // The resource system passes names through QUrl, which lowers the scheme and may encode
     // the backslash of "Attach:\"; undo both so that the loader sees the stored name.
-    QString name = url.toString(QUrl::FullyDecoded);
-    if (name.startsWith(QLatin1String("attach:"), Qt::CaseInsensitive))
-        name.replace(0, 7, QStringLiteral("Attach:"));
-    return name;
+    if (url.scheme().isEmpty())
+        return url.path(QUrl::FullyDecoded);
+    if (!url.authority().isEmpty())
+        return url.toString();
+    QString scheme = url.scheme();
+    if (scheme == QLatin1String("attach"))
+        scheme = QStringLiteral("Attach");
+    return scheme + QLatin1Char(':') + url.path(QUrl::FullyDecoded);
 }
 
 QVariant NoteTextDocument::loadResource(int type, const QUrl& name)

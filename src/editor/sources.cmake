@@ -6,3 +6,11 @@ target_sources(kvcore PRIVATE
   editor/NoteText.cpp editor/NoteText.h
   editor/NoteTextDocument.cpp editor/NoteTextDocument.h
   editor/TextFormatting.cpp editor/TextFormatting.h)
+target_sources(kvui PRIVATE
+  editor/AskSaveForm.cpp editor/AskSaveForm.h
+  editor/EditActions.cpp editor/EditActions.h
+  editor/EditForm.cpp editor/EditForm.h
+  editor/ListStyleDialog.cpp editor/ListStyleDialog.h
+  editor/NoteEditor.cpp editor/NoteEditor.h
+  editor/ParagraphDialog.cpp editor/ParagraphDialog.h
+  editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h)

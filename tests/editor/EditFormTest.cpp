@@ -322,6 +322,9 @@ TEST_F(EditFormTest, CommandsFollowTheCaretAndTheNote)
     bold->trigger();
     EXPECT_EQ(form->editor()->textCursor().charFormat().fontWeight(), QFont::Bold);
     EXPECT_TRUE(bold->isChecked());
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->editor()->setFocus();
     QTest::keyClick(form->editor(), Qt::Key_I, Qt::ControlModifier);
     EXPECT_TRUE(form->editor()->textCursor().charFormat().fontItalic()) << "Ctrl+I";
     form->actions()->action(QStringLiteral("alignCenter"))->trigger();
