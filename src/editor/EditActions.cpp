@@ -247,6 +247,9 @@ void EditActions::createBoxes()
 
 void EditActions::fillSizes(const QString& family)
 {
+    if (family == m_sizesFamily && m_fontSize->count() > 0)
+        return;
+    m_sizesFamily = family;
     QList<int> sizes;
     if (QFontDatabase::isSmoothlyScalable(family) || QFontDatabase::pointSizes(family).isEmpty()) {
         sizes = QList<int>(std::begin(kStandardSizes), std::end(kStandardSizes));

@@ -64,6 +64,7 @@ private:
     QMenu* m_caseMenu = nullptr;
     QFontComboBox* m_fontName = nullptr;
     QComboBox* m_fontSize = nullptr;
+    QString m_sizesFamily;  // the family whose sizes the size box lists
 };
 
 }  // namespace kv::editor

@@ -14,6 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
 #include <QClipboard>
 #include <QImage>
 #include <QSignalSpy>
@@ -339,4 +344,52 @@ TEST_F(EditFormTest, CommandsFollowTheCaretAndTheNote)
     for (QAction* a : form->editActions() + form->formatActions() + form->paragraphActions())
         if (!a->isSeparator())
             EXPECT_FALSE(a->text().startsWith(QStringLiteral("editor."))) << qPrintable(a->objectName());
+}
+
+TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttachments)
+{
+    form->ShowNote(first);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>from a <b>browser</b> <img src=\"data:image/png;base64,%1\"></p>")
+                      .arg(QString::fromLatin1(png.toBase64())));
+    data->setText(QStringLiteral("from a browser"));
+    QApplication::clipboard()->setMimeData(data);
+    form->actions()->action(QStringLiteral("paste"))->trigger();
+
+    EXPECT_TRUE(form->editor()->toHtml().contains(QStringLiteral("font-weight:700")));
+    const qint64 attachId =
+        kb.database().queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1", 0, first).valueOr(0);
+    ASSERT_GT(attachId, 0);
+    EXPECT_EQ(readAttachmentFile(kb, attachId).valueOr({}), png);
+    EXPECT_TRUE(form->editor()->toHtml().contains(attachmentPictureName(attachId, QStringLiteral(".png"))));
+
+    form->actions()->action(QStringLiteral("pasteText"))->trigger();
+    EXPECT_TRUE(form->editor()->toPlainText().endsWith(QStringLiteral("from a browser")));
+}
+
+TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer)
+{
+    const struct {
+        const char* button;
+        Answer answer;
+    } cases[] = {{"OkButton", Answer::Save}, {"NoButton", Answer::DontSave}, {"CancelButton", Answer::Cancel}};
+    for (const auto& c : cases) {
+        TAskSaveForm dialog(QStringLiteral("My note"));
+        EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("QuestionLabel"))->text().contains(QStringLiteral("\"My note\"")));
+        auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("ConfirmCheck"));
+        ASSERT_TRUE(box->isChecked());
+        box->setChecked(false);
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("OkButton"));
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        dialog.findChild<QPushButton*>(QLatin1String(c.button))->click();
+        EXPECT_EQ(dialog.answer(), c.answer) << c.button;
+        EXPECT_FALSE(dialog.confirmChanges());
+    }
 }
