@@ -208,6 +208,10 @@ void EditActions::createParagraphActions()
     });
     connect(add(m_paragraph, "lists"), &QAction::triggered, this, &EditActions::listDialog);
     separator(m_paragraph);
+    connect(add(m_paragraph, "borders", {}, true), &QAction::triggered, this, [this](bool on) {
+        setParagraphBorder(m_editor->textCursor(), on);
+        updateActions();
+    });
     connect(add(m_paragraph, "fill"), &QAction::triggered, this, &EditActions::fillColour);
     separator(m_paragraph);
     auto* directionGroup = new QActionGroup(this);
@@ -425,6 +429,7 @@ void EditActions::updateActions()
                                                   style == QTextListFormat::ListCircle ||
                                                   style == QTextListFormat::ListSquare);
     action(QStringLiteral("numbering"))->setChecked(list && !action(QStringLiteral("bullets"))->isChecked());
+    action(QStringLiteral("borders"))->setChecked(hasParagraphBorder(cursor));
     action(QStringLiteral("rtl"))->setChecked(b.layoutDirection() == Qt::RightToLeft);
     action(QStringLiteral("ltr"))->setChecked(b.layoutDirection() != Qt::RightToLeft);
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -60,6 +61,13 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     addAction(m_save);
     // Shortcuts work wherever the focus is inside the pane, with or without the menus.
     addActions(editActions() + formatActions() + paragraphActions());
+    // The context menu is the Edit menu, so that its captions come from our language tables.
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addActions(editActions());
+        menu.exec(m_editor->viewport()->mapToGlobal(at));
+    });
 
     connect(m_editor->document(), &QTextDocument::modificationChanged, this, &TEditForm::updateModifiedState);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &TEditForm::retranslate);

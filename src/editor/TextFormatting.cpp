@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextList>
 
 #include <array>
@@ -193,6 +194,35 @@ void setParagraphFill(QTextCursor cursor, const QColor& colour)
         else
             f.clearBackground();
     });
+}
+
+void setParagraphBorder(QTextCursor cursor, bool on)
+{
+    QTextFrame* frame = cursor.currentFrame();
+    const bool inBox = frame && frame != cursor.document()->rootFrame();
+    if (!inBox && !on)
+        return;
+    cursor.beginEditBlock();
+    if (inBox) {
+        QTextFrameFormat f = frame->frameFormat();
+        f.setBorder(on ? 1 : 0);
+        f.setBorderStyle(on ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
+        frame->setFrameFormat(f);
+    } else {
+        QTextFrameFormat f;
+        f.setBorder(1);
+        f.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        f.setBorderBrush(QColor(Qt::black));
+        f.setPadding(4);
+        cursor.insertFrame(f);
+    }
+    cursor.endEditBlock();
+}
+
+bool hasParagraphBorder(const QTextCursor& cursor)
+{
+    QTextFrame* frame = cursor.currentFrame();
+    return frame && frame != cursor.document()->rootFrame() && frame->frameFormat().border() > 0;
 }
 
 void setListStyle(QTextCursor cursor, QTextListFormat::Style style)

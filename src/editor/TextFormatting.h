@@ -28,6 +28,10 @@ void changeIndent(QTextCursor cursor, qreal step);
 void setLineSpacing(QTextCursor cursor, int percent);
 void setDirection(QTextCursor cursor, Qt::LayoutDirection direction);
 void setParagraphFill(QTextCursor cursor, const QColor& colour);
+// Borders around paragraphs: the selected paragraphs go into a bordered box (a frame, stored as
+// a one-cell table); inside a box or table its border is switched on or off.
+void setParagraphBorder(QTextCursor cursor, bool on);
+bool hasParagraphBorder(const QTextCursor& cursor);
 // Makes the selected paragraphs a list of `style`, or plain paragraphs for ListStyleUndefined.
 void setListStyle(QTextCursor cursor, QTextListFormat::Style style);
 

@@ -137,3 +137,25 @@ TEST(NoteTextDocument, PictureNamesComeBackInTheirStoredForm)
     EXPECT_EQ(asked, QStringLiteral("Attach:\\9.jpg"));
     EXPECT_EQ(image, NoteTextDocument::missingPictureMark());
 }
+
+TEST(TextFormatting, ParagraphBordersSurviveTheStoredFormAndSwitchOff)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("before"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("boxed"));
+    QTextCursor boxed(doc.findBlockByNumber(1));
+    boxed.select(QTextCursor::BlockUnderCursor);
+    setParagraphBorder(boxed, true);
+
+    QTextDocument loaded;
+    loaded.setHtml(doc.toHtml());
+    const QTextCursor inBox = loaded.find(QStringLiteral("boxed"));
+    ASSERT_FALSE(inBox.isNull());
+    EXPECT_TRUE(hasParagraphBorder(inBox));
+    EXPECT_FALSE(hasParagraphBorder(loaded.find(QStringLiteral("before"))));
+    setParagraphBorder(inBox, false);
+    EXPECT_FALSE(hasParagraphBorder(inBox));
+    EXPECT_TRUE(loaded.toPlainText().contains(QStringLiteral("boxed")));
+}
