@@ -65,8 +65,15 @@ bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const
 
 void NoteEditor::insertFromMimeData(const QMimeData* source)
 {
-    const QList<PasteFormat> formats = availableFormats(source);
-    // A picture alone becomes a picture; HTML that carries text keeps its formatting.
+    QList<PasteFormat> formats = availableFormats(source);
+    // HTML that carries text keeps its formatting; a picture whose HTML is nothing but the picture
+    // (a picture copied in a browser) becomes an attachment instead of a link to its address.
+    if (source->hasImage() && source->hasHtml()) {
+        QString text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+        text.remove(QChar::ObjectReplacementCharacter);
+        if (text.trimmed().isEmpty())
+            formats.move(formats.indexOf(PasteFormat::Picture), 0);
+    }
     for (PasteFormat format : formats)
         if (insertAs(source, format))
             return;

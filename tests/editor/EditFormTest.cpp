@@ -216,6 +216,13 @@ TEST_F(EditFormTest, NeverEditedNoteIsSetUpAndStoredAtOnce)
     form->saveAction()->trigger();
     EXPECT_EQ(status.last().first().toString(), QString());
     EXPECT_EQ(storedText(first), QStringLiteral("x"));
+
+    // Reopening and saving again in the editor itself gives the same bytes.
+    const QByteArray saved = ReadNoteText(kb, first).valueOr({});
+    form->ShowNote(second);
+    form->ShowNote(first);
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_EQ(ReadNoteText(kb, first).valueOr({}), saved);
 }
 
 TEST_F(EditFormTest, ReadOnlyKnowledgeBaseAsksNothingAndWritesNothing)
