@@ -27,6 +27,8 @@ public:
     QList<QAction*> editActions() const { return m_edit; }
     QList<QAction*> formatActions() const { return m_format; }
     QList<QAction*> paragraphActions() const { return m_paragraph; }
+    // Every command, also those of submenus (for shortcuts that work without the menus).
+    QList<QAction*> allActions() const { return m_byId.values(); }
     // By the stable id of its caption key without "editor.", e.g. "bold", "pasteSpecial".
     QAction* action(const QString& id) const { return m_byId.value(id); }
     QFontComboBox* fontNameBox() const { return m_fontName; }

@@ -60,7 +60,7 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     connect(m_askSave, &QAction::toggled, this, [](bool on) { settings::WriteBool(kSettings, kAskSave, on); });
     addAction(m_save);
     // Shortcuts work wherever the focus is inside the pane, with or without the menus.
-    addActions(editActions() + formatActions() + paragraphActions());
+    addActions(m_actions->allActions());
     // The context menu is the Edit menu, so that its captions come from our language tables.
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -399,4 +402,32 @@ TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer)
         EXPECT_EQ(dialog.answer(), c.answer) << c.button;
         EXPECT_FALSE(dialog.confirmChanges());
     }
+}
+
+TEST_F(EditFormTest, FontBoxesApplyOnlyWhatTheyCanAndFollowTheCaret)
+{
+    form->ShowNote(first);
+    type(QStringLiteral("word"));
+    form->editor()->selectAll();
+    QComboBox* size = form->actions()->fontSizeBox();
+    size->setEditText(QStringLiteral("18"));
+    emit size->lineEdit()->returnPressed();
+    EXPECT_EQ(form->editor()->textCursor().charFormat().fontPointSize(), 18);
+    // Only digits reach the size box.
+    size->lineEdit()->clear();
+    QTest::keyClicks(size->lineEdit(), QStringLiteral("1x2"));
+    EXPECT_EQ(size->lineEdit()->text(), QStringLiteral("12"));
+
+    QFontComboBox* name = form->actions()->fontNameBox();
+    const QString family = name->itemText(0);
+    name->setEditText(QStringLiteral("No Such Font Family"));
+    emit name->lineEdit()->returnPressed();
+    EXPECT_NE(form->editor()->textCursor().charFormat().fontFamilies().toStringList(),
+              QStringList{QStringLiteral("No Such Font Family")});
+    name->setEditText(family);
+    emit name->lineEdit()->returnPressed();
+    EXPECT_EQ(form->editor()->textCursor().charFormat().fontFamilies().toStringList().value(0), family);
+
+    form->editor()->moveCursor(QTextCursor::End);
+    EXPECT_EQ(size->currentText(), QStringLiteral("18")) << "the box shows the caret's size";
 }
