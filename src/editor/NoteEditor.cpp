@@ -7,6 +7,9 @@
 #include <QClipboard>
 #include <QImage>
 #include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -15,6 +18,8 @@ namespace kv::editor {
 namespace {
 
 const QString kRtfMime = QStringLiteral("text/rtf");
+// Larger downloads are not pictures worth waiting for.
+constexpr qint64 kMaxRemotePicture = 64 * 1024 * 1024;
 
 QImage imageOf(const QMimeData* source)
 {
@@ -28,8 +33,37 @@ QImage imageOf(const QMimeData* source)
 NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this))
 {
     setDocument(m_document);
+    m_document->setRemoteFetcher([this](const QUrl& url) { fetchRemotePicture(url); });
     setAcceptRichText(true);
     setTabChangesFocus(false);
+}
+
+void NoteEditor::fetchRemotePicture(const QUrl& url)
+{
+    // Fetched again on every load of the note, as the picture may have changed on the server.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    QNetworkRequest request(QUrl(NoteTextDocument::pictureNameOf(url)));
+    request.setTransferTimeout(20000);
+    QNetworkReply* reply = m_network->get(request);
+    QPointer<NoteTextDocument> document = m_document;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxRemotePicture)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, document] {
+        reply->deleteLater();
+        if (!document || reply->error() != QNetworkReply::NoError)
+            return;
+        QImage image;
+        if (!image.loadFromData(reply->readAll()))
+            return;
+        document->addResource(QTextDocument::ImageResource, url, image);
+        document->markContentsDirty(0, document->characterCount());
+        viewport()->update();
+    });
 }
 
 QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* data)

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
+
 namespace kv::editor {
 
 class NoteTextDocument;
@@ -39,12 +41,14 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void fetchRemotePicture(const QUrl& url);
     bool insertAs(const QMimeData* source, PasteFormat format);
     bool insertPicture(const QImage& image);
     void insertRichHtml(const QString& html);
 
     NoteTextDocument* m_document;
     PictureStore m_pictureStore;
+    QNetworkAccessManager* m_network = nullptr;  // made on the first picture with a web address
 };
 
 }  // namespace kv::editor

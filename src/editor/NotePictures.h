@@ -35,8 +35,8 @@ Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QStr
                                     const QString& extension, const QByteArray& data);
 
 // The picture data for a name: an attachment's content, an existing file's content; empty when
-// nothing can be had. "http://" and "https://" addresses are not fetched here (no network in
-// the store); they give nothing, and the editor shows its missing-picture mark.
+// nothing can be had. "http://" and "https://" addresses give nothing here (the store does no
+// network I/O); the editor widget fetches them itself, without blocking, on every load.
 QByteArray LoadPictureFromLink(KnowledgeBase& kb, const QString& name);
 
 }  // namespace kv::editor

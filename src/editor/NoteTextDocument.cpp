@@ -34,12 +34,20 @@ QString NoteTextDocument::pictureNameOf(const QUrl& url)
     return scheme + QLatin1Char(':') + url.path(QUrl::FullyDecoded);
 }
 
+bool NoteTextDocument::isRemoteName(const QString& name)
+{
+    return name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
 QVariant NoteTextDocument::loadResource(int type, const QUrl& name)
 {
     if (type != QTextDocument::ImageResource)
         return QTextDocument::loadResource(type, name);
     QImage image;
-    if (m_loader) {
+    if (m_remote && isRemoteName(pictureNameOf(name))) {
+        m_remote(name);
+    } else if (m_loader) {
         const QByteArray data = m_loader(pictureNameOf(name));
         if (!data.isEmpty())
             image.loadFromData(data);

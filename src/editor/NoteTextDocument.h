@@ -15,10 +15,15 @@ class NoteTextDocument : public QTextDocument {
     Q_OBJECT
 public:
     using PictureLoader = std::function<QByteArray(const QString& name)>;
+    // Starts fetching a picture named by an "http://" or "https://" address; the mark is shown
+    // until the fetcher hands the picture over with addResource() and relayouts.
+    using RemoteFetcher = std::function<void(const QUrl& url)>;
 
     explicit NoteTextDocument(QObject* parent = nullptr);
 
     void setPictureLoader(PictureLoader loader) { m_loader = std::move(loader); }
+    void setRemoteFetcher(RemoteFetcher fetcher) { m_remote = std::move(fetcher); }
+    static bool isRemoteName(const QString& name);
 
     // The mark drawn in place of a picture whose data is missing.
     static QImage missingPictureMark();
@@ -30,6 +35,7 @@ protected:
 
 private:
     PictureLoader m_loader;
+    RemoteFetcher m_remote;
 };
 
 }  // namespace kv::editor

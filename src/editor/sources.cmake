@@ -14,3 +14,5 @@ target_sources(kvui PRIVATE
   editor/NoteEditor.cpp editor/NoteEditor.h
   editor/ParagraphDialog.cpp editor/ParagraphDialog.h
   editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h)
+# Pictures named by web addresses are fetched by the editor widget.
+target_link_libraries(kvui PUBLIC Qt6::Network)

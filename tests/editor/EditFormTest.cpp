@@ -25,6 +25,8 @@
 #include <QClipboard>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTextBlock>
 
@@ -430,4 +432,45 @@ TEST_F(EditFormTest, FontBoxesApplyOnlyWhatTheyCanAndFollowTheCaret)
 
     form->editor()->moveCursor(QTextCursor::End);
     EXPECT_EQ(size->currentText(), QStringLiteral("18")) << "the box shows the caret's size";
+}
+
+// A picture named by a web address is fetched when the note is shown (from a server on this
+// machine here); until it arrives, and when it cannot be had, the mark stands in for it.
+TEST_F(EditFormTest, PictureWithAWebAddressIsFetchedOnLoad)
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, png] {
+            const bool found = socket->readAll().startsWith("GET /p.png");
+            const QByteArray body = found ? png : QByteArray("gone");
+            socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                          QByteArray("Content-Type: image/png\r\nConnection: close\r\nContent-Length: ") +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            socket->disconnectFromHost();
+        });
+    });
+    const QString address = QStringLiteral("http://127.0.0.1:%1/p.png").arg(server.serverPort());
+    const QString missing = QStringLiteral("http://127.0.0.1:%1/none.png").arg(server.serverPort());
+    NoteDocument note = newNoteDocument({});
+    note.bodyHtml = QStringLiteral("<p><img src=\"%1\"><img src=\"%2\"></p>").arg(address, missing);
+    ASSERT_TRUE(WriteNoteText(kb, first, SaveNoteDocument(note)).ok());
+
+    form->ShowNote(first);
+    QTextDocument* doc = form->editor()->document();
+    const auto picture = [&](const QString& name) {
+        return doc->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    };
+    EXPECT_EQ(picture(missing), NoteTextDocument::missingPictureMark());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picture(address).size() == image.size(); }, 10000));
+    EXPECT_EQ(picture(missing), NoteTextDocument::missingPictureMark());
+    form->SaveNote(false);
+    EXPECT_TRUE(LoadNoteDocument(ReadNoteText(kb, first).valueOr({}))->bodyHtml.contains(address));
 }
