@@ -1,5 +1,6 @@
 #include "editor/NoteBody.h"
 
+#include "app/SettingsStore.h"
 #include "store/BoolText.h"
 
 #include <QFileInfo>
@@ -93,7 +94,11 @@ Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const 
 {
     NoteDocument note;
     if (currentBlob.isEmpty()) {
-        note = newNoteDocument(NewNoteSettings{});
+        // The user's default font of new notes, when one was chosen.
+        NewNoteSettings settings;
+        settings.fontName = settings::ReadString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QString());
+        settings.fontSize = settings::ReadInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 0);
+        note = newNoteDocument(settings);
     } else {
         auto loaded = LoadNoteDocument(currentBlob);
         if (!loaded)

@@ -53,7 +53,8 @@ QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind);
 // The body HTML for outside text of the given kind.
 QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout);
 
-// The stored blob after replacing the body of `currentBlob` (empty: a new note) by `content`.
+// The stored blob after replacing the body of `currentBlob` (empty: a new note, set up with the
+// "DefaultFont" of the settings store) by `content`.
 Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
                                            NoteSourceKind kind);
 // The body of a stored note as HTML or as plain text; an empty blob gives an empty body.

@@ -1,6 +1,7 @@
 // Note text in the knowledge base: reading and writing NODE.TXT, the read-only refusal,
 // pictures by name, and replacing a body from outside text.
 
+#include "app/SettingsStore.h"
 #include "editor/NoteBody.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
@@ -20,6 +21,7 @@ class NoteStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
         path = dir.file(QStringLiteral("notes.kvr"));
         OpenPrompts prompts;
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
@@ -36,6 +38,8 @@ protected:
                         .ok());
         return kb.database().lastInsertId();
     }
+
+    void TearDown() override { settings::setStoreFile({}); }
 
     void reopenReadOnly()
     {
@@ -145,6 +149,11 @@ TEST_F(NoteStore, PuttingTextReplacesOnlyTheBody)
         EXPECT_EQ(NoteBlobFromFileContent(*blob, c.content, c.kind).valueOr({}), *blob);
     }
     EXPECT_FALSE(NoteBlobFromFileContent(QByteArray("damaged"), "text", NoteSourceKind::PlainText).ok());
+    settings::WriteString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QStringLiteral("Serif"));
+    auto fresh = LoadNoteDocument(NoteBlobFromFileContent({}, "new", NoteSourceKind::PlainText).valueOr({}));
+    ASSERT_TRUE(fresh.ok());
+    EXPECT_EQ(fresh->layout.defaultFontName, QStringLiteral("Serif")) << "a new note gets the default font";
+    EXPECT_TRUE(fresh->hasProperty(QStringLiteral("PageNoFontName")));
     EXPECT_EQ(noteSourceKindForPath(QStringLiteral("a/B.MD")), NoteSourceKind::Markdown);
     EXPECT_EQ(noteSourceKindForPath(QStringLiteral("x.htm")), NoteSourceKind::Html);
     EXPECT_FALSE(noteSourceKindForPath(QStringLiteral("x.rtf")).has_value());
