@@ -5,7 +5,7 @@
 namespace kv::editor {
 namespace {
 
-Error notFound(qint64 nodeId) { return makeError(NotFound, QStringLiteral("ID not found.")); }
+Error notFound() { return makeError(NotFound, QStringLiteral("ID not found.")); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId)
     if (!row)
         return row.error();
     if (!*row)
-        return notFound(nodeId);
+        return notFound();
     return stmt->isNull(0) ? QByteArray() : stmt->blob(0);
 }
 
@@ -33,7 +33,7 @@ Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob)
     stmt->bindBlob(1, blob).bind(2, nodeId);
     KV_TRY(stmt->run());
     if (kb.database().changes() == 0)
-        return notFound(nodeId);
+        return notFound();
     return {};
 }
 
@@ -47,7 +47,7 @@ Result<QString> ReadNodeName(KnowledgeBase& kb, qint64 nodeId)
     if (!row)
         return row.error();
     if (!*row)
-        return notFound(nodeId);
+        return notFound();
     return stmt->text(0);
 }
 
