@@ -1,1 +1,18 @@
-# Files of this subsystem: target_sources(kvcore|kvui|kelvora|kvrtool PRIVATE ...)
+# Note editor: the stored note format and note text in kvcore, the editor windows in kvui.
+target_sources(kvcore PRIVATE
+  editor/NoteBody.cpp editor/NoteBody.h
+  editor/NoteDocument.cpp editor/NoteDocument.h
+  editor/NotePictures.cpp editor/NotePictures.h
+  editor/NoteText.cpp editor/NoteText.h
+  editor/NoteTextDocument.cpp editor/NoteTextDocument.h
+  editor/TextFormatting.cpp editor/TextFormatting.h)
+target_sources(kvui PRIVATE
+  editor/AskSaveForm.cpp editor/AskSaveForm.h
+  editor/EditActions.cpp editor/EditActions.h
+  editor/EditForm.cpp editor/EditForm.h
+  editor/ListStyleDialog.cpp editor/ListStyleDialog.h
+  editor/NoteEditor.cpp editor/NoteEditor.h
+  editor/ParagraphDialog.cpp editor/ParagraphDialog.h
+  editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h)
+# Pictures named by web addresses are fetched by the editor widget.
+target_link_libraries(kvui PUBLIC Qt6::Network)

@@ -1,0 +1,137 @@
+// Load and save times of stored notes of about 10 KB, 1 MB and 10 MB of text (the largest with a
+// 500-row table), next to QTextDocument::setHtml / toHtml of the same HTML in the same run, and
+// the stored (compressed) size against the raw HTML size.
+//
+//   load  = LoadNoteDocument (check, inflate, parse) + setHtml into the note's document
+//   save  = toHtml of the document + SaveNoteDocument (deflate)
+//   store = WriteNoteText + ReadNoteText of the blob in a real knowledge base
+// Each figure is the best of a few runs.
+
+#include "editor/NoteBody.h"
+#include "editor/NoteDocument.h"
+#include "editor/NoteText.h"
+#include "editor/NoteTextDocument.h"
+#include "store/KnowledgeBase.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace kv;
+using namespace kv::editor;
+
+namespace {
+
+double bestMs(int runs, const std::function<void()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+// Realistic text: paragraphs of words with some bold, italic and coloured runs.
+QString bodyHtml(qsizetype textBytes, int tableRows)
+{
+    static const QStringList words = QStringLiteral(
+        "the knowledge base keeps notes folders attachments and links between them so that nothing is lost "
+        "meeting project budget plan review draft idea reference chapter summary question answer")
+                                         .split(u' ');
+    QRandomGenerator random(42);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat plain, bold, italic, colour;
+    bold.setFontWeight(QFont::Bold);
+    italic.setFontItalic(true);
+    colour.setForeground(QColor(0x20, 0x60, 0xA0));
+    const QTextCharFormat* formats[] = {&plain, &plain, &plain, &bold, &italic, &colour};
+    qsizetype written = 0;
+    while (written < textBytes) {
+        const int count = 40 + int(random.bounded(80));
+        for (int w = 0; w < count; ++w) {
+            const QString word = words.at(int(random.bounded(words.size()))) + QLatin1Char(' ');
+            c.insertText(word, *formats[random.bounded(6)]);
+            written += word.size();
+        }
+        c.insertBlock();
+    }
+    if (tableRows > 0) {
+        QTextTable* table = c.insertTable(tableRows, 4);
+        for (int r = 0; r < tableRows; ++r)
+            for (int col = 0; col < 4; ++col)
+                table->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("cell %1.%2").arg(r).arg(col));
+    }
+    return doc.toHtml();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    KnowledgeBase kb;
+    OpenPrompts prompts;
+    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+    if (!kb.OpenKnowledgeBase(dir.filePath(QStringLiteral("bench.kvr")), prompts) ||
+        !kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")) {
+        std::fprintf(stderr, "cannot create the knowledge base\n");
+        return 1;
+    }
+    const qint64 id = kb.database().lastInsertId();
+
+    std::printf("%-8s %10s %10s %7s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n", "note", "html", "stored", "ratio",
+                "load ms", "setHtml", "x", "save ms", "toHtml", "x", "write ms", "read ms");
+    const struct {
+        const char* name;
+        qsizetype bytes;
+        int rows;
+        int runs;
+    } sizes[] = {{"10 KB", 10 * 1024, 0, 20}, {"1 MB", 1024 * 1024, 0, 3}, {"10 MB", 10 * 1024 * 1024, 500, 2}};
+    for (const auto& size : sizes) {
+        NoteDocument note = newNoteDocument({});
+        // The editor's own normalised form, as a saved note holds it.
+        note.bodyHtml = bodyHtmlFromSource(bodyHtml(size.bytes, size.rows), NoteSourceKind::Html, note.layout);
+        const QByteArray blob = SaveNoteDocument(note);
+        const qsizetype htmlBytes = note.bodyHtml.toUtf8().size();
+
+        NoteTextDocument loadedDoc;
+        const double load = bestMs(size.runs, [&] {
+            auto loaded = LoadNoteDocument(blob);
+            loadHtmlInto(loadedDoc, loaded->bodyHtml, loaded->layout);
+        });
+        QTextDocument plainDoc;
+        const double setHtml = bestMs(size.runs, [&] { plainDoc.setHtml(note.bodyHtml); });
+        QByteArray saved;
+        const double save = bestMs(size.runs, [&] {
+            NoteDocument copy = note;
+            copy.bodyHtml = storedHtmlOf(loadedDoc);
+            saved = SaveNoteDocument(copy);
+        });
+        QString html;
+        const double toHtml = bestMs(size.runs, [&] { html = plainDoc.toHtml(); });
+        const double write = bestMs(size.runs, [&] { (void)WriteNoteText(kb, id, blob); });
+        const double read = bestMs(size.runs, [&] { (void)ReadNoteText(kb, id); });
+        if (saved != blob)
+            std::fprintf(stderr, "warning: %s: save after load changed the bytes\n", size.name);
+
+        std::printf("%-8s %10lld %10lld %6.1f%% | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %9.2f %9.2f\n", size.name,
+                    qlonglong(htmlBytes), qlonglong(blob.size()), 100.0 * double(blob.size()) / double(htmlBytes),
+                    load, setHtml, load / setHtml, save, toHtml, save / toHtml, write, read);
+    }
+    std::printf("ratio: stored size / raw HTML size; x: our time / QTextDocument's time for the same HTML\n");
+    return 0;
+}

@@ -1,0 +1,94 @@
+// kvrtool commands on note text: cat (print a note's body) and put (replace it).
+
+#include "cli/CliCommand.h"
+#include "cli/CliOpen.h"
+#include "editor/NoteBody.h"
+#include "editor/NoteText.h"
+
+#include <QFile>
+
+namespace kv::cli {
+namespace {
+
+std::optional<qint64> nodeIdArg(const QString& text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+int catCommand(const CliArgs& args)
+{
+    const QString path = args.positional.at(0);
+    const auto id = nodeIdArg(args.positional.at(1));
+    if (!id)
+        return fail(path, QStringLiteral("'%1' is not a node id").arg(args.positional.at(1)));
+    if (args.has(QStringLiteral("--html")) && args.has(QStringLiteral("--text")))
+        return fail(path, QStringLiteral("choose one of --html and --text"));
+    KnowledgeBase kb;
+    if (!openExisting(kb, path, args, OpenFor::Reading))
+        return ExitFailure;
+    auto blob = editor::ReadNoteText(kb, *id);
+    if (!blob)
+        return fail(path, blob.error().message);
+    auto body = editor::NoteBodyText(*blob, args.has(QStringLiteral("--html")));
+    if (!body)
+        return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
+    printOut(*body);
+    return ExitOk;
+}
+
+int putCommand(const CliArgs& args)
+{
+    const QString path = args.positional.at(0);
+    const auto id = nodeIdArg(args.positional.at(1));
+    if (!id)
+        return fail(path, QStringLiteral("'%1' is not a node id").arg(args.positional.at(1)));
+    const struct {
+        const char* option;
+        editor::NoteSourceKind kind;
+    } sources[] = {{"--html", editor::NoteSourceKind::Html},
+                   {"--text", editor::NoteSourceKind::PlainText},
+                   {"--markdown", editor::NoteSourceKind::Markdown}};
+    QString source;
+    editor::NoteSourceKind kind = editor::NoteSourceKind::PlainText;
+    int given = 0;
+    for (const auto& s : sources) {
+        if (args.has(QString::fromLatin1(s.option))) {
+            ++given;
+            source = args.value(QString::fromLatin1(s.option));
+            kind = s.kind;
+        }
+    }
+    if (given != 1 || source.isEmpty())
+        return fail(path, QStringLiteral("give exactly one of --html F, --text F, --markdown F"));
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(source, file.errorString());
+    const QByteArray content = file.readAll();
+
+    KnowledgeBase kb;
+    if (!openExisting(kb, path, args, OpenFor::Writing))
+        return ExitFailure;
+    auto current = editor::ReadNoteText(kb, *id);
+    if (!current)
+        return fail(path, current.error().message);
+    // A damaged note is left as it is: replacing it would throw away what a repair might save.
+    auto blob = editor::NoteBlobFromFileContent(*current, content, kind);
+    if (!blob)
+        return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
+    if (Status written = editor::WriteNoteText(kb, *id, *blob); !written)
+        return fail(path, written.error().message);
+    return ExitOk;
+}
+
+const CliRegistrar cat{{QStringLiteral("cat"), QStringLiteral("FILE ID [--html|--text]"),
+                        QStringLiteral("Prints the body of a note as plain text (default) or HTML."),
+                        {}, {QStringLiteral("--html"), QStringLiteral("--text")}, 2, 2, catCommand}};
+const CliRegistrar put{{QStringLiteral("put"), QStringLiteral("FILE ID (--html F | --text F | --markdown F)"),
+                        QStringLiteral("Replaces the body of a note, keeping its header, footer and settings."),
+                        {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown")}, {}, 2, 2,
+                        putCommand}};
+
+}  // namespace
+}  // namespace kv::cli

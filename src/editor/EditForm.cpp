@@ -1,0 +1,409 @@
+#include "editor/EditForm.h"
+
+#include "app/SettingsStore.h"
+#include "editor/EditActions.h"
+#include "editor/NoteEditor.h"
+#include "editor/NotePictures.h"
+#include "editor/NoteText.h"
+#include "editor/NoteTextDocument.h"
+#include "i18n/Translator.h"
+#include "store/BoolText.h"
+#include "store/KnowledgeBase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kv::editor {
+namespace {
+
+const QString kSettings = QStringLiteral("Settings");
+const QString kAskSave = QStringLiteral("AskSave");
+const QString kDefaultFont = QStringLiteral("DefaultFont");
+
+// Repainting stays off while a note is loaded or saved; back on when this goes out of scope.
+class PaintSuspension {
+public:
+    explicit PaintSuspension(QWidget* widget) : m_widget(widget) { m_widget->setUpdatesEnabled(false); }
+    ~PaintSuspension() { m_widget->setUpdatesEnabled(true); }
+
+private:
+    QWidget* m_widget;
+};
+
+}  // namespace
+
+TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
+    : QWidget(parent), m_kb(kb), m_editor(new NoteEditor(this)), m_actions(new EditActions(m_editor, this))
+{
+    setObjectName(QStringLiteral("EditForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editor);
+
+    m_editor->noteDocument()->setPictureLoader([this](const QString& name) { return LoadPictureFromLink(m_kb, name); });
+    m_editor->setPictureStore(
+        [this](const QByteArray& data, const QString& extension) { return storePicture(data, extension); });
+
+    m_save = new QAction(this);
+    m_save->setObjectName(QStringLiteral("ActionSave"));
+    m_save->setShortcut(QKeySequence::Save);
+    m_save->setEnabled(false);
+    connect(m_save, &QAction::triggered, this, [this] { SaveNote(false); });
+    m_askSave = new QAction(this);
+    m_askSave->setObjectName(QStringLiteral("ActionAskSave"));
+    m_askSave->setCheckable(true);
+    m_askSave->setChecked(settings::ReadBool(kSettings, kAskSave, true));
+    connect(m_askSave, &QAction::toggled, this, [](bool on) { settings::WriteBool(kSettings, kAskSave, on); });
+    addAction(m_save);
+    // Shortcuts work wherever the focus is inside the pane, with or without the menus.
+    addActions(m_actions->allActions());
+    // The context menu is the Edit menu, so that its captions come from our language tables.
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addActions(editActions());
+        menu.exec(m_editor->viewport()->mapToGlobal(at));
+    });
+
+    connect(m_editor->document(), &QTextDocument::modificationChanged, this, &TEditForm::updateModifiedState);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &TEditForm::retranslate);
+    retranslate();
+    clearEditor();
+}
+
+TEditForm::~TEditForm() = default;
+
+QList<QAction*> TEditForm::editActions() const { return m_actions->editActions(); }
+QList<QAction*> TEditForm::formatActions() const { return m_actions->formatActions(); }
+QList<QAction*> TEditForm::paragraphActions() const { return m_actions->paragraphActions(); }
+
+bool TEditForm::isModified() const { return m_current != 0 && m_editor->document()->isModified(); }
+
+bool TEditForm::confirmChanges() const { return m_askSave->isChecked(); }
+
+void TEditForm::ShowNote(qint64 nodeId)
+{
+    if (nodeId <= 0) {
+        ShowNoNote();
+        return;
+    }
+    if (nodeId == m_current)
+        return;
+    if (!OpenNote(nodeId)) {
+        emit goToNode(m_current);
+        return;
+    }
+    m_actions->setHasNote(true);
+    emit noteShown(nodeId);
+}
+
+void TEditForm::ShowNoNote()
+{
+    if (m_current != 0 && !OpenNote(0)) {
+        emit goToNode(m_current);
+        return;
+    }
+    m_actions->setHasNote(false);
+    setSaveEnabled(false);
+    if (!m_kb.isReadOnly()) {
+        m_statusText.clear();
+        emit statusTextChanged(m_statusText);
+    }
+    emit noteShown(0);
+}
+
+bool TEditForm::mayLeaveNote()
+{
+    if (m_current == 0)
+        return true;
+    if (!OpenNote(0))
+        return false;
+    ShowNoNote();
+    return true;
+}
+
+bool TEditForm::OpenNote(qint64 nodeId)
+{
+    if (nodeId < 0)
+        nodeId = 0;
+    if (isModified() && !m_readOnly && !m_damaged) {
+        if (!SaveNote(confirmChanges()))
+            return false;
+    }
+    bool switched = false;
+    {
+        PaintSuspension suspension(m_editor);
+        if (nodeId != m_current) {
+            m_current = nodeId;
+            if (nodeId != 0)
+                LoadNote();
+            else
+                clearEditor();
+            switched = true;
+        }
+        m_editor->document()->setModified(false);
+        setSaveEnabled(false);
+    }
+    if (switched && !m_pendingAnchor.isEmpty()) {
+        m_editor->scrollToAnchor(m_pendingAnchor);
+        m_pendingAnchor.clear();
+    }
+    updateModifiedState();
+    return switched;
+}
+
+void TEditForm::clearEditor()
+{
+    m_loading = true;
+    m_note = NoteDocument{};
+    m_damaged = false;
+    m_editor->document()->clear();
+    m_editor->document()->clearUndoRedoStacks();
+    m_editor->setReadOnly(true);
+    m_editor->document()->setModified(false);
+    m_loading = false;
+}
+
+NewNoteSettings TEditForm::newNoteSettings() const
+{
+    NewNoteSettings settings = m_pageNumbers;
+    const QFont hint = QToolTip::font();
+    settings.fontName = settings::ReadString(kDefaultFont, QStringLiteral("Name"), hint.family());
+    settings.fontSize = settings::ReadInteger(kDefaultFont, QStringLiteral("Size"),
+                                              hint.pointSize() > 0 ? hint.pointSize() : 9);
+    return settings;
+}
+
+void TEditForm::LoadNote()
+{
+    clearEditor();
+    auto blob = ReadNoteText(m_kb, m_current);
+    if (!blob) {
+        showMessage(blob.error().code == NotFound ? QStringLiteral("editor.idNotFound")
+                                                  : QStringLiteral("editor.notLoaded"));
+        m_damaged = true;
+        return;
+    }
+    if (blob->isEmpty()) {
+        setUpNewNote();
+    } else {
+        auto note = LoadNoteDocument(*blob);
+        if (!note) {
+            // The blob stays as it is: the note is shown empty and read-only and never saved.
+            showMessage(QStringLiteral("editor.notLoaded"));
+            m_damaged = true;
+            return;
+        }
+        m_note = std::move(*note);
+    }
+    applyLoadedNote();
+}
+
+void TEditForm::setUpNewNote()
+{
+    m_note = newNoteDocument(newNoteSettings());
+    // A read-only knowledge base is never written: the new note is only shown.
+    if (m_kb.isReadOnly())
+        return;
+    if (Status written = WriteNoteText(m_kb, m_current, SaveNoteDocument(m_note)); !written) {
+        showMessage(written.error().code == NotFound ? QStringLiteral("editor.idNotFoundNotSaved")
+                                                     : QStringLiteral("editor.notSaved"));
+    }
+}
+
+void TEditForm::applyLoadedNote()
+{
+    m_loading = true;
+    loadHtmlInto(*m_editor->document(), m_note.bodyHtml, m_note.layout);
+    m_editor->document()->clearUndoRedoStacks();
+    QPalette palette = m_editor->palette();
+    const QColor background(m_note.layout.background);
+    palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
+    m_editor->setPalette(palette);
+    m_editor->setReadOnly(m_readOnly);
+    // The page-number settings of this note are those a note set up next starts from.
+    const auto text = [this](const char* name) { return m_note.property(QLatin1String(name)); };
+    m_pageNumbers.pageNoVisible = parseBoolText(text("PageNoVisible"), m_pageNumbers.pageNoVisible);
+    m_pageNumbers.pageNoHAlign = int(parseIntText(text("PageNoHAlign"), m_pageNumbers.pageNoHAlign));
+    m_pageNumbers.pageNoVAlign = int(parseIntText(text("PageNoVAlign"), m_pageNumbers.pageNoVAlign));
+    if (!text("PageNoFontName").isEmpty())
+        m_pageNumbers.pageNoFontName = text("PageNoFontName");
+    m_pageNumbers.pageNoFontSize = int(parseIntText(text("PageNoFontSize"), m_pageNumbers.pageNoFontSize));
+    m_pageNumbers.pageNoBold = parseBoolText(text("PageNoFontStyleBold"), m_pageNumbers.pageNoBold);
+    m_pageNumbers.pageNoItalic = parseBoolText(text("PageNoFontStyleItalic"), m_pageNumbers.pageNoItalic);
+    m_pageNumbers.pageNoUnderline = parseBoolText(text("PageNoFontStyleUnderline"), m_pageNumbers.pageNoUnderline);
+    m_pageNumbers.pageNoStrikeOut = parseBoolText(text("PageNoFontStyleStrikeOut"), m_pageNumbers.pageNoStrikeOut);
+    m_editor->moveCursor(QTextCursor::Start);
+    m_editor->document()->setModified(false);
+    m_loading = false;
+    m_actions->updateActions();
+}
+
+bool TEditForm::SaveNote(bool askFirst)
+{
+    if (m_kb.isReadOnly() || m_current == 0 || m_damaged)
+        return false;
+    if (askFirst) {
+        const QString name = ReadNodeName(m_kb, m_current).valueOr(QString());
+        const SaveQuestionResult result = askSave(name);
+        m_askSave->setChecked(result.confirmChanges);
+        if (result.answer == TAskSaveForm::Answer::Cancel)
+            return false;
+        if (result.answer == TAskSaveForm::Answer::DontSave)
+            return true;
+    }
+    Status written;
+    {
+        PaintSuspension suspension(m_editor);
+        m_note.bodyHtml = storedHtmlOf(*m_editor->document());
+        written = WriteNoteText(m_kb, m_current, SaveNoteDocument(m_note));
+    }
+    if (!written) {
+        // The text stays in the editor and stays marked as changed, so a later switch asks (or
+        // saves) again instead of dropping it.
+        showMessage(written.error().code == NotFound ? QStringLiteral("editor.idNotFound")
+                                                     : QStringLiteral("editor.notSaved"));
+        return false;
+    }
+    m_editor->document()->setModified(false);
+    updateModifiedState();
+    return true;
+}
+
+TEditForm::SaveQuestionResult TEditForm::askSave(const QString& noteName)
+{
+    if (m_question)
+        return m_question(noteName);
+    TAskSaveForm dialog(noteName, this);
+    dialog.exec();
+    return {dialog.answer(), dialog.confirmChanges()};
+}
+
+void TEditForm::updateModifiedState()
+{
+    if (m_loading)
+        return;
+    const bool modified = isModified() && !m_readOnly;
+    QString text;
+    if (m_kb.isOpen() && m_kb.isReadOnly())
+        text = i18n::asTitle(i18n::own(20));
+    else if (modified)
+        text = i18n::own(86);
+    setSaveEnabled(modified);
+    if (text != m_statusText) {
+        m_statusText = text;
+        emit statusTextChanged(text);
+    }
+    emit modifiedChanged(modified);
+}
+
+void TEditForm::setSaveEnabled(bool enabled)
+{
+    if (m_save->isEnabled() == enabled)
+        return;
+    m_save->setEnabled(enabled);
+    emit saveEnabledChanged(enabled);
+}
+
+void TEditForm::SetEditorReadOnly(bool readOnly)
+{
+    if (readOnly)
+        SaveEditorPreferences();
+    m_readOnly = readOnly;
+    m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged);
+    m_actions->updateActions();
+    updateModifiedState();
+}
+
+void TEditForm::setPreferences(const EditorPreferences& preferences)
+{
+    m_preferences = preferences;
+    m_preferences.pageScrollWidth = qMax(150, m_preferences.pageScrollWidth);
+    applyPreferences();
+}
+
+void TEditForm::applyPreferences()
+{
+    QTextOption option = m_editor->document()->defaultTextOption();
+    auto flags = option.flags();
+    flags.setFlag(QTextOption::ShowTabsAndSpaces, m_preferences.specialCharacters);
+    flags.setFlag(QTextOption::ShowLineAndParagraphSeparators, m_preferences.specialCharacters);
+    option.setFlags(flags);
+    m_editor->document()->setDefaultTextOption(option);
+}
+
+void TEditForm::LoadEditorPreferences()
+{
+    EditorPreferences p = m_preferences;
+    p.pageScrollWidth = int(m_kb.ReadInfoInt(QStringLiteral("PageScrollWidth"), p.pageScrollWidth));
+    p.thumbnails = m_kb.ReadInfoBool(QStringLiteral("Thumbnails"), p.thumbnails);
+    p.showGridLines = m_kb.ReadInfoBool(QStringLiteral("ShowGridLines"), p.showGridLines);
+    p.specialCharacters = m_kb.ReadInfoBool(QStringLiteral("SpecialCharacters"), p.specialCharacters);
+    p.showAnchors = m_kb.ReadInfoBool(QStringLiteral("ShowAnchors"), p.showAnchors);
+    p.horizRuler = m_kb.ReadInfoBool(QStringLiteral("HorizRuler"), p.horizRuler);
+    p.vertRuler = m_kb.ReadInfoBool(QStringLiteral("VertRuler"), p.vertRuler);
+    p.marginsRect = m_kb.ReadInfoBool(QStringLiteral("MarginsRect"), p.marginsRect);
+    setPreferences(p);
+    m_editor->document()->setModified(false);
+    SetEditorReadOnly(m_kb.isReadOnly());
+}
+
+void TEditForm::SaveEditorPreferences()
+{
+    if (!m_kb.isOpen() || m_kb.isReadOnly())
+        return;
+    const EditorPreferences& p = m_preferences;
+    // Each value is its own small write; a failure of one leaves the others as they are.
+    (void)m_kb.WriteInfoInt(QStringLiteral("PageScrollWidth"), p.pageScrollWidth);
+    (void)m_kb.WriteInfoBool(QStringLiteral("Thumbnails"), p.thumbnails);
+    (void)m_kb.WriteInfoBool(QStringLiteral("ShowGridLines"), p.showGridLines);
+    (void)m_kb.WriteInfoBool(QStringLiteral("SpecialCharacters"), p.specialCharacters);
+    (void)m_kb.WriteInfoBool(QStringLiteral("ShowAnchors"), p.showAnchors);
+    (void)m_kb.WriteInfoBool(QStringLiteral("HorizRuler"), p.horizRuler);
+    (void)m_kb.WriteInfoBool(QStringLiteral("VertRuler"), p.vertRuler);
+    (void)m_kb.WriteInfoBool(QStringLiteral("MarginsRect"), p.marginsRect);
+    if (isModified())
+        SaveNote(confirmChanges());
+}
+
+std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QString& extension)
+{
+    if (m_current == 0 || m_readOnly || m_kb.isReadOnly())
+        return std::nullopt;
+    auto id = addPictureAttachment(m_kb, m_current, QStringLiteral("Picture"), extension, data);
+    if (!id) {
+        showMessage(QStringLiteral("editor.pictureNotStored"));
+        return std::nullopt;
+    }
+    emit attachmentsAdded(m_current);
+    return attachmentPictureName(*id, extension);
+}
+
+void TEditForm::showMessage(const QString& key)
+{
+    const QString message = i18n::text(key.toUtf8().constData());
+    if (m_messages) {
+        m_messages(message);
+        return;
+    }
+    QString title = window() ? window()->windowTitle() : QString();
+    if (title.isEmpty())
+        title = QApplication::applicationDisplayName();
+    QMessageBox::critical(this, title, message);
+}
+
+void TEditForm::retranslate()
+{
+    m_save->setText(i18n::text("editor.save"));
+    m_save->setToolTip(i18n::asTitle(i18n::text("editor.save")));
+    m_save->setStatusTip(i18n::own(149));
+    m_askSave->setText(i18n::own(84));
+    m_askSave->setStatusTip(i18n::own(85));
+    updateModifiedState();
+}
+
+}  // namespace kv::editor

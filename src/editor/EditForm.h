@@ -1,0 +1,147 @@
+#pragma once
+// TEditForm: the note editor pane. It shows exactly one note of the open knowledge base (or
+// none), loads and saves its text, asks before unsaved changes are lost, and owns the Edit,
+// Format and Paragraph commands.
+//
+// Integration (the main window):
+//   - construct once with the KnowledgeBase and embed it in the editor pane;
+//   - the tree's focus change calls ShowNote(id) for a note and ShowNoNote() for a folder, the
+//     root or nothing; when the user cancels the save question the form emits goToNode(id) with
+//     the note that stays current, and the tree must move back to it;
+//   - closing the main window, or opening another file: call mayLeaveNote(); false means the
+//     user cancelled and the window stays open;
+//   - after a knowledge base is opened call LoadEditorPreferences(); before it is closed call
+//     ShowNoNote() and then SaveEditorPreferences();
+//   - the read-only switch calls SetEditorReadOnly(true) *before* the file becomes read-only
+//     (so that pending changes are still saved) and SetEditorReadOnly(false) after it became
+//     writable again;
+//   - statusTextChanged(text) is the text of status-bar panel 1 ("Modified", the read-only
+//     caption, or empty); saveAction() goes into the Document menu with askSaveAction();
+//     editActions(), formatActions(), paragraphActions() into the Edit, Format and Paragraph
+//     menus; actions()->fontNameBox() and fontSizeBox() into a tool bar;
+//   - noteShown(id) points the attachment panel at the note (0: none); attachmentsAdded(id)
+//     tells it that pasting added pictures to the note's attachments.
+// Identifiers are NODE ids; 0 means "no note".
+
+#include "editor/AskSaveForm.h"
+#include "editor/NoteBody.h"
+#include "editor/NoteDocument.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+
+namespace kv {
+class KnowledgeBase;
+}
+
+namespace kv::editor {
+
+class EditActions;
+class NoteEditor;
+
+// The display switches kept per knowledge base in INFO.
+struct EditorPreferences {
+    int pageScrollWidth = 150;
+    bool thumbnails = false;
+    bool showGridLines = true;
+    bool specialCharacters = false;
+    bool showAnchors = true;
+    bool horizRuler = true;
+    bool vertRuler = true;
+    bool marginsRect = false;
+};
+
+class TEditForm : public QWidget {
+    Q_OBJECT
+public:
+    struct SaveQuestionResult {
+        TAskSaveForm::Answer answer = TAskSaveForm::Answer::Cancel;
+        bool confirmChanges = true;
+    };
+    // Asks "Save changes to ...?"; by default the TAskSaveForm dialog. Tests answer here.
+    using SaveQuestion = std::function<SaveQuestionResult(const QString& noteName)>;
+    // Shows a failure; by default a modal error box titled with the main window's caption.
+    using MessageSink = std::function<void(const QString& message)>;
+
+    explicit TEditForm(KnowledgeBase& kb, QWidget* parent = nullptr);
+    ~TEditForm() override;
+
+    void ShowNote(qint64 nodeId);
+    void ShowNoNote();
+    // Switches to another note (0: none), saving or asking first. False: the user cancelled.
+    bool OpenNote(qint64 nodeId);
+    // Saves the current note, asking first when `askFirst`. True: the caller may go on.
+    bool SaveNote(bool askFirst);
+    void LoadNote();
+    void SetEditorReadOnly(bool readOnly);
+    void LoadEditorPreferences();
+    void SaveEditorPreferences();
+    // Leaves the current note (saving or asking as on a switch); false when the user cancelled.
+    bool mayLeaveNote();
+
+    qint64 currentNoteId() const { return m_current; }
+    bool isModified() const;
+    bool isEditorReadOnly() const { return m_readOnly; }
+    bool confirmChanges() const;
+    // An anchor to scroll to once the next note is loaded (link following).
+    void setPendingAnchor(const QString& anchor) { m_pendingAnchor = anchor; }
+
+    EditorPreferences preferences() const { return m_preferences; }
+    void setPreferences(const EditorPreferences& preferences);
+
+    QAction* saveAction() const { return m_save; }
+    QAction* askSaveAction() const { return m_askSave; }
+    QList<QAction*> editActions() const;
+    QList<QAction*> formatActions() const;
+    QList<QAction*> paragraphActions() const;
+    EditActions* actions() const { return m_actions; }
+    NoteEditor* editor() const { return m_editor; }
+    // The stored parts of the current note besides the body (properties, layout, header, footer).
+    const NoteDocument& noteDocument() const { return m_note; }
+
+    void setSaveQuestion(SaveQuestion question) { m_question = std::move(question); }
+    void setMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+
+signals:
+    void statusTextChanged(const QString& panelText);
+    void saveEnabledChanged(bool enabled);
+    void modifiedChanged(bool modified);
+    void goToNode(qint64 nodeId);
+    void noteShown(qint64 nodeId);
+    void attachmentsAdded(qint64 nodeId);
+
+private:
+    void clearEditor();
+    void setUpNewNote();
+    void applyLoadedNote();
+    void updateModifiedState();
+    void showMessage(const QString& key);
+    void setSaveEnabled(bool enabled);
+    void applyPreferences();
+    void retranslate();
+    NewNoteSettings newNoteSettings() const;
+    SaveQuestionResult askSave(const QString& noteName);
+    std::optional<QString> storePicture(const QByteArray& data, const QString& extension);
+
+    KnowledgeBase& m_kb;
+    NoteEditor* m_editor;
+    EditActions* m_actions;
+    QAction* m_save;
+    QAction* m_askSave;
+    qint64 m_current = 0;
+    NoteDocument m_note;
+    NewNoteSettings m_pageNumbers;  // page-number settings of the note shown last
+    EditorPreferences m_preferences;
+    QString m_pendingAnchor;
+    QString m_statusText;
+    bool m_readOnly = false;
+    bool m_damaged = false;  // the current note could not be read; it is shown empty and never saved
+    bool m_loading = false;
+    SaveQuestion m_question;
+    MessageSink m_messages;
+};
+
+}  // namespace kv::editor

@@ -1,0 +1,63 @@
+#pragma once
+// Between stored notes and rich-text documents: setting up a never-edited note, putting a body
+// into a QTextDocument and taking it out again, and turning outside text (plain text, Markdown,
+// HTML) into a stored note body.
+//
+// For importers (kvrtool put, the tree's import of a folder): read the file's bytes, then
+//     auto kind = noteSourceKindForPath(path);            // .txt .md .markdown .htm .html
+//     auto blob = NoteBlobFromFileContent({}, bytes, *kind);  // {}: a new note
+//     WriteNoteText(kb, nodeId, *blob);
+// Passing the note's current blob instead of {} replaces only the body and keeps the header,
+// the footer, the page layout and the document properties. A damaged current blob is an error:
+// it is never replaced by accident.
+
+#include "common/Result.h"
+#include "editor/NoteDocument.h"
+
+#include <optional>
+
+class QTextDocument;
+
+namespace kv::editor {
+
+enum class NoteSourceKind { PlainText, Markdown, Html };
+
+// By file extension, case-insensitive; nullopt for anything else.
+std::optional<NoteSourceKind> noteSourceKindForPath(const QString& path);
+
+// What a never-edited note is set up with (from the program's current state).
+struct NewNoteSettings {
+    QString fontName;  // "DefaultFont"/"Name"
+    int fontSize = 0;  // "DefaultFont"/"Size"
+    int viewMode = 0;  // 0 Normal, 1 Web, 2 Pages, 3 Preview
+    int zoomMode = 2;  // 0 full page, 1 page width, 2 custom
+    int pageFormat = 7;
+    bool pageNoVisible = true;
+    int pageNoHAlign = 1;
+    int pageNoVAlign = 1;
+    QString pageNoFontName = QStringLiteral("Tahoma");
+    int pageNoFontSize = 8;
+    bool pageNoBold = true, pageNoItalic = false, pageNoUnderline = false, pageNoStrikeOut = false;
+};
+
+// An empty note with the document properties of a set-up note written in their fixed order.
+NoteDocument newNoteDocument(const NewNoteSettings& settings);
+
+// Puts a stored document (body, header or footer HTML) into `doc` with the note's default font.
+void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& layout);
+// The stored form of a document's content.
+QString storedHtmlOf(const QTextDocument& doc);
+
+// Outside bytes as text: a byte-order mark or an HTML charset wins, else UTF-8.
+QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind);
+// The body HTML for outside text of the given kind.
+QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout);
+
+// The stored blob after replacing the body of `currentBlob` (empty: a new note, set up with the
+// "DefaultFont" of the settings store) by `content`.
+Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
+                                           NoteSourceKind kind);
+// The body of a stored note as HTML or as plain text; an empty blob gives an empty body.
+Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml);
+
+}  // namespace kv::editor
