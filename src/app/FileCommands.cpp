@@ -85,7 +85,9 @@ bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
     updateTitle();
     m_status.setText(1, m_kb.isReadOnly() ? own(20) : QString());
     emit opened(path);
-    emit goToNode(!nodeId.isEmpty() ? nodeId : m_kb.ReadInfo(QStringLiteral("FocusID"), QStringLiteral("0")));
+    QString target = nodeId.isEmpty() ? m_kb.ReadInfo(QStringLiteral("FocusID")) : nodeId;
+    // An entry stored empty (no node was focused at the last close) means the root too.
+    emit goToNode(target.isEmpty() ? QStringLiteral("0") : target);
     return true;
 }
 

@@ -17,12 +17,16 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 
 namespace kv {
+
+// Off by default; QT_LOGGING_RULES="kelvora.handover=true" shows each received hand-over.
+Q_LOGGING_CATEGORY(lcHandOver, "kelvora.handover", QtWarningMsg)
 
 MainWindow::MainWindow()
 {
@@ -73,6 +77,7 @@ void MainWindow::connectCommands()
             m_tray->setToolTip(title);
     });
     connect(&m_files->channel(), &InstanceChannel::handOverReceived, this, [this](qint64 nodeId) {
+        qCInfo(lcHandOver, "hand-over received: node %lld", static_cast<long long>(nodeId));
         showAndActivate();
         if (nodeId != 0)
             emit goToNode(QString::number(nodeId));
@@ -152,6 +157,7 @@ void MainWindow::runStartup()
     m_startupPending = false;
     m_status->clearDocumentPanels();
     m_files->runDeferredStartup(m_arguments);
+    qCInfo(lcHandOver, "start-up done: %s", knowledgeBase().isOpen() ? "file open" : "no file");
     emit startupFinished();
 }
 

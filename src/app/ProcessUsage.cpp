@@ -64,13 +64,12 @@ qint64 ProcessUsage::residentKilobytes()
 {
 #ifdef Q_OS_LINUX
     QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Files under /proc report size 0, so read to the end rather than test atEnd().
+    if (!status.open(QIODevice::ReadOnly))
         return 0;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    }
+            return line.mid(6).simplified().split(' ').value(0).toLongLong();
     return 0;
 #elif defined(Q_OS_WIN)
     PROCESS_MEMORY_COUNTERS counters{};
