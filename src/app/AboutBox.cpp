@@ -38,6 +38,8 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 
     // major.minor.release.build; the build number is 0 for builds from source.
     QString version = QApplication::applicationVersion();
+    if (version.isEmpty())
+        version = QStringLiteral(KV_VERSION);
     while (version.count(u'.') < 3)
         version += QStringLiteral(".0");
     auto* link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(homepageUrl()), this);

@@ -35,6 +35,8 @@ QString fileFilter() { return product + QStringLiteral(" (*.kvr)"); }
 FileCommands::FileCommands(QWidget* window, StatusPanels& status, QObject* parent)
     : QObject(parent), m_window(window), m_status(status), m_channel(new InstanceChannel(this))
 {
+    // The size and read-only captions of the status bar follow the language too.
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &FileCommands::updateTitle);
 }
 
 FileCommands::~FileCommands() = default;
@@ -127,6 +129,7 @@ void FileCommands::updateTitle()
     if (m_kb.isOpen()) {
         title = QFileInfo(m_kb.path()).completeBaseName() + QStringLiteral(" - ") + product;
         m_status.setText(0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize()));
+        m_status.setText(1, m_kb.isReadOnly() ? own(20) : m_status.text(1));
     }
     emit titleChanged(title);
 }

@@ -34,8 +34,10 @@ QStringList read()
 
 void write(const QStringList& list)
 {
+    QList<QPair<QString, QString>> values;
     for (int position = 1; position <= maxEntries; ++position)
-        settings::WriteString(section, valueName(position), position <= list.size() ? list[position - 1] : QString());
+        values.append({valueName(position), position <= list.size() ? list[position - 1] : QString()});
+    settings::WriteStrings(section, values);
 }
 
 void add(const QString& path)

@@ -51,6 +51,8 @@ StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWid
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("RecentList"));
+    // Paths read left to right also in right-to-left languages.
+    m_list->setLayoutDirection(Qt::LeftToRight);
     const QIcon fileIcon = style()->standardIcon(QStyle::SP_FileIcon);
     for (auto it = recent.crbegin(); it != recent.crend(); ++it) {
         if (!recent::isAvailable(*it))

@@ -10,6 +10,8 @@ ElidedPathLabel::ElidedPathLabel(QWidget* parent) : QLabel(parent)
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     setTextFormat(Qt::PlainText);
+    // Paths read left to right also in right-to-left languages.
+    setLayoutDirection(Qt::LeftToRight);
 }
 
 void ElidedPathLabel::setPath(const QString& path)
