@@ -41,12 +41,10 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
+    // New, Open and Exit have no shortcuts of their own: the editor's keys stay free.
     newFile = make("ActionNew");
-    newFile->setShortcut(QKeySequence::New);
     open = make("ActionOpen");
-    open->setShortcut(QKeySequence::Open);
     exit = make("ActionClose");
-    exit->setShortcut(QKeySequence::Quit);
     exit->setMenuRole(QAction::QuitRole);
     samples = make("ActionSamples");
     samples->setVisible(QFileInfo::exists(samplesPath()));

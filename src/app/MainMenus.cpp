@@ -23,6 +23,8 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
     }
 
     QMenu* file = menu(MenuId::File);
+    // Another instance or the start window may have changed an option since the last look.
+    connect(file, &QMenu::aboutToShow, &actions, &MainActions::loadOptions);
     file->addAction(actions.newFile);
     file->addAction(actions.open);
     m_recent = file->addMenu(QString());

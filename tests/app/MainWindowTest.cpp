@@ -1,3 +1,4 @@
+#include "app/FileCommands.h"
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
@@ -6,6 +7,7 @@
 #include "i18n/MenuTextWindow.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
+#include "store/ProgressForm.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
@@ -192,4 +194,73 @@ TEST_F(MainWindowTest, OpenByNameAddsToRecentList)
     window.openByName(b);
     EXPECT_EQ(window.knowledgeBase().path(), b);
     EXPECT_EQ(recent::read(), (QStringList{a, b}));
+}
+
+TEST_F(MainWindowTest, DeferredStartUp)
+{
+    const QString a = makeKnowledgeBase("a.kvr");
+    const QString b = makeKnowledgeBase("b.kvr");
+    settings::WriteBool(QStringLiteral("Settings"), QStringLiteral("StartDlg"), false);
+    {
+        // No command line, AutoLoad on (the default), list "a", "b": the newest opens, the list stays.
+        recent::write({a, b});
+        MainWindow window;
+        window.fileCommands().runDeferredStartup({});
+        EXPECT_EQ(window.knowledgeBase().path(), b);
+        EXPECT_EQ(recent::read(), (QStringList{a, b}));
+    }
+    {
+        // "-id 42 -file a": opened with the node and not added to the recent list.
+        recent::clear();
+        MainWindow window;
+        QSignalSpy goTo(&window, &MainWindow::goToNode);
+        window.fileCommands().runDeferredStartup({QStringLiteral("-id"), QStringLiteral("42"), QStringLiteral("-file"), a});
+        EXPECT_EQ(window.knowledgeBase().path(), a);
+        ASSERT_EQ(goTo.count(), 1);
+        EXPECT_EQ(goTo.at(0).at(0).toString(), QStringLiteral("42"));
+        EXPECT_TRUE(recent::read().isEmpty());
+    }
+    {
+        // A first argument that names a .kvr that does not exist: created after the dialog (here
+        // cancelled, so nothing is created); AutoLoad is not tried after a failed command line.
+        recent::write({a});
+        MainWindow window;
+        answerNextModal(false);
+        window.fileCommands().runDeferredStartup({m_dir.file(QStringLiteral("new.kvr"))});
+        EXPECT_FALSE(window.knowledgeBase().isOpen());
+        EXPECT_FALSE(QFile::exists(m_dir.file(QStringLiteral("new.kvr"))));
+    }
+    {
+        // AutoLoad off: nothing opens.
+        settings::WriteBool(QStringLiteral("Settings"), QStringLiteral("AutoLoad"), false);
+        MainWindow window;
+        window.fileCommands().runDeferredStartup({});
+        EXPECT_FALSE(window.knowledgeBase().isOpen());
+    }
+}
+
+TEST_F(MainWindowTest, RefusesToCloseWhileProgressIsShown)
+{
+    const QString path = makeKnowledgeBase("kb.kvr");
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenKnowledgeBase(path));
+    {
+        auto progress = ProgressForm::create(&window, QStringLiteral("Optimize"));
+        ASSERT_TRUE(progress);
+        EXPECT_FALSE(window.close());
+        EXPECT_TRUE(window.knowledgeBase().isOpen());
+    }
+    // The guard of the editor can refuse too (a cancelled save question).
+    bool allow = false;
+    window.setLeaveNoteGuard([&] { return allow; });
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.knowledgeBase().isOpen());
+    allow = true;
+    QSignalSpy closed(&window, &MainWindow::knowledgeBaseClosed);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window.knowledgeBase().isOpen());
+    // The layout was stored on the way out.
+    EXPECT_NE(settings::ReadInteger(QStringLiteral("MainForm"), QStringLiteral("Left"), -1), -1);
 }
