@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "app/RecentFiles.h"
+#include "app/SystemTools.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -40,6 +41,16 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
 
     QMenu* document = menu(MenuId::Document);
     document->addAction(actions.askSave);
+
+    // The system tools close the Tools menu; panes insert their commands before them.
+    QMenu* tools = menu(MenuId::Tools);
+    for (const SystemTool& tool : findSystemTools()) {
+        QAction* item = tools->addAction(tool.caption);
+        item->setStatusTip(tool.path);
+        item->setToolTip(tool.path);
+        m_systemTools.append(item);
+        connect(item, &QAction::triggered, this, [tool] { launchSystemTool(tool); });
+    }
 
     QMenu* help = menu(MenuId::Help);
     help->addAction(actions.homepage);

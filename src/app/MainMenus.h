@@ -3,6 +3,7 @@
 // that the panes add their commands to, and the recent-file submenu that is rebuilt each time
 // it opens.
 
+#include <QList>
 #include <QObject>
 
 #include <array>
@@ -43,6 +44,8 @@ public:
     // The File menu's place for the maintenance commands (Read only, Password, Optimize, Repair):
     // insert before this separator.
     QAction* maintenanceAnchor() const { return m_maintenanceAnchor; }
+    // The installed system tools at the end of the Tools menu (also offered in the tray menu).
+    const QList<QAction*>& systemTools() const { return m_systemTools; }
     void retranslate();
 
 signals:
@@ -56,6 +59,7 @@ private:
     std::array<QMenu*, menuCount> m_menus{};
     QMenu* m_recent = nullptr;
     QAction* m_maintenanceAnchor = nullptr;
+    QList<QAction*> m_systemTools;
 };
 
 }  // namespace kv

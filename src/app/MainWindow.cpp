@@ -40,7 +40,7 @@ MainWindow::MainWindow()
     m_files = new FileCommands(this, *m_status, this);
     new i18n::LanguageMenu(menu(MenuId::Language), this);
     if (TrayIcon::isAvailable())
-        m_tray = new TrayIcon(*m_actions, this);
+        m_tray = new TrayIcon(*m_actions, m_menus->systemTools(), this);
     m_actions->trayIcon->setEnabled(m_tray != nullptr);
 
     connectCommands();

@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include "app/MainActions.h"
+#include "i18n/Translator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,11 +13,17 @@ namespace kv {
 
 bool TrayIcon::isAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-TrayIcon::TrayIcon(MainActions& actions, QObject* parent) : QObject(parent)
+TrayIcon::TrayIcon(MainActions& actions, const QList<QAction*>& tools, QObject* parent) : QObject(parent)
 {
     m_menu = new QMenu;
     m_menu->addAction(actions.show);
     m_menu->addSeparator();
+    if (!tools.isEmpty()) {
+        m_tools = m_menu->addMenu(i18n::cmd(24));
+        m_tools->addActions(tools);
+        connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this,
+                [this] { m_tools->setTitle(i18n::cmd(24)); });
+    }
     m_menu->addAction(actions.trayIcon);
     m_menu->addAction(actions.info);
     m_menu->addSeparator();

@@ -1,9 +1,11 @@
 #pragma once
-// The tray icon with its menu (Show, Tray Icon, About, Exit). Exists only where the desktop
+// The tray icon with its menu (Show, Tools with the system tools, Tray Icon, About, Exit). Exists only where the desktop
 // offers a system tray; elsewhere the Tray Icon command is disabled.
 
+#include <QList>
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -14,7 +16,7 @@ class MainActions;
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(MainActions& actions, QObject* parent);
+    TrayIcon(MainActions& actions, const QList<QAction*>& tools, QObject* parent);
     ~TrayIcon() override;
 
     static bool isAvailable();
@@ -25,6 +27,7 @@ public:
 private:
     QSystemTrayIcon* m_icon = nullptr;
     QMenu* m_menu = nullptr;
+    QMenu* m_tools = nullptr;
 };
 
 }  // namespace kv

@@ -9,6 +9,7 @@ target_sources(kvcore PRIVATE
   app/ProcessUsage.cpp app/ProcessUsage.h
   app/RecentFiles.cpp app/RecentFiles.h
   app/SettingsStore.cpp app/SettingsStore.h
+  app/SystemTools.cpp app/SystemTools.h
   app/WindowRules.cpp app/WindowRules.h)
 target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h

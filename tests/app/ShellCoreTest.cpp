@@ -4,11 +4,13 @@
 #include "app/ProcessUsage.h"
 #include "app/RecentFiles.h"
 #include "app/SettingsStore.h"
+#include "app/SystemTools.h"
 #include "app/WindowRules.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalServer>
 
@@ -245,4 +247,30 @@ TEST(InstanceChannel, DeliversTheNodeId)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     std::sort(received.begin(), received.end());
     EXPECT_EQ(received, (QList<qint64>{0, 42}));
+}
+
+TEST(SystemTools, FirstInstalledOfEachKindWithItsDesktopName)
+{
+    test::TempDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("bin"));
+    QDir(dir.path()).mkpath(QStringLiteral("applications"));
+    auto makeProgram = [&](const char* name) {
+        QFile file(dir.file(QStringLiteral("bin/") + QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    makeProgram("xcalc");
+    makeProgram("kcalc");
+    makeProgram("gucharmap");
+    QFile entry(dir.file(QStringLiteral("applications/kcalc.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nName=KCalc\nExec=kcalc\n");
+    entry.close();
+
+    const QList<SystemTool> tools = findSystemTools({dir.file(QStringLiteral("bin"))}, {dir.file(QStringLiteral("applications"))});
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(tools[0].caption, QStringLiteral("gucharmap"));  // no desktop entry: the program name
+    EXPECT_EQ(tools[1].caption, QStringLiteral("KCalc"));      // kcalc comes before xcalc
+    EXPECT_EQ(tools[1].path, dir.file(QStringLiteral("bin/kcalc")));
 }
