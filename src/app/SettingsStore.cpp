@@ -86,6 +86,17 @@ void WriteString(const QString& section, const QString& name, const QString& val
     writeValue(section, name, value);
 }
 
+void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    if (section.isEmpty())
+        return;
+    auto store = openStore();
+    for (const auto& [name, value] : values)
+        if (!name.isEmpty())
+            store->setValue(storedKey(*store, section, name), value);
+    store->sync();
+}
+
 int ReadInteger(const QString& section, const QString& name, int fallback)
 {
     const auto value = readValue(section, name);

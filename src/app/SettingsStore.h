@@ -8,6 +8,8 @@
 // HKEY_CURRENT_USER\Software\Kelvora with one sub-key per section.
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace kv::settings {
@@ -19,6 +21,8 @@ void WriteInteger(const QString& section, const QString& name, int value);
 // True only when the stored number is exactly 1.
 bool ReadBool(const QString& section, const QString& name, bool fallback);
 void WriteBool(const QString& section, const QString& name, bool value);
+// Several texts of one section in one visit of the store (the recent-file list writes 20 at once).
+void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& values);
 // The value names of a section; empty when the section does not exist.
 QStringList ListValueNames(const QString& section);
 void DeleteSection(const QString& section);

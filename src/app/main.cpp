@@ -1,18 +1,36 @@
-#include "app/MainWindow.h"
+// Start of the program: the early scan of the command line and the hand-over to an instance
+// that already has the requested knowledge base open (before any window exists), then the
+// language, the main window and the event loop. The rest of the start-up runs once the main
+// window is shown (MainWindow::runStartup).
 
-#include <QApplication>
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/InstanceChannel.h"
+#include "app/MainWindow.h"
+#include "i18n/LanguageMenu.h"
+
+#include <QStyle>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    kv::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
 
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    const kv::EarlyRequest early = kv::scanEarly(arguments);
+    if (!early.file.isEmpty() && kv::InstanceChannel::IsOpenElsewhere(early.file)) {
+        kv::InstanceChannel::HandOver(early.file, kv::handOverNodeId(early.nodeId));
+        return 0;
+    }
+
+    QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    kv::i18n::LanguageMenu::applyStoredLanguage();
+
     kv::MainWindow window;
+    window.setStartupArguments(arguments);
     window.show();
-    const QStringList args = QApplication::arguments();
-    if (args.size() > 1)
-        window.openFile(args.at(1));
     return app.exec();
 }

@@ -1,6 +1,26 @@
+# The local-socket hand-over between instances needs Qt Network in the core library.
+find_package(Qt6 REQUIRED COMPONENTS Network)
+target_link_libraries(kvcore PUBLIC Qt6::Network)
+
 target_sources(kvcore PRIVATE
-  app/SettingsStore.cpp app/SettingsStore.h)
+  app/CommandLine.cpp app/CommandLine.h
+  app/InstanceChannel.cpp app/InstanceChannel.h
+  app/PathHash.cpp app/PathHash.h
+  app/ProcessUsage.cpp app/ProcessUsage.h
+  app/RecentFiles.cpp app/RecentFiles.h
+  app/SettingsStore.cpp app/SettingsStore.h
+  app/SystemTools.cpp app/SystemTools.h
+  app/WindowRules.cpp app/WindowRules.h)
 target_sources(kvui PRIVATE
-  app/MainWindow.cpp app/MainWindow.h)
+  app/AboutBox.cpp app/AboutBox.h
+  app/Application.cpp app/Application.h
+  app/FileCommands.cpp app/FileCommands.h
+  app/MainActions.cpp app/MainActions.h
+  app/MainLayout.cpp app/MainLayout.h
+  app/MainMenus.cpp app/MainMenus.h
+  app/MainWindow.cpp app/MainWindow.h
+  app/StartWindow.cpp app/StartWindow.h
+  app/StatusPanels.cpp app/StatusPanels.h
+  app/TrayIcon.cpp app/TrayIcon.h)
 target_sources(kelvora PRIVATE
   app/main.cpp)

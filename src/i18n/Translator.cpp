@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace kv::i18n {
 namespace {
@@ -113,9 +114,15 @@ QString text(const char* key) { return Translator::instance().text(QString::from
 
 QString asTitle(QString caption)
 {
+    // Languages without Latin letters mark the access key in brackets ("文件(&F)"); it goes with them.
+    static const QRegularExpression bracketedKey(QStringLiteral("\\s*\\(&[^)]\\)"));
+    caption.remove(bracketedKey);
     caption.remove(u'&');
-    while (caption.endsWith(u':'))
+    caption = caption.trimmed();
+    while (caption.endsWith(u':') || caption.endsWith(QChar(0xFF1A))) {
         caption.chop(1);
+        caption = caption.trimmed();
+    }
     return caption;
 }
 

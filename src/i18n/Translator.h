@@ -50,7 +50,8 @@ QString own(int index);
 QString cmd(int index);
 // Any other caption by key.
 QString text(const char* key);
-// A caption reused as a title: without "&" and without a trailing ":".
+// A caption reused as a title: without its access key ("&", or "(&F)" after the text) and without
+// a trailing colon.
 QString asTitle(QString caption);
 
 }  // namespace kv::i18n

@@ -24,3 +24,13 @@ target_sources(kvcore PRIVATE
   store/SecretBytes.h)
 target_sources(kvui PRIVATE
   store/MaintenanceActions.cpp store/MaintenanceActions.h)
+
+# Progress window, password dialogs and their helpers (application shell).
+target_sources(kvcore PRIVATE
+  store/PathLabel.cpp store/PathLabel.h
+  store/ProgressFigures.cpp store/ProgressFigures.h)
+target_sources(kvui PRIVATE
+  store/ElidedPathLabel.cpp store/ElidedPathLabel.h
+  store/NewPasswordDialog.cpp store/NewPasswordDialog.h
+  store/PasswordPrompt.cpp store/PasswordPrompt.h
+  store/ProgressForm.cpp store/ProgressForm.h)

@@ -1,0 +1,72 @@
+#include "app/StatusPanels.h"
+
+#include "app/WindowRules.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+namespace kv {
+
+StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setTextFormat(Qt::PlainText);
+        m_panels[i] = label;
+        // The indicators sit at the right end, the document panels at the left.
+        if (i < 6)
+            bar->addWidget(label);
+        else
+            bar->addPermanentWidget(label);
+        setText(i, QString());
+    }
+    qApp->installEventFilter(this);
+}
+
+QLabel* StatusPanels::panel(int index) const
+{
+    return index >= 0 && index < count ? m_panels[index] : nullptr;
+}
+
+void StatusPanels::setText(int index, const QString& text)
+{
+    QLabel* label = panel(index);
+    if (!label)
+        return;
+    label->setText(text);
+    label->setFixedWidth(rules::statusPanelWidth(label->fontMetrics().horizontalAdvance(text)) +
+                         2 * label->frameWidth());
+}
+
+QString StatusPanels::text(int index) const
+{
+    QLabel* label = panel(index);
+    return label ? label->text() : QString();
+}
+
+void StatusPanels::clearDocumentPanels()
+{
+    for (int i = 0; i < 6; ++i)
+        setText(i, QString());
+}
+
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
+{
+    // A key press passes the filter once for each widget it propagates to; count the first.
+    if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
+            m_insertMode = !m_insertMode;
+            setText(insertPanel, m_insertMode ? QStringLiteral("INS") : QString());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kv

@@ -1,0 +1,42 @@
+#pragma once
+// The ten panels of the main window's status bar. Panel 0 shows the file size, 1 the
+// read-only or modified state; panels 6 to 9 are the NUM, CAPS, SCR and INS indicators. Each
+// panel centres its text and is as wide as the text plus 8 pixels, at least 50.
+//
+// Qt cannot read the keyboard's lock lights, so NUM, CAPS and SCR stay empty; INS follows the
+// Insert key pressed in this program (overwrite mode of the editor).
+
+#include <QObject>
+
+#include <array>
+
+class QLabel;
+class QStatusBar;
+
+namespace kv {
+
+class StatusPanels : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int count = 10;
+    static constexpr int insertPanel = 9;
+
+    explicit StatusPanels(QStatusBar* bar);
+
+    void setText(int index, const QString& text);
+    QString text(int index) const;
+    QLabel* panel(int index) const;
+    // Empties panels 0 to 5.
+    void clearDocumentPanels();
+
+    bool insertMode() const { return m_insertMode; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<QLabel*, count> m_panels{};
+    bool m_insertMode = false;
+};
+
+}  // namespace kv

@@ -1,0 +1,109 @@
+#include "store/NewPasswordDialog.h"
+
+#include "i18n/Translator.h"
+#include "store/Ciphers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv {
+using i18n::cmd;
+using i18n::own;
+
+NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(own(5));
+    m_noPassword = new QCheckBox(own(8), this);
+    m_noPassword->setChecked(true);
+    m_password = new QLineEdit(this);
+    m_repeat = new QLineEdit(this);
+    for (QLineEdit* field : std::initializer_list<QLineEdit*>{m_password, m_repeat}) {
+        field->setEchoMode(QLineEdit::Password);
+        field->setMaxLength(256);
+    }
+    m_cipher = new QComboBox(this);
+    for (const CipherInfo& cipher : kv::cipherList())
+        m_cipher->addItem(QString::fromLatin1(cipher.shownName), cipher.code);
+    m_cipher->setCurrentIndex(0);
+
+    auto* hint = new QLabel(own(9), this);
+    hint->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(own(5) + u':', m_password);
+    form->addRow(own(7) + u':', m_repeat);
+    form->addRow(own(107) + u':', m_cipher);
+
+    m_buttons = new QDialogButtonBox(this);
+    m_ok = m_buttons->addButton(cmd(299), QDialogButtonBox::AcceptRole);
+    m_buttons->addButton(cmd(300), QDialogButtonBox::RejectRole);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_noPassword);
+    layout->addLayout(form);
+    layout->addWidget(hint);
+    layout->addWidget(m_buttons);
+    setMinimumWidth(380);
+
+    connect(m_noPassword, &QCheckBox::toggled, this, &NewPasswordDialog::updateState);
+    connect(m_password, &QLineEdit::textChanged, this, &NewPasswordDialog::updateState);
+    connect(m_repeat, &QLineEdit::textChanged, this, &NewPasswordDialog::updateState);
+    updateState();
+}
+
+NewPasswordDialog::~NewPasswordDialog()
+{
+    // The typed password does not outlive the dialog in the fields' buffers.
+    m_password->clear();
+    m_repeat->clear();
+}
+
+void NewPasswordDialog::updateState()
+{
+    const bool none = m_noPassword->isChecked();
+    m_password->setEnabled(!none);
+    m_repeat->setEnabled(!none);
+    m_cipher->setEnabled(!none);
+    const bool typed = !m_password->text().isEmpty() && m_password->text() == m_repeat->text();
+    okButton()->setEnabled(none || typed);
+}
+
+void NewPasswordDialog::mousePressEvent(QMouseEvent* event)
+{
+    // A disabled field gets no mouse events of its own; they arrive here.
+    const QPoint at = m_password->parentWidget()->mapFrom(this, event->position().toPoint());
+    if (m_noPassword->isChecked() && m_password->geometry().contains(at)) {
+        m_noPassword->setChecked(false);
+        m_password->setFocus();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+NewPassword NewPasswordDialog::choice() const
+{
+    NewPassword result;
+    if (!m_noPassword->isChecked())
+        result.password = m_password->text();
+    result.cipherCode = m_cipher->currentData().toInt();
+    return result;
+}
+
+std::optional<NewPassword> NewPasswordDialog::ask(QWidget* parent)
+{
+    NewPasswordDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.choice();
+}
+
+}  // namespace kv
