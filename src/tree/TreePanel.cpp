@@ -90,6 +90,11 @@ TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb
     });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &TreePanel::onRowsInserted);
     connect(m_model, &TreeModel::errorOccurred, this, [this](const Error& error) { report(error); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.contains(Qt::EditRole))
+                    emit treeChanged();  // a rename
+            });
     connect(m_model, &TreeModel::nodeMoved, this, [this](qint64 id, qint64 newParentId, int newPosition) {
         m_view->expand(m_model->indexOfId(newParentId));  // the moved node stays in sight
         emit nodeMoved(id, newParentId, newPosition);
@@ -109,7 +114,18 @@ TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb
     updateActions();
 }
 
-TreePanel::~TreePanel() = default;
+TreePanel::~TreePanel() {
+    // The models refer to m_store, which dies before the child widgets would: end the views and
+    // models first, without their signals reaching this half-destroyed pane.
+    m_view->selectionModel()->disconnect(this);
+    m_sideList->selectionModel()->disconnect(this);
+    m_view->disconnect(this);
+    m_model->disconnect(this);
+    delete m_view;
+    delete m_sideList;
+    delete m_model;
+    delete m_sideModel;
+}
 
 void TreePanel::setPrompts(const TreePanelPrompts& prompts) {
     if (prompts.askPlacement)
