@@ -123,6 +123,10 @@ int main(int argc, char** argv)
         });
         QString html;
         const double toHtml = bestMs(size.runs, [&] { html = plainDoc.toHtml(); });
+        if (Status written = WriteNoteText(kb, id, blob); !written) {
+            std::fprintf(stderr, "cannot write the note: %s\n", qPrintable(written.error().message));
+            return 1;
+        }
         const double write = bestMs(size.runs, [&] { (void)WriteNoteText(kb, id, blob); });
         const double read = bestMs(size.runs, [&] { (void)ReadNoteText(kb, id); });
         if (saved != blob)

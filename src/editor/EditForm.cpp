@@ -130,8 +130,10 @@ bool TEditForm::OpenNote(qint64 nodeId)
 {
     if (nodeId < 0)
         nodeId = 0;
-    if (isModified() && !m_readOnly && !m_damaged) {
-        if (!SaveNote(confirmChanges()))
+    if (isModified() && !m_readOnly && !m_damaged && !m_kb.isReadOnly()) {
+        // After a failed save the question is asked even with "Confirm changes" off, so that
+        // the user can still leave the note by discarding its changes.
+        if (!SaveNote(confirmChanges() || m_saveFailed))
             return false;
     }
     bool switched = false;
@@ -139,6 +141,7 @@ bool TEditForm::OpenNote(qint64 nodeId)
         PaintSuspension suspension(m_editor);
         if (nodeId != m_current) {
             m_current = nodeId;
+            m_saveFailed = false;
             if (nodeId != 0)
                 LoadNote();
             else
@@ -263,12 +266,19 @@ bool TEditForm::SaveNote(bool askFirst)
         written = WriteNoteText(m_kb, m_current, SaveNoteDocument(m_note));
     }
     if (!written) {
-        // The text stays in the editor and stays marked as changed, so a later switch asks (or
-        // saves) again instead of dropping it.
         showMessage(written.error().code == NotFound ? QStringLiteral("editor.idNotFound")
                                                      : QStringLiteral("editor.notSaved"));
+        if (written.error().code == NotFound) {
+            // The note is gone; there is nothing left to save into.
+            m_editor->document()->setModified(false);
+        } else {
+            // The text stays in the editor, marked as changed: the next switch asks again
+            // instead of dropping it.
+            m_saveFailed = true;
+        }
         return false;
     }
+    m_saveFailed = false;
     m_editor->document()->setModified(false);
     updateModifiedState();
     return true;

@@ -140,6 +140,7 @@ private:
     bool m_readOnly = false;
     bool m_damaged = false;  // the current note could not be read; it is shown empty and never saved
     bool m_loading = false;
+    bool m_saveFailed = false;  // the last save of the current note failed
     SaveQuestion m_question;
     MessageSink m_messages;
 };

@@ -474,3 +474,29 @@ TEST_F(EditFormTest, PictureWithAWebAddressIsFetchedOnLoad)
     form->SaveNote(false);
     EXPECT_TRUE(LoadNoteDocument(ReadNoteText(kb, first).valueOr({}))->bodyHtml.contains(address));
 }
+
+// A failed save keeps the text and the note; the next attempt to leave asks, even with
+// "Confirm changes" off, so that the user is never trapped on the note.
+TEST_F(EditFormTest, FailedSaveKeepsTextAndThenAsks)
+{
+    form->askSaveAction()->setChecked(false);
+    form->ShowNote(first);
+    type(QStringLiteral("precious"));
+    ASSERT_TRUE(kb.database()
+                    .exec("CREATE TRIGGER refuse BEFORE UPDATE ON NODE BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    .ok());
+    QSignalSpy back(form.get(), &TEditForm::goToNode);
+    form->ShowNote(second);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), QStringLiteral("An error occurred. The Document was not saved."));
+    EXPECT_EQ(form->currentNoteId(), first);
+    EXPECT_EQ(back.size(), 1);
+    EXPECT_TRUE(form->isModified());
+    EXPECT_TRUE(form->editor()->toPlainText().contains(QStringLiteral("precious")));
+    EXPECT_TRUE(questions.isEmpty());
+
+    answer = Answer::DontSave;
+    form->ShowNote(second);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(form->currentNoteId(), second);
+}
