@@ -11,9 +11,9 @@
 // Continuation rows (TYP 2) hold content beyond the first piece of a file; every operation here
 // skips them in listings and deletes, moves and reads them with their owner (AttachTypes.h).
 
-#include "attachments/AttachTypes.h"
 #include "attachments/AttachContent.h"
 #include "attachments/AttachNames.h"
+#include "attachments/AttachTypes.h"
 #include "common/Result.h"
 
 #include <QByteArray>
