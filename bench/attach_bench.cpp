@@ -141,17 +141,19 @@ int main(int argc, char* argv[]) {
     line("  attach", smallMb, attachSmall, cpSmall);
     line("  extract", smallMb, extractSmall, cpSmall);
 
-    // Listing reads names and sizes only.
+    // Listing reads the owner rows only; content lives in other rows.
+    timer.restart();
+    auto records = store.ListAttachRecords(note, imported.ids.value(0));
+    qint64 listed = 0;
+    for (const auto& item : records.valueOr({}))
+        listed += item.second.size;
+    std::printf("listing %lld attachments with their records: %.1f ms\n", qint64(records.valueOr({}).size()),
+                seconds(timer) * 1000);
     timer.restart();
     auto children = store.ListAttachChildren(note, imported.ids.value(0));
-    qint64 listed = 0;
-    for (AttachId child : children.valueOr({})) {
-        auto rec = store.GetAttach(child);
-        if (rec && *rec)
-            listed += (*rec)->size;
-    }
-    std::printf("listing %lld attachments with their records: %.1f ms\n", qint64(children.valueOr({}).size()),
-                seconds(timer) * 1000);
+    for (AttachId child : children.valueOr({}))
+        (void)store.GetAttach(child);
+    std::printf("the same through ListAttachChildren + GetAttach each: %.1f ms\n", seconds(timer) * 1000);
     std::printf("peak memory: %ld MB\n", peakRssMb());
     return listed == smallBytes ? 0 : 1;
 }

@@ -143,6 +143,43 @@ Result<bool> AttachStore::HasAttachSubfolders(AttachId note, AttachId folder) {
     return *found > 0;
 }
 
+namespace {
+
+// The record from columns first .. first + 6: ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed.
+TGetAttachRec readRecord(const SqliteStatement& stmt, int first) {
+    TGetAttachRec rec;
+    rec.parentFolder = stmt.int64(first);  // NULL and '' read as 0
+    rec.name = stmt.text(first + 1);
+    rec.note = stmt.text(first + 2);
+    rec.kind = quint8(stmt.int64(first + 3));
+    rec.size = stmt.int64(first + 4);
+    rec.attributes = quint32(stmt.int64(first + 5));
+    rec.modified = stmt.real(first + 6);
+    if (rec.isFolder())
+        rec.attributes |= attr::Directory;
+    return rec;
+}
+
+}  // namespace
+
+Result<QList<QPair<AttachId, TGetAttachRec>>> AttachStore::ListAttachRecords(AttachId note, AttachId folder) {
+    auto stmt = db().prepare(
+        std::string("SELECT ID, ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed FROM ATTACH WHERE ") +
+        kInFolder + " AND TYP IS NOT 2 ORDER BY ID");
+    if (!stmt)
+        return stmt.error();
+    stmt->bindAll(note, folder);
+    QList<QPair<AttachId, TGetAttachRec>> items;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return items;
+        items.append({stmt->int64(0), readRecord(*stmt, 1)});
+    }
+}
+
 Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteArray* thumbnail) {
     auto stmt = db().prepare(
         "SELECT ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed FROM ATTACH WHERE ID = ?1 AND TYP IS NOT 2");
@@ -154,16 +191,7 @@ Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteAr
         return row.error();
     if (!*row)
         return std::optional<TGetAttachRec>();
-    TGetAttachRec rec;
-    rec.parentFolder = stmt->int64(0);  // NULL and '' read as 0
-    rec.name = stmt->text(1);
-    rec.note = stmt->text(2);
-    rec.kind = quint8(stmt->int64(3));
-    rec.size = stmt->int64(4);
-    rec.attributes = quint32(stmt->int64(5));
-    rec.modified = stmt->real(6);
-    if (rec.isFolder())
-        rec.attributes |= attr::Directory;
+    const TGetAttachRec rec = readRecord(*stmt, 0);
     if (thumbnail) {
         auto thumb = db().prepare("SELECT THUMB FROM ATTACH WHERE ID = ?1");
         if (!thumb)

@@ -65,6 +65,8 @@ public:
     Result<AttachId> FindAttachFolder(AttachId note, AttachId folder, const QString& name);
     Result<QList<AttachId>> ListAttachChildren(AttachId note, AttachId folder, bool foldersOnly = false);
     Result<bool> HasAttachSubfolders(AttachId note, AttachId folder);
+    // ListAttachChildren with each item's record, in one query (the panel's list).
+    Result<QList<QPair<AttachId, TGetAttachRec>>> ListAttachRecords(AttachId note, AttachId folder);
     // nullopt for a missing row (or a continuation row). `thumbnail` receives THUMB when given.
     Result<std::optional<TGetAttachRec>> GetAttach(AttachId id, QByteArray* thumbnail = nullptr);
     // The note a row belongs to; nullopt when missing.

@@ -84,6 +84,12 @@ TEST_F(AttachStoreTest, FoldersQueriesAndTheDirectoryBit) {
     EXPECT_TRUE(store.HasAttachSubfolders(note, *docs).valueOr(false));
     EXPECT_FALSE(store.HasAttachSubfolders(note, *sub).valueOr(true));
     EXPECT_EQ(store.ListAttachChildren(note, *docs, true).valueOr({}), QList<AttachId>{*sub});
+    auto records = store.ListAttachRecords(note, *docs);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2);
+    EXPECT_EQ(records->at(0).first, *sub);
+    EXPECT_EQ(records->at(0).second.attributes, attr::Hidden | attr::Directory);
+    EXPECT_EQ(records->at(1).second.size, 1);
     EXPECT_EQ(childNames(*docs), (QStringList{QStringLiteral("Sub"), QStringLiteral("x.txt")}));
     // Another note sees none of it.
     EXPECT_TRUE(store.ListAttachChildren(addNote(), 0).valueOr({1}).isEmpty());
