@@ -24,18 +24,18 @@ using namespace kv;
 
 namespace {
 
-double seconds(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e9; }
+double seconds(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e9;
+}
 
-long peakRssMb()
-{
+long peakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024;
 }
 
 // Data that does not compress: the disk and the store both see every byte.
-void writeRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
-{
+void writeRandomFile(const QString& path, qint64 size, QRandomGenerator& random) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
@@ -48,8 +48,7 @@ void writeRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
 }
 
 // cp followed by sync of the copy: the store, too, flushes what it wrote to the disk.
-double timedCopy(const QStringList& args)
-{
+double timedCopy(const QStringList& args) {
     QElapsedTimer timer;
     timer.start();
     QProcess cp;
@@ -61,15 +60,13 @@ double timedCopy(const QStringList& args)
     return seconds(timer);
 }
 
-void line(const char* what, double mb, double ours, double plain)
-{
+void line(const char* what, double mb, double ours, double plain) {
     std::printf("%-34s %8.1f MB/s   cp %8.1f MB/s   ratio %.2f\n", what, mb / ours, mb / plain, plain / ours);
 }
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     auto option = [&](const char* name, qint64 fallback) {
@@ -79,8 +76,9 @@ int main(int argc, char* argv[])
     const qint64 megabytes = option("--mb", 1024);
     const int fileCount = int(option("--files", 10000));
     const qsizetype dirAt = args.indexOf(QStringLiteral("--dir"));
-    QTemporaryDir temp(dirAt >= 0 && dirAt + 1 < args.size() ? args[dirAt + 1] + QStringLiteral("/attach_bench-XXXXXX")
-                                                             : QDir::tempPath() + QStringLiteral("/attach_bench-XXXXXX"));
+    QTemporaryDir temp(dirAt >= 0 && dirAt + 1 < args.size()
+                           ? args[dirAt + 1] + QStringLiteral("/attach_bench-XXXXXX")
+                           : QDir::tempPath() + QStringLiteral("/attach_bench-XXXXXX"));
     const QString root = temp.path();
     QRandomGenerator random(42);
 
@@ -143,17 +141,19 @@ int main(int argc, char* argv[])
     line("  attach", smallMb, attachSmall, cpSmall);
     line("  extract", smallMb, extractSmall, cpSmall);
 
-    // Listing reads names and sizes only.
+    // Listing reads the owner rows only; content lives in other rows.
+    timer.restart();
+    auto records = store.ListAttachRecords(note, imported.ids.value(0));
+    qint64 listed = 0;
+    for (const auto& item : records.valueOr({}))
+        listed += item.second.size;
+    std::printf("listing %lld attachments with their records: %.1f ms\n", qint64(records.valueOr({}).size()),
+                seconds(timer) * 1000);
     timer.restart();
     auto children = store.ListAttachChildren(note, imported.ids.value(0));
-    qint64 listed = 0;
-    for (AttachId child : children.valueOr({})) {
-        auto rec = store.GetAttach(child);
-        if (rec && *rec)
-            listed += (*rec)->size;
-    }
-    std::printf("listing %lld attachments with their records: %.1f ms\n", qint64(children.valueOr({}).size()),
-                seconds(timer) * 1000);
+    for (AttachId child : children.valueOr({}))
+        (void)store.GetAttach(child);
+    std::printf("the same through ListAttachChildren + GetAttach each: %.1f ms\n", seconds(timer) * 1000);
     std::printf("peak memory: %ld MB\n", peakRssMb());
     return listed == smallBytes ? 0 : 1;
 }

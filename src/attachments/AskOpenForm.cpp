@@ -18,8 +18,7 @@ const QString kSection = QStringLiteral("AttachForm");
 const QString kKey = QStringLiteral("ConfirmSaveToDisk");
 }  // namespace
 
-TAskOpenForm::TAskOpenForm(QWidget* parent) : QDialog(parent)
-{
+TAskOpenForm::TAskOpenForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
     auto* icon = new QLabel(this);
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -46,12 +45,15 @@ TAskOpenForm::TAskOpenForm(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-bool TAskOpenForm::confirmNextTime() const { return m_confirm->isChecked(); }
+bool TAskOpenForm::confirmNextTime() const {
+    return m_confirm->isChecked();
+}
 
-void TAskOpenForm::setConfirmNextTime(bool on) { m_confirm->setChecked(on); }
+void TAskOpenForm::setConfirmNextTime(bool on) {
+    m_confirm->setChecked(on);
+}
 
-bool TAskOpenForm::ConfirmSaveToDisk(QWidget* parent, bool* setting)
-{
+bool TAskOpenForm::ConfirmSaveToDisk(QWidget* parent, bool* setting) {
     if (!settings::ReadBool(kSection, kKey, true)) {
         if (setting)
             *setting = false;

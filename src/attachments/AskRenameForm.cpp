@@ -15,8 +15,7 @@
 namespace kv {
 
 TAskRenameForm::TAskRenameForm(const QString& taken, const QString& proposal, QWidget* parent)
-    : QDialog(parent), m_taken(taken)
-{
+    : QDialog(parent), m_taken(taken) {
     setWindowTitle(QCoreApplication::applicationName());
     auto* icon = new QLabel(this);
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
@@ -57,20 +56,22 @@ TAskRenameForm::TAskRenameForm(const QString& taken, const QString& proposal, QW
     m_edit->selectAll();
 }
 
-std::optional<QString> TAskRenameForm::ask(QWidget* parent, const QString& taken, const QString& proposal)
-{
+std::optional<QString> TAskRenameForm::ask(QWidget* parent, const QString& taken, const QString& proposal) {
     TAskRenameForm form(taken, proposal, parent);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.newName();
 }
 
-QString TAskRenameForm::newName() const { return m_edit->text().trimmed(); }
+QString TAskRenameForm::newName() const {
+    return m_edit->text().trimmed();
+}
 
-bool TAskRenameForm::renameEnabled() const { return m_rename->isEnabled(); }
+bool TAskRenameForm::renameEnabled() const {
+    return m_rename->isEnabled();
+}
 
-void TAskRenameForm::cleanText()
-{
+void TAskRenameForm::cleanText() {
     const QString text = m_edit->text();
     const QString clean = RemoveForbiddenChars(text);
     if (clean != text) {
@@ -82,8 +83,7 @@ void TAskRenameForm::cleanText()
     updateButtons();
 }
 
-void TAskRenameForm::updateButtons()
-{
+void TAskRenameForm::updateButtons() {
     const QString name = m_edit->text().trimmed();
     const bool enabled = !name.isEmpty() && name != m_taken;
     m_rename->setEnabled(enabled);
@@ -91,8 +91,7 @@ void TAskRenameForm::updateButtons()
     m_cancel->setDefault(!enabled);
 }
 
-void TAskRenameForm::keyPressEvent(QKeyEvent* event)
-{
+void TAskRenameForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (renameEnabled())
             accept();

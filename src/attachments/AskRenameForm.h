@@ -41,8 +41,7 @@ private:
 class AskRenamePrompt : public RenamePrompt {
 public:
     explicit AskRenamePrompt(QWidget* parent) : m_parent(parent) {}
-    std::optional<QString> askNewName(const QString& taken, const QString& proposal) override
-    {
+    std::optional<QString> askNewName(const QString& taken, const QString& proposal) override {
         return TAskRenameForm::ask(m_parent, taken, proposal);
     }
 

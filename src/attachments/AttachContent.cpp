@@ -13,13 +13,14 @@
 namespace kv {
 namespace {
 
-Error cancelled() { return makeError(Cancelled, QStringLiteral("Cancelled.")); }
+Error cancelled() {
+    return makeError(Cancelled, QStringLiteral("Cancelled."));
+}
 
 // Stores piece `number` (from 1) of the owner: a zero-filled value of `length` bytes to be
 // filled through blob I/O, or `bytes` when given. Answers the row that holds it.
 Result<qint64> allocatePiece(SqliteDatabase& db, AttachId note, AttachId owner, int number, qint64 length,
-                             const QByteArray* bytes)
-{
+                             const QByteArray* bytes) {
     auto stmt = db.prepare(
         "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, FSize, Attribute, FILE) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!stmt)
@@ -31,22 +32,19 @@ Result<qint64> allocatePiece(SqliteDatabase& db, AttachId note, AttachId owner, 
 }
 
 // Reads up to `count` bytes; 0 only at the end of the source.
-qint64 readSome(QIODevice& source, char* buffer, qint64 count)
-{
+qint64 readSome(QIODevice& source, char* buffer, qint64 count) {
     qint64 n = source.read(buffer, count);
     while (n == 0 && source.isSequential() && !source.atEnd() && source.waitForReadyRead(30000))
         n = source.read(buffer, count);
     return n;
 }
 
-Error readError(QIODevice& source)
-{
-    return makeError(Failed, source.errorString().isEmpty() ? QStringLiteral("The data could not be read.")
-                                                            : source.errorString());
+Error readError(QIODevice& source) {
+    return makeError(
+        Failed, source.errorString().isEmpty() ? QStringLiteral("The data could not be read.") : source.errorString());
 }
 
-void collectBlock(QByteArray* collect, const char* data, qint64 size, qint64 totalAfter)
-{
+void collectBlock(QByteArray* collect, const char* data, qint64 size, qint64 totalAfter) {
     if (!collect)
         return;
     if (totalAfter >= kThumbnailSourceLimit)
@@ -56,8 +54,7 @@ void collectBlock(QByteArray* collect, const char* data, qint64 size, qint64 tot
 }
 
 Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source, qint64 size,
-                              Progress& progress, const ContentWriteOptions& options)
-{
+                              Progress& progress, const ContentWriteOptions& options) {
     QByteArray buffer(kBlockBytes, Qt::Uninitialized);
     qint64 total = 0;
     int number = 1;
@@ -88,8 +85,7 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
 }
 
 Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source, Progress& progress,
-                          const ContentWriteOptions& options)
-{
+                          const ContentWriteOptions& options) {
     // The length is unknown until the end, so each piece is gathered before it is stored.
     QByteArray piece;
     QByteArray buffer(kBlockBytes, Qt::Uninitialized);
@@ -124,11 +120,12 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
 
 }  // namespace
 
-Error TooLargeError() { return makeError(InvalidArgument, i18n::own(167)); }
+Error TooLargeError() {
+    return makeError(InvalidArgument, i18n::own(167));
+}
 
 Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source,
-                                  qint64 expectedSize, Progress& progress, const ContentWriteOptions& options)
-{
+                                  qint64 expectedSize, Progress& progress, const ContentWriteOptions& options) {
     if (expectedSize > kMaxAttachSize)
         return TooLargeError();
     if (options.pieceBytes <= 0)
@@ -144,8 +141,7 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
     return writeToEnd(db, note, owner, source, progress, options);
 }
 
-Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& sink, Progress& progress)
-{
+Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& sink, Progress& progress) {
     // typeof() does not load the value, so finding the pieces costs no content reads.
     QList<qint64> rows;
     {
@@ -200,11 +196,11 @@ Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& 
     return {};
 }
 
-Status DeleteAttachPieces(SqliteDatabase& db, AttachId owner)
-{
-    return db.run("DELETE FROM ATTACH WHERE ParentID = (SELECT ParentID FROM ATTACH WHERE ID = ?1) "
-                  "AND ParentFolder = ?1 AND TYP = ?2",
-                  owner, int(AttachPiece));
+Status DeleteAttachPieces(SqliteDatabase& db, AttachId owner) {
+    return db.run(
+        "DELETE FROM ATTACH WHERE ParentID = (SELECT ParentID FROM ATTACH WHERE ID = ?1) "
+        "AND ParentFolder = ?1 AND TYP = ?2",
+        owner, int(AttachPiece));
 }
 
 }  // namespace kv

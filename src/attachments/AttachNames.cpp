@@ -4,28 +4,24 @@
 
 namespace kv {
 
-QString nameExtension(const QString& name)
-{
+QString nameExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString nameBase(const QString& name)
-{
+QString nameBase(const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? name : name.left(dot);
 }
 
-QString numberedName(const QString& name, NameForm form, int k)
-{
+QString numberedName(const QString& name, NameForm form, int k) {
     const QString number = QStringLiteral("(%1)").arg(k);
     if (form == NameForm::Folder)
         return name + number;
     return nameBase(name) + number + nameExtension(name);
 }
 
-QString ProposeFreeName(const QString& name, NameForm form, const std::function<bool(const QString&)>& isFree)
-{
+QString ProposeFreeName(const QString& name, NameForm form, const std::function<bool(const QString&)>& isFree) {
     for (int k = 2;; ++k) {
         const QString candidate = numberedName(name, form, k);
         if (isFree(candidate))
@@ -33,8 +29,7 @@ QString ProposeFreeName(const QString& name, NameForm form, const std::function<
     }
 }
 
-QString RemoveForbiddenChars(const QString& name)
-{
+QString RemoveForbiddenChars(const QString& name) {
     static const QString forbidden = QStringLiteral("\\/:*?\"<>|");
     QString result;
     result.reserve(name.size());
@@ -44,26 +39,24 @@ QString RemoveForbiddenChars(const QString& name)
     return result;
 }
 
-bool IsPictureName(const QString& name)
-{
+bool IsPictureName(const QString& name) {
     // The common formats and the extra raster formats (TIFF, Targa, Photoshop, Paint Shop Pro,
     // SGI, PCX, Autodesk, Photo CD, portable pixmaps, Dr. Halo, Wavefront, RLE/DIB bitmaps).
     static const QSet<QString> pictures{
-        QStringLiteral(".gif"), QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
-        QStringLiteral(".bmp"), QStringLiteral(".ico"), QStringLiteral(".emf"), QStringLiteral(".wmf"),
+        QStringLiteral(".gif"), QStringLiteral(".png"),  QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+        QStringLiteral(".bmp"), QStringLiteral(".ico"),  QStringLiteral(".emf"), QStringLiteral(".wmf"),
         QStringLiteral(".tif"), QStringLiteral(".tiff"), QStringLiteral(".fax"), QStringLiteral(".eps"),
-        QStringLiteral(".tga"), QStringLiteral(".vst"), QStringLiteral(".icb"), QStringLiteral(".vda"),
-        QStringLiteral(".win"), QStringLiteral(".psd"), QStringLiteral(".pdd"), QStringLiteral(".psp"),
+        QStringLiteral(".tga"), QStringLiteral(".vst"),  QStringLiteral(".icb"), QStringLiteral(".vda"),
+        QStringLiteral(".win"), QStringLiteral(".psd"),  QStringLiteral(".pdd"), QStringLiteral(".psp"),
         QStringLiteral(".sgi"), QStringLiteral(".rgba"), QStringLiteral(".rgb"), QStringLiteral(".bw"),
-        QStringLiteral(".pcx"), QStringLiteral(".pcc"), QStringLiteral(".scr"), QStringLiteral(".cel"),
-        QStringLiteral(".pic"), QStringLiteral(".pcd"), QStringLiteral(".ppm"), QStringLiteral(".pgm"),
-        QStringLiteral(".pbm"), QStringLiteral(".cut"), QStringLiteral(".rla"), QStringLiteral(".rpf"),
+        QStringLiteral(".pcx"), QStringLiteral(".pcc"),  QStringLiteral(".scr"), QStringLiteral(".cel"),
+        QStringLiteral(".pic"), QStringLiteral(".pcd"),  QStringLiteral(".ppm"), QStringLiteral(".pgm"),
+        QStringLiteral(".pbm"), QStringLiteral(".cut"),  QStringLiteral(".rla"), QStringLiteral(".rpf"),
         QStringLiteral(".rle"), QStringLiteral(".dib")};
     return pictures.contains(nameExtension(name).toLower());
 }
 
-QString SafeDiskName(const QString& storedName)
-{
+QString SafeDiskName(const QString& storedName) {
     QString name;
     name.reserve(storedName.size());
     for (QChar c : storedName)

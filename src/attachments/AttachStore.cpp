@@ -27,8 +27,7 @@ constexpr const char* kInFolder =
     "ParentID = ?1 AND (ParentFolder = ?2 OR (?2 = 0 AND (ParentFolder IS NULL OR ParentFolder = '')))";
 
 // Names compare without regard to case, beyond ASCII too (SQLite's NOCASE folds ASCII only).
-int compareNames(void*, int lengthA, const void* a, int lengthB, const void* b)
-{
+int compareNames(void*, int lengthA, const void* a, int lengthB, const void* b) {
     const auto* pa = static_cast<const unsigned char*>(a);
     const auto* pb = static_cast<const unsigned char*>(b);
     bool ascii = true;
@@ -51,22 +50,31 @@ int compareNames(void*, int lengthA, const void* a, int lengthB, const void* b)
     return sa.compare(sb, Qt::CaseInsensitive);
 }
 
-Error cancelledError() { return makeError(Cancelled, QStringLiteral("Cancelled.")); }
+Error cancelledError() {
+    return makeError(Cancelled, QStringLiteral("Cancelled."));
+}
 
 }  // namespace
 
 AttachStore::AttachStore(KnowledgeBase& kb) : m_kb(kb) {}
 
-void AttachStore::setProgress(Progress* progress) { m_progress = progress; }
+void AttachStore::setProgress(Progress* progress) {
+    m_progress = progress;
+}
 
-void AttachStore::setRenamePrompt(RenamePrompt* prompt) { m_prompt = prompt; }
+void AttachStore::setRenamePrompt(RenamePrompt* prompt) {
+    m_prompt = prompt;
+}
 
-SqliteDatabase& AttachStore::db() { return m_kb.database(); }
+SqliteDatabase& AttachStore::db() {
+    return m_kb.database();
+}
 
-Progress& AttachStore::progress() const { return m_progress ? *m_progress : noProgress(); }
+Progress& AttachStore::progress() const {
+    return m_progress ? *m_progress : noProgress();
+}
 
-Status AttachStore::writable() const
-{
+Status AttachStore::writable() const {
     if (!m_kb.isOpen())
         return makeError(Failed, QStringLiteral("The knowledge base is not open."));
     if (m_kb.isReadOnly())
@@ -74,8 +82,7 @@ Status AttachStore::writable() const
     return {};
 }
 
-Status AttachStore::ensureCollation()
-{
+Status AttachStore::ensureCollation() {
     // Registered on the connection the first time it is needed; a reopened connection lacks it
     // again, which the probe notices.
     sqlite3* handle = db().handle();
@@ -94,8 +101,7 @@ Status AttachStore::ensureCollation()
 
 // --- Queries ---
 
-Result<bool> AttachStore::AttachNameExists(AttachId note, AttachId folder, const QString& name)
-{
+Result<bool> AttachStore::AttachNameExists(AttachId note, AttachId folder, const QString& name) {
     KV_TRY(ensureCollation());
     auto found = db().queryInt(std::string("SELECT count(*) FROM ATTACH WHERE ") + kInFolder +
                                    " AND TYP IS NOT 2 AND NAME = ?3 COLLATE KV_NAME",
@@ -105,16 +111,14 @@ Result<bool> AttachStore::AttachNameExists(AttachId note, AttachId folder, const
     return *found > 0;
 }
 
-Result<AttachId> AttachStore::FindAttachFolder(AttachId note, AttachId folder, const QString& name)
-{
+Result<AttachId> AttachStore::FindAttachFolder(AttachId note, AttachId folder, const QString& name) {
     KV_TRY(ensureCollation());
     return db().queryInt(std::string("SELECT ID FROM ATTACH WHERE ") + kInFolder +
                              " AND TYP = 1 AND NAME = ?3 COLLATE KV_NAME ORDER BY ID LIMIT 1",
                          0, note, folder, name);
 }
 
-Result<QList<AttachId>> AttachStore::ListAttachChildren(AttachId note, AttachId folder, bool foldersOnly)
-{
+Result<QList<AttachId>> AttachStore::ListAttachChildren(AttachId note, AttachId folder, bool foldersOnly) {
     auto stmt = db().prepare(std::string("SELECT ID FROM ATTACH WHERE ") + kInFolder +
                              (foldersOnly ? " AND TYP = 1" : " AND TYP IS NOT 2") + " ORDER BY ID");
     if (!stmt)
@@ -131,17 +135,52 @@ Result<QList<AttachId>> AttachStore::ListAttachChildren(AttachId note, AttachId 
     }
 }
 
-Result<bool> AttachStore::HasAttachSubfolders(AttachId note, AttachId folder)
-{
-    auto found = db().queryInt(std::string("SELECT count(*) FROM ATTACH WHERE ") + kInFolder + " AND TYP = 1", 0,
-                               note, folder);
+Result<bool> AttachStore::HasAttachSubfolders(AttachId note, AttachId folder) {
+    auto found =
+        db().queryInt(std::string("SELECT count(*) FROM ATTACH WHERE ") + kInFolder + " AND TYP = 1", 0, note, folder);
     if (!found)
         return found.error();
     return *found > 0;
 }
 
-Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteArray* thumbnail)
-{
+namespace {
+
+// The record from columns first .. first + 6: ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed.
+TGetAttachRec readRecord(const SqliteStatement& stmt, int first) {
+    TGetAttachRec rec;
+    rec.parentFolder = stmt.int64(first);  // NULL and '' read as 0
+    rec.name = stmt.text(first + 1);
+    rec.note = stmt.text(first + 2);
+    rec.kind = quint8(stmt.int64(first + 3));
+    rec.size = stmt.int64(first + 4);
+    rec.attributes = quint32(stmt.int64(first + 5));
+    rec.modified = stmt.real(first + 6);
+    if (rec.isFolder())
+        rec.attributes |= attr::Directory;
+    return rec;
+}
+
+}  // namespace
+
+Result<QList<QPair<AttachId, TGetAttachRec>>> AttachStore::ListAttachRecords(AttachId note, AttachId folder) {
+    auto stmt = db().prepare(
+        std::string("SELECT ID, ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed FROM ATTACH WHERE ") +
+        kInFolder + " AND TYP IS NOT 2 ORDER BY ID");
+    if (!stmt)
+        return stmt.error();
+    stmt->bindAll(note, folder);
+    QList<QPair<AttachId, TGetAttachRec>> items;
+    for (;;) {
+        auto row = stmt->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return items;
+        items.append({stmt->int64(0), readRecord(*stmt, 1)});
+    }
+}
+
+Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteArray* thumbnail) {
     auto stmt = db().prepare(
         "SELECT ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed FROM ATTACH WHERE ID = ?1 AND TYP IS NOT 2");
     if (!stmt)
@@ -152,16 +191,7 @@ Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteAr
         return row.error();
     if (!*row)
         return std::optional<TGetAttachRec>();
-    TGetAttachRec rec;
-    rec.parentFolder = stmt->int64(0);  // NULL and '' read as 0
-    rec.name = stmt->text(1);
-    rec.note = stmt->text(2);
-    rec.kind = quint8(stmt->int64(3));
-    rec.size = stmt->int64(4);
-    rec.attributes = quint32(stmt->int64(5));
-    rec.modified = stmt->real(6);
-    if (rec.isFolder())
-        rec.attributes |= attr::Directory;
+    const TGetAttachRec rec = readRecord(*stmt, 0);
     if (thumbnail) {
         auto thumb = db().prepare("SELECT THUMB FROM ATTACH WHERE ID = ?1");
         if (!thumb)
@@ -175,8 +205,7 @@ Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteAr
     return std::optional<TGetAttachRec>(rec);
 }
 
-Result<std::optional<AttachId>> AttachStore::AttachNoteOf(AttachId id)
-{
+Result<std::optional<AttachId>> AttachStore::AttachNoteOf(AttachId id) {
     auto stmt = db().prepare("SELECT ParentID FROM ATTACH WHERE ID = ?1 AND TYP IS NOT 2");
     if (!stmt)
         return stmt.error();
@@ -187,8 +216,7 @@ Result<std::optional<AttachId>> AttachStore::AttachNoteOf(AttachId id)
     return *row ? std::optional<AttachId>(stmt->int64(0)) : std::nullopt;
 }
 
-Status AttachStore::ReadAttachData(AttachId id, QIODevice& out)
-{
+Status AttachStore::ReadAttachData(AttachId id, QIODevice& out) {
     return ReadAttachContent(
         db(), id,
         [&](const char* data, int size) -> Status {
@@ -199,8 +227,7 @@ Status AttachStore::ReadAttachData(AttachId id, QIODevice& out)
         noProgress());
 }
 
-Result<QByteArray> AttachStore::ReadAttachBytes(AttachId id)
-{
+Result<QByteArray> AttachStore::ReadAttachBytes(AttachId id) {
     QByteArray bytes;
     Status read = ReadAttachContent(
         db(), id,
@@ -216,8 +243,7 @@ Result<QByteArray> AttachStore::ReadAttachBytes(AttachId id)
 
 // --- Shared steps ---
 
-Result<bool> AttachStore::nameTaken(AttachId note, AttachId folder, const QString& name)
-{
+Result<bool> AttachStore::nameTaken(AttachId note, AttachId folder, const QString& name) {
     if (!m_names)
         return AttachNameExists(note, folder, name);
     const QPair<AttachId, AttachId> key(note, folder);
@@ -241,8 +267,7 @@ Result<bool> AttachStore::nameTaken(AttachId note, AttachId folder, const QStrin
     return it->contains(name.toCaseFolded());
 }
 
-Result<QString> AttachStore::resolveClash(AttachId note, AttachId folder, QString name, NameForm form)
-{
+Result<QString> AttachStore::resolveClash(AttachId note, AttachId folder, QString name, NameForm form) {
     for (;;) {
         auto taken = nameTaken(note, folder, name);
         if (!taken)
@@ -272,12 +297,12 @@ Result<QString> AttachStore::resolveClash(AttachId note, AttachId folder, QStrin
 }
 
 Result<AttachId> AttachStore::insertRow(AttachId note, AttachId folder, quint8 kind, const QString& name, qint64 size,
-                                        quint32 attributes, double modified)
-{
+                                        quint32 attributes, double modified) {
     // Content goes into pieces afterwards (AttachContent); the row itself stays small.
-    KV_TRY(db().run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, NOTE) "
-                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '')",
-                    note, folder, int(kind), name, size, qint64(attributes), modified));
+    KV_TRY(
+        db().run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, NOTE) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, '')",
+                 note, folder, int(kind), name, size, qint64(attributes), modified));
     if (m_names) {
         if (auto it = m_names->find(qMakePair(note, folder)); it != m_names->end())
             it->insert(name.toCaseFolded());
@@ -285,8 +310,7 @@ Result<AttachId> AttachStore::insertRow(AttachId note, AttachId folder, quint8 k
     return db().lastInsertId();
 }
 
-Status AttachStore::storeThumbnail(AttachId id, const QByteArray& picture)
-{
+Status AttachStore::storeThumbnail(AttachId id, const QByteArray& picture) {
     const std::optional<QImage> thumb = MakeThumbnail(picture, kThumbnailEdge, kThumbnailEdge);
     if (!thumb)
         return {};
@@ -300,8 +324,7 @@ Status AttachStore::storeThumbnail(AttachId id, const QByteArray& picture)
 // --- Folders, names, places ---
 
 Result<AttachId> AttachStore::CreateAttachFolder(AttachId note, AttachId folder, const QString& name,
-                                                 quint32 attributes)
-{
+                                                 quint32 attributes) {
     KV_TRY(writable());
     auto free = resolveClash(note, folder, name, NameForm::Folder);
     if (!free)
@@ -315,8 +338,7 @@ Result<AttachId> AttachStore::CreateAttachFolder(AttachId note, AttachId folder,
     return *id;
 }
 
-Result<bool> AttachStore::RenameAttach(AttachId note, AttachId id, QString& newName)
-{
+Result<bool> AttachStore::RenameAttach(AttachId note, AttachId id, QString& newName) {
     KV_TRY(writable());
     auto rec = GetAttach(id);
     if (!rec)
@@ -329,8 +351,8 @@ Result<bool> AttachStore::RenameAttach(AttachId note, AttachId id, QString& newN
     // A change of case only is no clash with the item itself.
     QString name = wanted;
     if (wanted.compare((*rec)->name, Qt::CaseInsensitive) != 0) {
-        auto free = resolveClash(note, (*rec)->parentFolder, wanted,
-                                 (*rec)->isFolder() ? NameForm::Folder : NameForm::File);
+        auto free =
+            resolveClash(note, (*rec)->parentFolder, wanted, (*rec)->isFolder() ? NameForm::Folder : NameForm::File);
         if (!free)
             return free.error().code == Cancelled ? Result<bool>(false) : Result<bool>(free.error());
         name = *free;
@@ -343,8 +365,7 @@ Result<bool> AttachStore::RenameAttach(AttachId note, AttachId id, QString& newN
     return true;
 }
 
-ImportResult AttachStore::MoveAttachments(const QList<AttachId>& ids, AttachId note, AttachId targetFolder)
-{
+ImportResult AttachStore::MoveAttachments(const QList<AttachId>& ids, AttachId note, AttachId targetFolder) {
     ImportResult result;
     if (Status ok = writable(); !ok) {
         result.status = ok;
@@ -363,14 +384,14 @@ ImportResult AttachStore::MoveAttachments(const QList<AttachId>& ids, AttachId n
         }
         if (!*rec || (*rec)->parentFolder == targetFolder)
             continue;
-        auto free = resolveClash(note, targetFolder, (*rec)->name,
-                                 (*rec)->isFolder() ? NameForm::Folder : NameForm::File);
+        auto free =
+            resolveClash(note, targetFolder, (*rec)->name, (*rec)->isFolder() ? NameForm::Folder : NameForm::File);
         if (!free) {
             result.status = free.error();
             break;
         }
-        if (Status moved = db().run("UPDATE ATTACH SET NAME = ?1, ParentFolder = ?2 WHERE ID = ?3", *free,
-                                    targetFolder, id);
+        if (Status moved =
+                db().run("UPDATE ATTACH SET NAME = ?1, ParentFolder = ?2 WHERE ID = ?3", *free, targetFolder, id);
             !moved) {
             result.status = moved;
             break;
@@ -385,14 +406,12 @@ ImportResult AttachStore::MoveAttachments(const QList<AttachId>& ids, AttachId n
     return result;
 }
 
-Status AttachStore::deleteRow(AttachId note, AttachId id)
-{
+Status AttachStore::deleteRow(AttachId note, AttachId id) {
     KV_TRY(DeleteAttachPieces(db(), id));
     return db().run("DELETE FROM ATTACH WHERE ID = ?1", id);
 }
 
-Result<bool> AttachStore::deleteTree(AttachId note, AttachId id)
-{
+Result<bool> AttachStore::deleteTree(AttachId note, AttachId id) {
     auto children = ListAttachChildren(note, id);
     if (!children)
         return children.error();
@@ -414,8 +433,7 @@ Result<bool> AttachStore::deleteTree(AttachId note, AttachId id)
     return true;
 }
 
-Result<bool> AttachStore::DeleteAttachTree(AttachId note, AttachId id)
-{
+Result<bool> AttachStore::DeleteAttachTree(AttachId note, AttachId id) {
     KV_TRY(writable());
     SqliteTransaction transaction(db());
     KV_TRY(transaction.started());
@@ -427,8 +445,7 @@ Result<bool> AttachStore::DeleteAttachTree(AttachId note, AttachId id)
     return *done;
 }
 
-Status AttachStore::DeleteAttachments(AttachId note, const QList<AttachId>& ids)
-{
+Status AttachStore::DeleteAttachments(AttachId note, const QList<AttachId>& ids) {
     KV_TRY(writable());
     progress().setMarquee(true);
     SqliteTransaction transaction(db());
@@ -443,21 +460,18 @@ Status AttachStore::DeleteAttachments(AttachId note, const QList<AttachId>& ids)
     return transaction.commit();
 }
 
-Status AttachStore::DeleteNoteAttachments(AttachId note)
-{
+Status AttachStore::DeleteNoteAttachments(AttachId note) {
     KV_TRY(writable());
     // Continuation rows carry the note too, so they go with their owners.
     return db().run("DELETE FROM ATTACH WHERE ParentID = ?1", note);
 }
 
-Status AttachStore::SetAttachNote(AttachId id, const QString& comment)
-{
+Status AttachStore::SetAttachNote(AttachId id, const QString& comment) {
     KV_TRY(writable());
     return db().run("UPDATE ATTACH SET NOTE = ?1 WHERE ID = ?2 AND TYP IS NOT 2", comment, id);
 }
 
-Status AttachStore::SetAttachAttribute(AttachId id, quint32 attributes)
-{
+Status AttachStore::SetAttachAttribute(AttachId id, quint32 attributes) {
     KV_TRY(writable());
     return db().run("UPDATE ATTACH SET Attribute = ?1 WHERE ID = ?2 AND TYP IS NOT 2", qint64(attributes), id);
 }

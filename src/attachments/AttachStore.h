@@ -11,9 +11,9 @@
 // Continuation rows (TYP 2) hold content beyond the first piece of a file; every operation here
 // skips them in listings and deletes, moves and reads them with their owner (AttachTypes.h).
 
-#include "attachments/AttachTypes.h"
 #include "attachments/AttachContent.h"
 #include "attachments/AttachNames.h"
+#include "attachments/AttachTypes.h"
 #include "common/Result.h"
 
 #include <QByteArray>
@@ -65,6 +65,8 @@ public:
     Result<AttachId> FindAttachFolder(AttachId note, AttachId folder, const QString& name);
     Result<QList<AttachId>> ListAttachChildren(AttachId note, AttachId folder, bool foldersOnly = false);
     Result<bool> HasAttachSubfolders(AttachId note, AttachId folder);
+    // ListAttachChildren with each item's record, in one query (the panel's list).
+    Result<QList<QPair<AttachId, TGetAttachRec>>> ListAttachRecords(AttachId note, AttachId folder);
     // nullopt for a missing row (or a continuation row). `thumbnail` receives THUMB when given.
     Result<std::optional<TGetAttachRec>> GetAttach(AttachId id, QByteArray* thumbnail = nullptr);
     // The note a row belongs to; nullopt when missing.

@@ -17,33 +17,33 @@
 namespace kv {
 namespace {
 
-Error cancelledError() { return makeError(Cancelled, QStringLiteral("Cancelled.")); }
+Error cancelledError() {
+    return makeError(Cancelled, QStringLiteral("Cancelled."));
+}
 
-Error diskError(const QString& path, const QString& cause)
-{
+Error diskError(const QString& path, const QString& cause) {
     return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause));
 }
 
 // Exists as anything, a dangling link included.
-bool entryExists(const QString& path)
-{
+bool entryExists(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
 }
 
 // `path` lies inside `root` (both resolved through links).
-bool isInside(const QString& root, const QString& path)
-{
+bool isInside(const QString& root, const QString& path) {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return !resolved.isEmpty() && (resolved == root || resolved.startsWith(root + QLatin1Char('/')));
 }
 
-QString childPath(const QString& directory, const QString& name) { return directory + QLatin1Char('/') + name; }
+QString childPath(const QString& directory, const QString& name) {
+    return directory + QLatin1Char('/') + name;
+}
 
 }  // namespace
 
-Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyAttributes, Progress& progress)
-{
+Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyAttributes, Progress& progress) {
     auto rec = GetAttach(id);
     if (!rec)
         return rec.error();
@@ -83,19 +83,16 @@ Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyA
     return {};
 }
 
-Status AttachStore::SaveAttachToFile(AttachId id, bool applyAttributes, const QString& path)
-{
+Status AttachStore::SaveAttachToFile(AttachId id, bool applyAttributes, const QString& path) {
     return writeContentTo(id, path, applyAttributes, progress());
 }
 
-Status AttachStore::SaveAttachToFileQuiet(AttachId id, const QString& path, bool applyAttributes)
-{
+Status AttachStore::SaveAttachToFileQuiet(AttachId id, const QString& path, bool applyAttributes) {
     return writeContentTo(id, path, applyAttributes, noProgress());
 }
 
 Status AttachStore::writeFileToDisk(const QString& root, const QString& directory, AttachId id,
-                                    const TGetAttachRec& rec)
-{
+                                    const TGetAttachRec& rec) {
     QString name = SafeDiskName(rec.name);
     if (entryExists(childPath(directory, name))) {
         // Asked once; a confirmed name that exists too is replaced.
@@ -118,8 +115,7 @@ Status AttachStore::writeFileToDisk(const QString& root, const QString& director
     return writeContentTo(id, path, true, progress());
 }
 
-Status AttachStore::createDiskFolder(const QString& root, const QString& directory, QString& name)
-{
+Status AttachStore::createDiskFolder(const QString& root, const QString& directory, QString& name) {
     name = SafeDiskName(name);
     if (entryExists(childPath(directory, name))) {
         const QString proposal = ProposeFreeName(name, NameForm::Folder, [&](const QString& candidate) {
@@ -144,8 +140,7 @@ Status AttachStore::createDiskFolder(const QString& root, const QString& directo
     return {};
 }
 
-Status AttachStore::writeFolderToDisk(const QString& root, AttachId note, AttachId folder, const QString& directory)
-{
+Status AttachStore::writeFolderToDisk(const QString& root, AttachId note, AttachId folder, const QString& directory) {
     auto children = ListAttachChildren(note, folder);
     if (!children)
         return children.error();
@@ -174,8 +169,7 @@ Status AttachStore::writeFolderToDisk(const QString& root, AttachId note, Attach
     return {};
 }
 
-Status AttachStore::SaveAttachmentsToFolder(const QList<AttachId>& ids, const QString& directory)
-{
+Status AttachStore::SaveAttachmentsToFolder(const QList<AttachId>& ids, const QString& directory) {
     if (!QDir().mkpath(directory))
         return diskError(directory, i18n::text("attachments.folderNotCreated"));
     const QString root = QFileInfo(directory).canonicalFilePath();

@@ -20,15 +20,13 @@
 namespace kv {
 namespace {
 
-Error fileError(const QString& path, const QString& cause)
-{
+Error fileError(const QString& path, const QString& cause) {
     return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause));
 }
 
 // A directory lists every entry but those whose names begin with "." (hidden and system ones
 // included), in the order the file system gives them.
-QFileInfoList importEntries(const QString& directory)
-{
+QFileInfoList importEntries(const QString& directory) {
     QFileInfoList entries;
     const QFileInfoList all = QDir(directory).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -43,13 +41,11 @@ QFileInfoList importEntries(const QString& directory)
 // Reads each folder's names once for the length of one import.
 class NameCacheScope {
 public:
-    explicit NameCacheScope(AttachStore& store) : m_store(store), m_owner(!store.m_names)
-    {
+    explicit NameCacheScope(AttachStore& store) : m_store(store), m_owner(!store.m_names) {
         if (m_owner)
             m_store.m_names.emplace();
     }
-    ~NameCacheScope()
-    {
+    ~NameCacheScope() {
         if (m_owner)
             m_store.m_names.reset();
     }
@@ -61,8 +57,7 @@ private:
     bool m_owner;
 };
 
-Result<AttachId> AttachStore::AttachFile(AttachId note, AttachId folder, const QString& path)
-{
+Result<AttachId> AttachStore::AttachFile(AttachId note, AttachId folder, const QString& path) {
     KV_TRY(writable());
     SqliteTransaction transaction(db());
     KV_TRY(transaction.started());
@@ -73,8 +68,7 @@ Result<AttachId> AttachStore::AttachFile(AttachId note, AttachId folder, const Q
     return *id;
 }
 
-Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, const QString& path)
-{
+Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         return fileError(path, i18n::text("attachments.noSuchFile"));
@@ -110,8 +104,7 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
     return *id;
 }
 
-Result<bool> AttachStore::ImportFolderContents(AttachId note, AttachId folderRow, const QString& directory)
-{
+Result<bool> AttachStore::ImportFolderContents(AttachId note, AttachId folderRow, const QString& directory) {
     KV_TRY(writable());
     NameCacheScope names(*this);
     SqliteTransaction transaction(db());
@@ -122,8 +115,7 @@ Result<bool> AttachStore::ImportFolderContents(AttachId note, AttachId folderRow
     return done;
 }
 
-Result<bool> AttachStore::importLevel(AttachId note, AttachId folderRow, const QString& directory)
-{
+Result<bool> AttachStore::importLevel(AttachId note, AttachId folderRow, const QString& directory) {
     for (const QFileInfo& entry : importEntries(directory)) {
         if (entry.isDir()) {
             // A linked directory could lead back into itself; it is left out.
@@ -155,8 +147,7 @@ Result<bool> AttachStore::importLevel(AttachId note, AttachId folderRow, const Q
     return true;
 }
 
-ImportResult AttachStore::ImportPaths(AttachId note, AttachId folder, const QStringList& paths)
-{
+ImportResult AttachStore::ImportPaths(AttachId note, AttachId folder, const QStringList& paths) {
     ImportResult result;
     if (result.status = writable(); !result.status)
         return result;
@@ -202,8 +193,7 @@ ImportResult AttachStore::ImportPaths(AttachId note, AttachId folder, const QStr
     return result;
 }
 
-ImportResult AttachStore::ImportStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files)
-{
+ImportResult AttachStore::ImportStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files) {
     ImportResult result;
     if (result.status = writable(); !result.status)
         return result;
@@ -358,8 +348,7 @@ ImportResult AttachStore::ImportStreams(AttachId note, AttachId folder, const QL
 }
 
 Status AttachStore::importStream(AttachId note, AttachId folder, const DroppedFile& file, const QString& name,
-                                 std::optional<AttachId>* created)
-{
+                                 std::optional<AttachId>* created) {
     auto free = resolveClash(note, folder, name, NameForm::File);
     if (!free)
         return free.error();  // a cancelled clash stops the whole drop
@@ -392,8 +381,7 @@ Status AttachStore::importStream(AttachId note, AttachId folder, const DroppedFi
     return {};
 }
 
-Status AttachStore::ReplaceAttachData(const QString& displayName, QIODevice& stream, AttachId id)
-{
+Status AttachStore::ReplaceAttachData(const QString& displayName, QIODevice& stream, AttachId id) {
     KV_TRY(writable());
     auto rec = GetAttach(id);
     if (!rec)

@@ -24,19 +24,19 @@ constexpr QFileDevice::Permissions kPrivateFolder = QFileDevice::ReadOwner | QFi
 constexpr QFileDevice::Permissions kPrivateFile =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
-QString hex(quint64 value, int digits) { return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper(); }
+QString hex(quint64 value, int digits) {
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
 
 // A new empty file only the user may read; fails when the path exists.
-Status createPrivateFile(const QString& path)
-{
+Status createPrivateFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kPrivateFile))
         return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     return {};
 }
 
-void removeTree(const QString& folder, QStringList& leftovers)
-{
+void removeTree(const QString& folder, QStringList& leftovers) {
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
@@ -51,8 +51,7 @@ void removeTree(const QString& folder, QStringList& leftovers)
 
 }  // namespace
 
-QString MakeUniqueTempName(const QString& folder, const QString& prefix, const QString& extension)
-{
+QString MakeUniqueTempName(const QString& folder, const QString& prefix, const QString& extension) {
     QString base = folder;
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
@@ -63,24 +62,24 @@ QString MakeUniqueTempName(const QString& folder, const QString& prefix, const Q
     return path;
 }
 
-AttachTempFiles::AttachTempFiles(AttachStore& store) : m_store(store)
-{
+AttachTempFiles::AttachTempFiles(AttachStore& store) : m_store(store) {
 #ifndef Q_OS_UNIX
     m_deleteAfter = 2000;
 #endif
 }
 
-QString AttachTempFiles::tempFolder() const { return m_temp.isEmpty() ? QDir::tempPath() : m_temp; }
+QString AttachTempFiles::tempFolder() const {
+    return m_temp.isEmpty() ? QDir::tempPath() : m_temp;
+}
 
-Result<QString> AttachTempFiles::makeFolder(const QString& path)
-{
+Result<QString> AttachTempFiles::makeFolder(const QString& path) {
     if (!QDir().mkdir(path, kPrivateFolder))
-        return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), i18n::text("attachments.folderNotCreated")));
+        return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                              i18n::text("attachments.folderNotCreated")));
     return path;
 }
 
-Result<QString> AttachTempFiles::runFolder()
-{
+Result<QString> AttachTempFiles::runFolder() {
     if (!m_runFolder.isEmpty() && QFileInfo(m_runFolder).isDir())
         return m_runFolder;
     QString path;
@@ -98,8 +97,7 @@ Result<QString> AttachTempFiles::runFolder()
     return m_runFolder;
 }
 
-Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString& name, const QString& commandLine)
-{
+Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString& name, const QString& commandLine) {
     auto run = runFolder();
     if (!run)
         return run.error();
@@ -111,7 +109,8 @@ Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString
     }
     const QString target = folder + QLatin1Char('/') + SafeDiskName(name);
     if ((QFileInfo::exists(target) || QFileInfo(target).isSymLink()) && !QFile::remove(target))
-        return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target), i18n::text("attachments.copyInUse")));
+        return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(target),
+                                                              i18n::text("attachments.copyInUse")));
     if (m_confirm && !m_confirm())
         return makeError(Cancelled, QStringLiteral("Cancelled."));
 
@@ -150,8 +149,7 @@ Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString
     return target;
 }
 
-Result<QString> AttachTempFiles::ExtractToTempFile(AttachId id, const QString& name)
-{
+Result<QString> AttachTempFiles::ExtractToTempFile(AttachId id, const QString& name) {
     if (m_confirm && !m_confirm())
         return makeError(Cancelled, QStringLiteral("Cancelled."));
     const QString path = MakeUniqueTempName(tempFolder(), QString(), nameExtension(SafeDiskName(name)));
@@ -170,8 +168,7 @@ Result<QString> AttachTempFiles::ExtractToTempFile(AttachId id, const QString& n
     return path;
 }
 
-Status AttachTempFiles::SaveBackFromTempFile(AttachId id, const QString& name, const QString& path)
-{
+Status AttachTempFiles::SaveBackFromTempFile(AttachId id, const QString& name, const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
@@ -182,8 +179,7 @@ Status AttachTempFiles::SaveBackFromTempFile(AttachId id, const QString& name, c
     return replaced;
 }
 
-Result<QString> AttachTempFiles::MakeDragFolder()
-{
+Result<QString> AttachTempFiles::MakeDragFolder() {
     QString path;
     do {
         QElapsedTimer ticks;
@@ -194,16 +190,14 @@ Result<QString> AttachTempFiles::MakeDragFolder()
     return makeFolder(path);
 }
 
-void AttachTempFiles::RemoveDragFiles(const QString& dragFolder, const QStringList& offeredPaths)
-{
+void AttachTempFiles::RemoveDragFiles(const QString& dragFolder, const QStringList& offeredPaths) {
     for (const QString& path : offeredPaths)
         if (QFileInfo(path).isFile())
             QFile::remove(path);
     QDir().rmdir(dragFolder);
 }
 
-QStringList AttachTempFiles::CleanUpRunFolder()
-{
+QStringList AttachTempFiles::CleanUpRunFolder() {
     QStringList leftovers;
     if (m_runFolder.isEmpty() || !QFileInfo(m_runFolder).isDir())
         return leftovers;

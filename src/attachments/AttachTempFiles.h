@@ -33,8 +33,7 @@ public:
     void setConfirm(std::function<bool()> confirm) { m_confirm = std::move(confirm); }
     // How programs start (tests replace them). Defaults: QProcess::startDetached with an argument
     // list, and QDesktopServices::openUrl.
-    void setLauncher(std::function<bool(const QString& program, const QStringList& arguments)> launch)
-    {
+    void setLauncher(std::function<bool(const QString& program, const QStringList& arguments)> launch) {
         m_launch = std::move(launch);
     }
     void setOpener(std::function<bool(const QUrl&)> open) { m_open = std::move(open); }

@@ -52,11 +52,11 @@ constexpr int kThumbnailEdge = 96;
 struct TGetAttachRec {
     AttachId parentFolder = 0;  // 0 for the top level of the note, also when stored empty
     QString name;
-    QString note;               // the user's comment
+    QString note;  // the user's comment
     quint8 kind = AttachFileKind;
-    qint64 size = 0;            // FSize
-    quint32 attributes = 0;     // a folder always reports attr::Directory
-    double modified = 0;        // Modifed, a day count (local time)
+    qint64 size = 0;         // FSize
+    quint32 attributes = 0;  // a folder always reports attr::Directory
+    double modified = 0;     // Modifed, a day count (local time)
 
     bool isFolder() const { return kind == AttachFolderKind; }
 };

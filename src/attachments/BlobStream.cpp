@@ -6,10 +6,11 @@
 
 namespace kv {
 
-void BlobStream::Closer::operator()(sqlite3_blob* blob) const { sqlite3_blob_close(blob); }
+void BlobStream::Closer::operator()(sqlite3_blob* blob) const {
+    sqlite3_blob_close(blob);
+}
 
-Result<BlobStream> BlobStream::open(sqlite3* db, const char* table, const char* column, qint64 rowId, Mode mode)
-{
+Result<BlobStream> BlobStream::open(sqlite3* db, const char* table, const char* column, qint64 rowId, Mode mode) {
     sqlite3_blob* raw = nullptr;
     const int rc = sqlite3_blob_open(db, "main", table, column, rowId, mode == Mode::Write ? 1 : 0, &raw);
     BlobStream stream;
@@ -20,18 +21,18 @@ Result<BlobStream> BlobStream::open(sqlite3* db, const char* table, const char* 
     return stream;
 }
 
-qint64 BlobStream::size() const { return sqlite3_blob_bytes(m_blob.get()); }
+qint64 BlobStream::size() const {
+    return sqlite3_blob_bytes(m_blob.get());
+}
 
-Status BlobStream::read(char* buffer, int count, qint64 offset)
-{
+Status BlobStream::read(char* buffer, int count, qint64 offset) {
     const int rc = sqlite3_blob_read(m_blob.get(), buffer, count, int(offset));
     if (rc != SQLITE_OK)
         return sqliteError(m_db, rc, QStringLiteral("reading attachment content"));
     return {};
 }
 
-Status BlobStream::write(const char* data, int count, qint64 offset)
-{
+Status BlobStream::write(const char* data, int count, qint64 offset) {
     const int rc = sqlite3_blob_write(m_blob.get(), data, count, int(offset));
     if (rc != SQLITE_OK)
         return sqliteError(m_db, rc, QStringLiteral("writing attachment content"));

@@ -17,8 +17,7 @@ namespace kv {
 namespace {
 
 // One icon per lower-cased extension; ".***" stands for names without one.
-QIcon iconFor(const QString& path, QHash<QString, QIcon>& cache, QFileIconProvider& provider)
-{
+QIcon iconFor(const QString& path, QHash<QString, QIcon>& cache, QFileIconProvider& provider) {
     QString key;
     if (!path.endsWith(QLatin1Char('/'))) {
         const QString suffix = QFileInfo(path).suffix().toLower();
@@ -32,8 +31,7 @@ QIcon iconFor(const QString& path, QHash<QString, QIcon>& cache, QFileIconProvid
 
 }  // namespace
 
-TDelTempFileForm::TDelTempFileForm(const QStringList& paths, QWidget* parent) : QDialog(parent)
-{
+TDelTempFileForm::TDelTempFileForm(const QStringList& paths, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
     auto* text = new QLabel(i18n::own(171), this);
     text->setWordWrap(true);
@@ -52,8 +50,7 @@ TDelTempFileForm::TDelTempFileForm(const QStringList& paths, QWidget* parent) : 
     resize(520, 300);
 }
 
-void TDelTempFileForm::CleanUpRunFolder(QWidget* parent, AttachTempFiles& files)
-{
+void TDelTempFileForm::CleanUpRunFolder(QWidget* parent, AttachTempFiles& files) {
     const QStringList leftovers = files.CleanUpRunFolder();
     if (leftovers.isEmpty())
         return;

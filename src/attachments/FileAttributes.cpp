@@ -13,8 +13,7 @@
 
 namespace kv {
 
-quint32 ReadDiskAttributes(const QFileInfo& info)
-{
+quint32 ReadDiskAttributes(const QFileInfo& info) {
     quint32 bits = info.isDir() ? attr::Directory : attr::Archive;
     if (!(info.permissions() & QFileDevice::WriteOwner))
         bits |= attr::ReadOnly;
@@ -23,25 +22,22 @@ quint32 ReadDiskAttributes(const QFileInfo& info)
     return bits;
 }
 
-void ApplyDiskAttributes(const QString& path, quint32 attributes)
-{
+void ApplyDiskAttributes(const QString& path, quint32 attributes) {
     QFileDevice::Permissions permissions = QFileInfo(path).permissions();
     if (attributes & attr::ReadOnly)
-        permissions &= ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
-                         QFileDevice::WriteOther);
+        permissions &=
+            ~(QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther);
     else
         permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
     QFile::setPermissions(path, permissions);
 }
 
-double ReadDiskModified(const QFileInfo& info)
-{
+double ReadDiskModified(const QFileInfo& info) {
     const QDateTime modified = info.lastModified();
     return modified.isValid() ? toDayCount(modified) : nowDayCount();
 }
 
-bool SetDiskModified(const QString& path, double dayCount)
-{
+bool SetDiskModified(const QString& path, double dayCount) {
     // utimensat works for directories and read-only files alike, which QFile::setFileTime does not.
     const QDateTime time = fromDayCount(dayCount);
     if (!time.isValid())

@@ -10,15 +10,16 @@ namespace {
 
 constexpr double kRadius = 3.0;
 
-double sinc(double x)
-{
+double sinc(double x) {
     if (x == 0.0)
         return 1.0;
     const double px = std::numbers::pi * x;
     return std::sin(px) / px;
 }
 
-double lanczos(double x) { return std::fabs(x) < kRadius ? sinc(x) * sinc(x / kRadius) : 0.0; }
+double lanczos(double x) {
+    return std::fabs(x) < kRadius ? sinc(x) * sinc(x / kRadius) : 0.0;
+}
 
 // For each target index: the first source index and the normalised weights from there on.
 struct Contributions {
@@ -26,8 +27,7 @@ struct Contributions {
     std::vector<std::vector<float>> weights;
 };
 
-Contributions contributions(int sourceLength, int targetLength)
-{
+Contributions contributions(int sourceLength, int targetLength) {
     Contributions result;
     result.first.resize(targetLength);
     result.weights.resize(targetLength);
@@ -60,8 +60,7 @@ Contributions contributions(int sourceLength, int targetLength)
 
 }  // namespace
 
-QImage LanczosResample(const QImage& image, QSize size)
-{
+QImage LanczosResample(const QImage& image, QSize size) {
     if (image.isNull() || size.isEmpty())
         return {};
     const QImage source = image.convertToFormat(QImage::Format_RGB888);

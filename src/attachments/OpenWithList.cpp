@@ -22,8 +22,7 @@ struct DesktopEntry {
 };
 
 // "key=value" lines of one group of a desktop-style file.
-QHash<QString, QString> readGroup(const QString& path, const QString& group)
-{
+QHash<QString, QString> readGroup(const QString& path, const QString& group) {
     QHash<QString, QString> values;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -45,8 +44,7 @@ QHash<QString, QString> readGroup(const QString& path, const QString& group)
     return values;
 }
 
-QStringList splitList(const QString& value)
-{
+QStringList splitList(const QString& value) {
     QStringList items = value.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (QString& item : items)
         item = item.trimmed();
@@ -54,8 +52,7 @@ QStringList splitList(const QString& value)
     return items;
 }
 
-QString localized(const QHash<QString, QString>& values, const QString& key)
-{
+QString localized(const QHash<QString, QString>& values, const QString& key) {
     const QString locale = QLocale().name();  // e.g. de_DE
     for (const QString& tag : {locale, locale.section(QLatin1Char('_'), 0, 0)}) {
         const QString value = values.value(key + QLatin1Char('[') + tag + QLatin1Char(']'));
@@ -66,8 +63,7 @@ QString localized(const QHash<QString, QString>& values, const QString& key)
 }
 
 // Exec field codes: the file arguments become "%1", the others go; "%%" is a percent sign.
-QString execToCommandLine(const QString& exec)
-{
+QString execToCommandLine(const QString& exec) {
     QString out;
     bool fileUsed = false;
     for (qsizetype i = 0; i < exec.size(); ++i) {
@@ -86,8 +82,7 @@ QString execToCommandLine(const QString& exec)
     return out.simplified();
 }
 
-QString resolveProgram(const QString& commandLine)
-{
+QString resolveProgram(const QString& commandLine) {
     const QStringList parts = QProcess::splitCommand(commandLine);
     if (parts.isEmpty())
         return {};
@@ -97,8 +92,7 @@ QString resolveProgram(const QString& commandLine)
     return QStandardPaths::findExecutable(program);
 }
 
-QHash<QString, DesktopEntry> readApplications(const QStringList& folders)
-{
+QHash<QString, DesktopEntry> readApplications(const QStringList& folders) {
     QHash<QString, DesktopEntry> entries;
     for (const QString& folder : folders) {
         QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
@@ -131,8 +125,7 @@ QHash<QString, DesktopEntry> readApplications(const QStringList& folders)
 
 }  // namespace
 
-OpenWithDirs OpenWithDirs::system()
-{
+OpenWithDirs OpenWithDirs::system() {
     OpenWithDirs dirs;
     dirs.applications = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
     for (const QString& config : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
@@ -142,8 +135,7 @@ OpenWithDirs OpenWithDirs::system()
     return dirs;
 }
 
-QList<OpenWithEntry> BuildOpenWithList(const QString& fileName, const OpenWithDirs& dirs)
-{
+QList<OpenWithEntry> BuildOpenWithList(const QString& fileName, const OpenWithDirs& dirs) {
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     QStringList types{mime.name()};
     types << mime.aliases() << mime.allAncestors();
@@ -170,9 +162,8 @@ QList<OpenWithEntry> BuildOpenWithList(const QString& fileName, const OpenWithDi
                 declared << entry.id;
                 break;
             }
-    std::sort(declared.begin(), declared.end(), [&](const QString& a, const QString& b) {
-        return apps[a].name.localeAwareCompare(apps[b].name) < 0;
-    });
+    std::sort(declared.begin(), declared.end(),
+              [&](const QString& a, const QString& b) { return apps[a].name.localeAwareCompare(apps[b].name) < 0; });
 
     QList<OpenWithEntry> list;
     QSet<QString> names;
@@ -192,8 +183,7 @@ QList<OpenWithEntry> BuildOpenWithList(const QString& fileName, const OpenWithDi
     return list;
 }
 
-std::optional<ProgramCall> CommandForFile(const QString& commandLine, const QString& path)
-{
+std::optional<ProgramCall> CommandForFile(const QString& commandLine, const QString& path) {
     QStringList parts = QProcess::splitCommand(commandLine);
     if (parts.isEmpty())
         return std::nullopt;

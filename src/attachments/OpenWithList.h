@@ -19,8 +19,8 @@ struct OpenWithEntry {
 };
 
 struct OpenWithDirs {
-    QStringList applications;  // folders of .desktop files, most important first
-    QStringList mimeAppsLists; // mimeapps.list files, most important first
+    QStringList applications;   // folders of .desktop files, most important first
+    QStringList mimeAppsLists;  // mimeapps.list files, most important first
     static OpenWithDirs system();
 };
 

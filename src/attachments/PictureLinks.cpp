@@ -17,8 +17,7 @@ const QString kAttachPrefix = QStringLiteral("Attach:\\");
 const QString kHttpPrefix = QStringLiteral("http://");
 
 // A synchronous GET, redirects followed; empty on any error.
-QByteArray fetch(const QUrl& url)
-{
+QByteArray fetch(const QUrl& url) {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -34,8 +33,7 @@ QByteArray fetch(const QUrl& url)
 
 }  // namespace
 
-qint64 AttachIdFromLink(const QString& link)
-{
+qint64 AttachIdFromLink(const QString& link) {
     if (!link.startsWith(kAttachPrefix))
         return 0;
     QString last = link.mid(kAttachPrefix.size());
@@ -46,8 +44,7 @@ qint64 AttachIdFromLink(const QString& link)
     return ok && id > 0 ? id : 0;
 }
 
-QImage LoadPictureFromLink(AttachStore& store, const QString& link)
-{
+QImage LoadPictureFromLink(AttachStore& store, const QString& link) {
     if (link.startsWith(kAttachPrefix)) {
         const qint64 id = AttachIdFromLink(link);
         if (id == 0)

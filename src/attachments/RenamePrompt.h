@@ -21,11 +21,8 @@ public:
 class AcceptProposalPrompt : public RenamePrompt {
 public:
     explicit AcceptProposalPrompt(std::function<void(const QString& taken, const QString& used)> onClash = {})
-        : m_onClash(std::move(onClash))
-    {
-    }
-    std::optional<QString> askNewName(const QString& taken, const QString& proposal) override
-    {
+        : m_onClash(std::move(onClash)) {}
+    std::optional<QString> askNewName(const QString& taken, const QString& proposal) override {
         if (m_onClash)
             m_onClash(taken, proposal);
         return proposal;

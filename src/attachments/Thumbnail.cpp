@@ -11,8 +11,7 @@
 
 namespace kv {
 
-QImage LoadPicture(const QByteArray& bytes)
-{
+QImage LoadPicture(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return {};
     QBuffer buffer;
@@ -25,8 +24,7 @@ QImage LoadPicture(const QByteArray& bytes)
     return image;
 }
 
-QSize ThumbnailSize(QSize size, QSize box)
-{
+QSize ThumbnailSize(QSize size, QSize box) {
     if (size.width() <= box.width() && size.height() <= box.height())
         return size;
     const double w = size.width();
@@ -37,8 +35,7 @@ QSize ThumbnailSize(QSize size, QSize box)
     return QSize(box.width(), std::max(1, int(std::nearbyint(box.width() * h / w))));
 }
 
-std::optional<QImage> MakeThumbnail(const QByteArray& bytes, int maxWidth, int maxHeight)
-{
+std::optional<QImage> MakeThumbnail(const QByteArray& bytes, int maxWidth, int maxHeight) {
     const QImage picture = LoadPicture(bytes);
     if (picture.isNull())
         return std::nullopt;
@@ -55,8 +52,7 @@ std::optional<QImage> MakeThumbnail(const QByteArray& bytes, int maxWidth, int m
     return LanczosResample(canvas, target);
 }
 
-QByteArray EncodeBmp24(const QImage& image)
-{
+QByteArray EncodeBmp24(const QImage& image) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const int width = rgb.width();
     const int height = rgb.height();
@@ -67,15 +63,15 @@ QByteArray EncodeBmp24(const QImage& image)
     p[0] = 'B';
     p[1] = 'M';
     qToLittleEndian<quint32>(54 + pixelBytes, p + 2);
-    qToLittleEndian<quint32>(54, p + 10);       // offset of the pixels
-    qToLittleEndian<quint32>(40, p + 14);       // BITMAPINFOHEADER
+    qToLittleEndian<quint32>(54, p + 10);  // offset of the pixels
+    qToLittleEndian<quint32>(40, p + 14);  // BITMAPINFOHEADER
     qToLittleEndian<qint32>(width, p + 18);
-    qToLittleEndian<qint32>(height, p + 22);    // positive: bottom-up
-    qToLittleEndian<quint16>(1, p + 26);        // planes
-    qToLittleEndian<quint16>(24, p + 28);       // bits per pixel
-    qToLittleEndian<quint32>(0, p + 30);        // BI_RGB
+    qToLittleEndian<qint32>(height, p + 22);  // positive: bottom-up
+    qToLittleEndian<quint16>(1, p + 26);      // planes
+    qToLittleEndian<quint16>(24, p + 28);     // bits per pixel
+    qToLittleEndian<quint32>(0, p + 30);      // BI_RGB
     qToLittleEndian<quint32>(pixelBytes, p + 34);
-    qToLittleEndian<qint32>(2835, p + 38);      // 72 dpi
+    qToLittleEndian<qint32>(2835, p + 38);  // 72 dpi
     qToLittleEndian<qint32>(2835, p + 42);
     for (int y = 0; y < height; ++y) {
         const uchar* src = rgb.constScanLine(height - 1 - y);

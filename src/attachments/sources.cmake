@@ -19,4 +19,5 @@ target_link_libraries(kvcore PUBLIC Qt6::Network)
 target_sources(kvui PRIVATE
   attachments/AskOpenForm.cpp attachments/AskOpenForm.h
   attachments/AskRenameForm.cpp attachments/AskRenameForm.h
-  attachments/DelTempFileForm.cpp attachments/DelTempFileForm.h)
+  attachments/DelTempFileForm.cpp attachments/DelTempFileForm.h
+  attachments/SelectProgramDialog.cpp attachments/SelectProgramDialog.h)

@@ -15,23 +15,20 @@
 namespace kv::cli {
 namespace {
 
-std::optional<qint64> parseId(const QString& text)
-{
+std::optional<qint64> parseId(const QString& text) {
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     return ok && id >= 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
-AcceptProposalPrompt clashReporter()
-{
+AcceptProposalPrompt clashReporter() {
     return AcceptProposalPrompt([](const QString& taken, const QString& used) {
         printErr(QStringLiteral("kvrtool: \"%1\" exists already; using \"%2\"").arg(taken, used));
     });
 }
 
 // The note must be a document row; the folder, when given, a folder of that note.
-bool checkPlace(KnowledgeBase& kb, AttachStore& store, const QString& path, qint64 note, qint64 folder)
-{
+bool checkPlace(KnowledgeBase& kb, AttachStore& store, const QString& path, qint64 note, qint64 folder) {
     auto kind = kb.database().queryInt("SELECT TYP FROM NODE WHERE ID = ?1", -1, note);
     if (!kind || *kind != 1) {
         fail(path, QStringLiteral("%1 is not a note").arg(note));
@@ -53,8 +50,7 @@ struct Place {
     qint64 folder = 0;
 };
 
-std::optional<Place> parsePlace(const CliArgs& args)
-{
+std::optional<Place> parsePlace(const CliArgs& args) {
     const auto note = parseId(args.positional.at(1));
     const auto folder = parseId(args.value(QStringLiteral("--folder"), QStringLiteral("0")));
     if (!note || !folder) {
@@ -64,8 +60,7 @@ std::optional<Place> parsePlace(const CliArgs& args)
     return Place{*note, *folder};
 }
 
-int attachCommand(const CliArgs& args)
-{
+int attachCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto place = parsePlace(args);
     if (!place)
@@ -86,8 +81,7 @@ int attachCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int attachmentsCommand(const CliArgs& args)
-{
+int attachmentsCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto place = parsePlace(args);
     if (!place)
@@ -123,7 +117,8 @@ int attachmentsCommand(const CliArgs& args)
         } else {
             QString comment = r.note;
             comment.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            printOut(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6").arg(id).arg(kind, r.name).arg(r.size).arg(modified, comment));
+            printOut(
+                QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6").arg(id).arg(kind, r.name).arg(r.size).arg(modified, comment));
         }
     }
     if (json)
@@ -131,8 +126,7 @@ int attachmentsCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int extractCommand(const CliArgs& args)
-{
+int extractCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto id = parseId(args.positional.at(1));
     if (!id)
@@ -153,8 +147,7 @@ int extractCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int detachCommand(const CliArgs& args)
-{
+int detachCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     QList<qint64> ids;
     for (const QString& text : args.positional.mid(1)) {
@@ -183,18 +176,39 @@ int detachCommand(const CliArgs& args)
     return exit;
 }
 
-const CliRegistrar attach{{QStringLiteral("attach"), QStringLiteral("FILE NOTE-ID PATH... [--folder ATTACH-ID]"),
+const CliRegistrar attach{{QStringLiteral("attach"),
+                           QStringLiteral("FILE NOTE-ID PATH... [--folder ATTACH-ID]"),
                            QStringLiteral("Attaches files and folder trees to a note; prints the new IDs."),
-                           {QStringLiteral("--folder")}, {}, 3, -1, attachCommand}};
-const CliRegistrar attachments{{QStringLiteral("attachments"),
-                                QStringLiteral("FILE NOTE-ID [--folder ATTACH-ID] [--json]"),
-                                QStringLiteral("Lists id, kind, name, size, modified and comment of a note's attachments."),
-                                {QStringLiteral("--folder")}, {QStringLiteral("--json")}, 2, 2, attachmentsCommand}};
-const CliRegistrar extract{{QStringLiteral("extract"), QStringLiteral("FILE ATTACH-ID DEST"),
-                            QStringLiteral("Writes a file or folder tree into the folder DEST, with times and attributes."),
-                            {}, {}, 3, 3, extractCommand}};
-const CliRegistrar detach{{QStringLiteral("detach"), QStringLiteral("FILE ATTACH-ID..."),
-                           QStringLiteral("Deletes attachments and everything below them."), {}, {}, 2, -1,
+                           {QStringLiteral("--folder")},
+                           {},
+                           3,
+                           -1,
+                           attachCommand}};
+const CliRegistrar attachments{
+    {QStringLiteral("attachments"),
+     QStringLiteral("FILE NOTE-ID [--folder ATTACH-ID] [--json]"),
+     QStringLiteral("Lists id, kind, name, size, modified and comment of a note's attachments."),
+     {QStringLiteral("--folder")},
+     {QStringLiteral("--json")},
+     2,
+     2,
+     attachmentsCommand}};
+const CliRegistrar extract{
+    {QStringLiteral("extract"),
+     QStringLiteral("FILE ATTACH-ID DEST"),
+     QStringLiteral("Writes a file or folder tree into the folder DEST, with times and attributes."),
+     {},
+     {},
+     3,
+     3,
+     extractCommand}};
+const CliRegistrar detach{{QStringLiteral("detach"),
+                           QStringLiteral("FILE ATTACH-ID..."),
+                           QStringLiteral("Deletes attachments and everything below them."),
+                           {},
+                           {},
+                           2,
+                           -1,
                            detachCommand}};
 
 }  // namespace

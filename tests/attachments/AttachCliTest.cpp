@@ -22,8 +22,7 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun kvrtool(const QStringList& args)
-{
+ToolRun kvrtool(const QStringList& args) {
     QProcess process;
     process.start(QStringLiteral(KVRTOOL_PATH), args);
     process.closeWriteChannel();
@@ -32,16 +31,14 @@ ToolRun kvrtool(const QStringList& args)
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QMap<QString, QByteArray> treeOf(const QString& root)
-{
+QMap<QString, QByteArray> treeOf(const QString& root) {
     QMap<QString, QByteArray> files;
     QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -55,8 +52,7 @@ QMap<QString, QByteArray> treeOf(const QString& root)
 
 }  // namespace
 
-TEST(KvrtoolAttachments, FolderTreeRoundTripsByteForByte)
-{
+TEST(KvrtoolAttachments, FolderTreeRoundTripsByteForByte) {
     test::TempDir dir;
     const QString kvr = dir.file(QStringLiteral("kb.kvr"));
     ASSERT_EQ(kvrtool({QStringLiteral("create"), kvr}).exitCode, 0);

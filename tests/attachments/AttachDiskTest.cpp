@@ -18,8 +18,7 @@ using AttachDiskTest = AttachFixture;
 
 namespace {
 
-QByteArray png(QSize size, const QColor& color)
-{
+QByteArray png(QSize size, const QColor& color) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(color);
     QByteArray bytes;
@@ -30,8 +29,7 @@ QByteArray png(QSize size, const QColor& color)
 }
 
 // Every file below `root`, relative, with its bytes.
-QMap<QString, QByteArray> treeOf(const QString& root)
-{
+QMap<QString, QByteArray> treeOf(const QString& root) {
     QMap<QString, QByteArray> files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -45,8 +43,7 @@ QMap<QString, QByteArray> treeOf(const QString& root)
 
 }  // namespace
 
-TEST_F(AttachDiskTest, FolderTreeRoundTripsWithTimes)
-{
+TEST_F(AttachDiskTest, FolderTreeRoundTripsWithTimes) {
     store.setPieceBytes(4096);  // some files span several pieces
     writeFile(QStringLiteral("in/Tree/a.txt"), "alpha");
     writeFile(QStringLiteral("in/Tree/empty.bin"), QByteArray());
@@ -77,11 +74,13 @@ TEST_F(AttachDiskTest, FolderTreeRoundTripsWithTimes)
     EXPECT_EQ(again.error().code, Cancelled);  // the first file clash was cancelled
 }
 
-TEST_F(AttachDiskTest, StoredNamesNeverEscapeTheChosenFolder)
-{
+TEST_F(AttachDiskTest, StoredNamesNeverEscapeTheChosenFolder) {
     const QString bytesPath = writeFile(QStringLiteral("x"), "payload");
-    const QStringList evil{QStringLiteral("../escaped.txt"), QStringLiteral("/tmp/absolute.txt"),
-                           QStringLiteral(".."), QStringLiteral("."), QStringLiteral("a/../../b.txt"),
+    const QStringList evil{QStringLiteral("../escaped.txt"),
+                           QStringLiteral("/tmp/absolute.txt"),
+                           QStringLiteral(".."),
+                           QStringLiteral("."),
+                           QStringLiteral("a/../../b.txt"),
                            QStringLiteral("..\\win.txt")};
     QList<AttachId> ids;
     auto folder = store.CreateAttachFolder(note, 0, QStringLiteral("../../up"), 0);
@@ -117,8 +116,7 @@ TEST_F(AttachDiskTest, StoredNamesNeverEscapeTheChosenFolder)
         EXPECT_EQ(bytes, QByteArray("payload"));
 }
 
-TEST(Thumbnails, SizeRuleAndTransparencyAndBmpForm)
-{
+TEST(Thumbnails, SizeRuleAndTransparencyAndBmpForm) {
     struct Case {
         QSize in, out;
     } cases[] = {{{200, 100}, {96, 48}}, {{100, 300}, {32, 96}}, {{96, 96}, {96, 96}}, {{50, 20}, {50, 20}},
@@ -140,8 +138,7 @@ TEST(Thumbnails, SizeRuleAndTransparencyAndBmpForm)
     EXPECT_EQ(decoded.size(), QSize(96, 48));
 }
 
-TEST(Thumbnails, LanczosKeepsFlatColoursAndEdges)
-{
+TEST(Thumbnails, LanczosKeepsFlatColoursAndEdges) {
     QImage flat(300, 200, QImage::Format_RGB888);
     flat.fill(QColor(10, 200, 30));
     const QImage small = LanczosResample(flat, {96, 64});
@@ -157,8 +154,7 @@ TEST(Thumbnails, LanczosKeepsFlatColoursAndEdges)
     EXPECT_GT(qGray(scaled.pixel(85, 12)), 250);
 }
 
-TEST_F(AttachDiskTest, PicturesGetTheirThumbnailWhenStored)
-{
+TEST_F(AttachDiskTest, PicturesGetTheirThumbnailWhenStored) {
     const QString picture = writeFile(QStringLiteral("wide.PNG"), png({200, 100}, Qt::red));
     const QString notPicture = writeFile(QStringLiteral("wide.txt"), png({200, 100}, Qt::red));
     auto id = store.AttachFile(note, 0, picture);
@@ -171,8 +167,7 @@ TEST_F(AttachDiskTest, PicturesGetTheirThumbnailWhenStored)
     EXPECT_TRUE(thumb.isEmpty());
 }
 
-TEST_F(AttachDiskTest, PictureLinksNameAttachmentsAndDiskFiles)
-{
+TEST_F(AttachDiskTest, PictureLinksNameAttachmentsAndDiskFiles) {
     const QByteArray bytes = png({30, 20}, Qt::blue);
     auto id = store.AttachFile(note, 0, writeFile(QStringLiteral("p.png"), bytes));
     ASSERT_TRUE(id);

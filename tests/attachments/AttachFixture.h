@@ -22,8 +22,7 @@ public:
     QList<QPair<QString, QString>> asked;  // (taken, proposal)
     bool takeProposal = false;
 
-    std::optional<QString> askNewName(const QString& taken, const QString& proposal) override
-    {
+    std::optional<QString> askNewName(const QString& taken, const QString& proposal) override {
         asked.append({taken, proposal});
         if (takeProposal)
             return proposal;
@@ -49,8 +48,7 @@ private:
 
 class AttachFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         OpenPrompts prompts;
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
         ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), prompts));
@@ -59,14 +57,12 @@ protected:
     }
 
     // Notes are NODE rows of TYP 1.
-    AttachId addNote()
-    {
+    AttachId addNote() {
         EXPECT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'note')"));
         return kb.database().lastInsertId();
     }
 
-    QString writeFile(const QString& relative, const QByteArray& bytes)
-    {
+    QString writeFile(const QString& relative, const QByteArray& bytes) {
         const QString path = dir.file(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -75,26 +71,20 @@ protected:
         return path;
     }
 
-    static QByteArray readFile(const QString& path)
-    {
+    static QByteArray readFile(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
 
-    QByteArray content(AttachId id)
-    {
+    QByteArray content(AttachId id) {
         auto bytes = store.ReadAttachBytes(id);
         EXPECT_TRUE(bytes) << qPrintable(bytes.error().message);
         return bytes ? *bytes : QByteArray();
     }
 
-    qint64 rowCount()
-    {
-        return kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1);
-    }
+    qint64 rowCount() { return kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1); }
 
-    QStringList childNames(AttachId folder)
-    {
+    QStringList childNames(AttachId folder) {
         QStringList names;
         auto ids = store.ListAttachChildren(note, folder);
         EXPECT_TRUE(ids);
@@ -105,8 +95,7 @@ protected:
         return names;
     }
 
-    static QByteArray pattern(qint64 size, int seed = 1)
-    {
+    static QByteArray pattern(qint64 size, int seed = 1) {
         QByteArray bytes(size, Qt::Uninitialized);
         quint32 x = 2463534242u + seed;
         for (qint64 i = 0; i < size; ++i) {

@@ -14,23 +14,20 @@ using namespace kv::test;
 namespace {
 
 // 8 bytes per position, different everywhere, so a piece out of order or repeated is noticed.
-inline quint64 word(quint64 index)
-{
+inline quint64 word(quint64 index) {
     quint64 z = index + 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     return z ^ (z >> 27);
 }
 
-void fill(char* out, qint64 offset, qint64 size)
-{
+void fill(char* out, qint64 offset, qint64 size) {
     for (qint64 i = 0; i < size; ++i) {
         const qint64 at = offset + i;
         out[i] = char(word(quint64(at) / 8) >> (8 * (at % 8)));
     }
 }
 
-void fillAligned(char* out, qint64 offset, qint64 size)
-{
+void fillAligned(char* out, qint64 offset, qint64 size) {
     // Fast path for whole words; the tail (and any misalignment) byte by byte.
     if (offset % 8 != 0) {
         fill(out, offset, size);
@@ -53,8 +50,7 @@ public:
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
+    qint64 writeData(const char* data, qint64 size) override {
         m_expected.resize(size);
         fillAligned(m_expected.data(), checked, size);
         if (firstMismatch < 0 && std::memcmp(m_expected.constData(), data, size_t(size)) != 0)
@@ -75,8 +71,7 @@ using AttachLargeTest = AttachFixture;
 
 }  // namespace
 
-TEST_F(AttachLargeTest, LargestAcceptedFileRoundTripsInPieces)
-{
+TEST_F(AttachLargeTest, LargestAcceptedFileRoundTripsInPieces) {
     const qint64 size = kMaxAttachSize;  // 2,147,483,647: beyond SQLite's 1,000,000,000 per value
     const QString path = dir.file(QStringLiteral("largest.bin"));
     {

@@ -11,8 +11,7 @@ using namespace kv::test;
 
 using AttachStoreTest = AttachFixture;
 
-TEST(AttachNames, FreeNameProposalsAndCleaning)
-{
+TEST(AttachNames, FreeNameProposalsAndCleaning) {
     struct Case {
         const char* name;
         NameForm form;
@@ -25,18 +24,19 @@ TEST(AttachNames, FreeNameProposalsAndCleaning)
     for (const Case& c : cases)
         EXPECT_EQ(numberedName(QString::fromUtf8(c.name), c.form, 2), QString::fromUtf8(c.second)) << c.name;
     const QStringList taken{QStringLiteral("a(2).txt"), QStringLiteral("a(3).txt")};
-    EXPECT_EQ(ProposeFreeName(QStringLiteral("a.txt"), NameForm::File, [&](const QString& n) { return !taken.contains(n); }),
-              QStringLiteral("a(4).txt"));
+    EXPECT_EQ(
+        ProposeFreeName(QStringLiteral("a.txt"), NameForm::File, [&](const QString& n) { return !taken.contains(n); }),
+        QStringLiteral("a(4).txt"));
     EXPECT_EQ(RemoveForbiddenChars(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j")), QStringLiteral("abcdefghij"));
 
-    const char* unsafe[][2] = {{"..", "_.."}, {".", "_."}, {"", "_"}, {"../x", ".._x"}, {"/etc/passwd", "_etc_passwd"},
-                               {"a\\b", "a_b"}, {"ok.txt", "ok.txt"}};
+    const char* unsafe[][2] = {
+        {"..", "_.."},   {".", "_."},         {"", "_"}, {"../x", ".._x"}, {"/etc/passwd", "_etc_passwd"},
+        {"a\\b", "a_b"}, {"ok.txt", "ok.txt"}};
     for (auto& c : unsafe)
         EXPECT_EQ(SafeDiskName(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }
 
-TEST_F(AttachStoreTest, AttachedFileKeepsContentSizeTimeAndAttributes)
-{
+TEST_F(AttachStoreTest, AttachedFileKeepsContentSizeTimeAndAttributes) {
     const QByteArray bytes = pattern(5000);
     const QString path = writeFile(QStringLiteral("src/data.bin"), bytes);
     const QDateTime stamp(QDate(2021, 3, 4), QTime(5, 6, 7), Qt::LocalTime);
@@ -71,8 +71,7 @@ TEST_F(AttachStoreTest, AttachedFileKeepsContentSizeTimeAndAttributes)
     EXPECT_EQ(readFile(out), bytes);
 }
 
-TEST_F(AttachStoreTest, FoldersQueriesAndTheDirectoryBit)
-{
+TEST_F(AttachStoreTest, FoldersQueriesAndTheDirectoryBit) {
     auto docs = store.CreateAttachFolder(note, 0, QStringLiteral("Docs"), 0);
     ASSERT_TRUE(docs);
     auto sub = store.CreateAttachFolder(note, *docs, QStringLiteral("Sub"), attr::Hidden);
@@ -85,6 +84,12 @@ TEST_F(AttachStoreTest, FoldersQueriesAndTheDirectoryBit)
     EXPECT_TRUE(store.HasAttachSubfolders(note, *docs).valueOr(false));
     EXPECT_FALSE(store.HasAttachSubfolders(note, *sub).valueOr(true));
     EXPECT_EQ(store.ListAttachChildren(note, *docs, true).valueOr({}), QList<AttachId>{*sub});
+    auto records = store.ListAttachRecords(note, *docs);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2);
+    EXPECT_EQ(records->at(0).first, *sub);
+    EXPECT_EQ(records->at(0).second.attributes, attr::Hidden | attr::Directory);
+    EXPECT_EQ(records->at(1).second.size, 1);
     EXPECT_EQ(childNames(*docs), (QStringList{QStringLiteral("Sub"), QStringLiteral("x.txt")}));
     // Another note sees none of it.
     EXPECT_TRUE(store.ListAttachChildren(addNote(), 0).valueOr({1}).isEmpty());
@@ -102,8 +107,7 @@ TEST_F(AttachStoreTest, FoldersQueriesAndTheDirectoryBit)
     EXPECT_FALSE(store.GetAttach(987654).valueOr(std::nullopt).has_value());
 }
 
-TEST_F(AttachStoreTest, ClashLoopProposesFreeNamesAndCancelAttachesNothing)
-{
+TEST_F(AttachStoreTest, ClashLoopProposesFreeNamesAndCancelAttachesNothing) {
     const QString a = writeFile(QStringLiteral("a.txt"), "a");
     prompt.takeProposal = true;
     ASSERT_TRUE(store.AttachFile(note, 0, a));
@@ -112,7 +116,8 @@ TEST_F(AttachStoreTest, ClashLoopProposesFreeNamesAndCancelAttachesNothing)
     ASSERT_EQ(prompt.asked.size(), 2);
     EXPECT_EQ(prompt.asked[0], qMakePair(QStringLiteral("a.txt"), QStringLiteral("a(2).txt")));
     EXPECT_EQ(prompt.asked[1], qMakePair(QStringLiteral("a.txt"), QStringLiteral("a(3).txt")));
-    EXPECT_EQ(childNames(0), (QStringList{QStringLiteral("a.txt"), QStringLiteral("a(2).txt"), QStringLiteral("a(3).txt")}));
+    EXPECT_EQ(childNames(0),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("a(2).txt"), QStringLiteral("a(3).txt")}));
 
     // A typed name that is taken too brings the prompt back.
     prompt.takeProposal = false;
@@ -139,10 +144,10 @@ TEST_F(AttachStoreTest, ClashLoopProposesFreeNamesAndCancelAttachesNothing)
     EXPECT_EQ((*store.GetAttach(*folder))->name, QStringLiteral("über(2)"));
 }
 
-TEST_F(AttachStoreTest, NamesWithQuotesAndSqlAreStoredAndFoundLikeAnyOther)
-{
+TEST_F(AttachStoreTest, NamesWithQuotesAndSqlAreStoredAndFoundLikeAnyOther) {
     const QStringList names{QStringLiteral("x\" OR 1=1 --"), QStringLiteral("'; DROP TABLE ATTACH; --"),
-                            QStringLiteral("100% [draft] _x_"), QStringLiteral("a%"), QStringLiteral("SELECT * FROM NODE")};
+                            QStringLiteral("100% [draft] _x_"), QStringLiteral("a%"),
+                            QStringLiteral("SELECT * FROM NODE")};
     for (const QString& name : names) {
         auto id = store.CreateAttachFolder(note, 0, name, 0);
         ASSERT_TRUE(id) << qPrintable(name);
@@ -153,8 +158,7 @@ TEST_F(AttachStoreTest, NamesWithQuotesAndSqlAreStoredAndFoundLikeAnyOther)
     EXPECT_EQ(childNames(0), names);
 }
 
-TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows)
-{
+TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows) {
     store.setPieceBytes(1000);
     const QByteArray bytes = pattern(10500);
     const QString path = writeFile(QStringLiteral("big.dat"), bytes);
@@ -195,8 +199,7 @@ TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows)
     EXPECT_EQ(rowCount(), 0);
 }
 
-TEST_F(AttachStoreTest, CancelDiscardsOnlyTheRowBeingWritten)
-{
+TEST_F(AttachStoreTest, CancelDiscardsOnlyTheRowBeingWritten) {
     const QString small = writeFile(QStringLiteral("small.txt"), "keep");
     auto kept = store.AttachFile(note, 0, small);
     ASSERT_TRUE(kept);
@@ -228,8 +231,7 @@ TEST_F(AttachStoreTest, CancelDiscardsOnlyTheRowBeingWritten)
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
-TEST_F(AttachStoreTest, DeleteIsDepthFirstAndStopsWhereCancelled)
-{
+TEST_F(AttachStoreTest, DeleteIsDepthFirstAndStopsWhereCancelled) {
     auto top = store.CreateAttachFolder(note, 0, QStringLiteral("Top"), 0);
     auto inner = store.CreateAttachFolder(note, *top, QStringLiteral("Inner"), 0);
     ASSERT_TRUE(top && inner);
@@ -254,8 +256,7 @@ TEST_F(AttachStoreTest, DeleteIsDepthFirstAndStopsWhereCancelled)
     EXPECT_EQ(rowCount(), 0);
 }
 
-TEST_F(AttachStoreTest, RenameAndMoveFollowTheClashRules)
-{
+TEST_F(AttachStoreTest, RenameAndMoveFollowTheClashRules) {
     const QString a = writeFile(QStringLiteral("a.txt"), "a");
     const QString b = writeFile(QStringLiteral("b.txt"), "b");
     auto idA = store.AttachFile(note, 0, a);
@@ -293,8 +294,7 @@ TEST_F(AttachStoreTest, RenameAndMoveFollowTheClashRules)
     EXPECT_EQ(childNames(0), (QStringList{QStringLiteral("b.txt"), QStringLiteral("F")}));
 }
 
-TEST_F(AttachStoreTest, FilesOf2GiBAndMoreAreRefused)
-{
+TEST_F(AttachStoreTest, FilesOf2GiBAndMoreAreRefused) {
     const QString path = dir.file(QStringLiteral("huge.bin"));
     {
         QFile file(path);
@@ -308,8 +308,7 @@ TEST_F(AttachStoreTest, FilesOf2GiBAndMoreAreRefused)
     EXPECT_EQ(rowCount(), 0);
 }
 
-TEST_F(AttachStoreTest, ImportSkipsDotEntriesAndNeverMergesAtTheTop)
-{
+TEST_F(AttachStoreTest, ImportSkipsDotEntriesAndNeverMergesAtTheTop) {
     writeFile(QStringLiteral("tree/a.txt"), "a");
     writeFile(QStringLiteral("tree/.git/config"), "x");
     writeFile(QStringLiteral("tree/.hidden"), "x");
@@ -332,8 +331,7 @@ TEST_F(AttachStoreTest, ImportSkipsDotEntriesAndNeverMergesAtTheTop)
     EXPECT_EQ(childNames(*sub), (QStringList{QStringLiteral("b.txt"), QStringLiteral("b(2).txt")}));
 }
 
-TEST_F(AttachStoreTest, DroppedStreamsRenameTheTopComponentOnce)
-{
+TEST_F(AttachStoreTest, DroppedStreamsRenameTheTopComponentOnce) {
     ASSERT_TRUE(store.CreateAttachFolder(note, 0, QStringLiteral("A"), 0));
     auto stream = [](QByteArray bytes) {
         return [bytes]() -> std::unique_ptr<QIODevice> {
@@ -363,8 +361,7 @@ TEST_F(AttachStoreTest, DroppedStreamsRenameTheTopComponentOnce)
     EXPECT_EQ(childNames(0), (QStringList{QStringLiteral("A"), QStringLiteral("A2"), QStringLiteral("loose.txt")}));
 }
 
-TEST_F(AttachStoreTest, ReadOnlyKnowledgeBaseRefusesChanges)
-{
+TEST_F(AttachStoreTest, ReadOnlyKnowledgeBaseRefusesChanges) {
     ASSERT_TRUE(kb.WriteInfo(QStringLiteral("ReadOnly"), QStringLiteral("-1")));
     ASSERT_TRUE(kb.CloseKnowledgeBase());
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), {}));
@@ -372,8 +369,7 @@ TEST_F(AttachStoreTest, ReadOnlyKnowledgeBaseRefusesChanges)
     EXPECT_EQ(store.CreateAttachFolder(note, 0, QStringLiteral("x"), 0).error().code, ReadOnlyFile);
 }
 
-TEST_F(AttachStoreTest, CancelledImportKeepsWhatCameBefore)
-{
+TEST_F(AttachStoreTest, CancelledImportKeepsWhatCameBefore) {
     const QStringList paths{writeFile(QStringLiteral("a.txt"), "a"), writeFile(QStringLiteral("b.txt"), "b"),
                             writeFile(QStringLiteral("big.bin"), pattern(2 * kBlockBytes)),
                             writeFile(QStringLiteral("c.txt"), "c")};

@@ -16,8 +16,7 @@ namespace {
 
 class AttachTempFilesTest : public AttachFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         AttachFixture::SetUp();
         QDir().mkpath(dir.file(QStringLiteral("tmp")));
         temp.setTempFolder(dir.file(QStringLiteral("tmp")));
@@ -31,8 +30,7 @@ protected:
         });
     }
 
-    AttachId attach(const QString& name, const QByteArray& bytes)
-    {
+    AttachId attach(const QString& name, const QByteArray& bytes) {
         auto id = store.AttachFile(note, 0, writeFile(QStringLiteral("src/") + name, bytes));
         EXPECT_TRUE(id);
         return id.valueOr(0);
@@ -45,8 +43,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AttachTempFilesTest, ExternalCopiesArePrivateAndProgramsGetArgumentLists)
-{
+TEST_F(AttachTempFilesTest, ExternalCopiesArePrivateAndProgramsGetArgumentLists) {
     const AttachId a = attach(QStringLiteral("same name.txt"), "first");
     prompt.takeProposal = true;
     const AttachId b = attach(QStringLiteral("same name.txt"), "second");
@@ -58,9 +55,9 @@ TEST_F(AttachTempFilesTest, ExternalCopiesArePrivateAndProgramsGetArgumentLists)
     ASSERT_TRUE(first) << qPrintable(first.error().message);
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0].first, QStringLiteral("viewer"));
-    EXPECT_EQ(started[0].second, (QStringList{QStringLiteral("--open"), *first, QStringLiteral("%1"),
-                                              QStringLiteral(";"), QStringLiteral("rm"), QStringLiteral("-rf"),
-                                              QStringLiteral("x")}));
+    EXPECT_EQ(started[0].second,
+              (QStringList{QStringLiteral("--open"), *first, QStringLiteral("%1"), QStringLiteral(";"),
+                           QStringLiteral("rm"), QStringLiteral("-rf"), QStringLiteral("x")}));
     EXPECT_EQ(readFile(*first), QByteArray("first"));
     EXPECT_EQ(QFileInfo(*first).permissions() & 0x0077, 0);  // nothing for group or others
     EXPECT_EQ(QFileInfo(temp.runFolderPath()).permissions() & 0x0077, 0);
@@ -92,8 +89,7 @@ TEST_F(AttachTempFilesTest, ExternalCopiesArePrivateAndProgramsGetArgumentLists)
     EXPECT_FALSE(QFileInfo::exists(temp.runFolderPath()));
 }
 
-TEST_F(AttachTempFilesTest, ViewerCopyGoesBackIntoTheStore)
-{
+TEST_F(AttachTempFilesTest, ViewerCopyGoesBackIntoTheStore) {
     const AttachId id = attach(QStringLiteral("doc.odt"), "old content");
     auto copy = temp.ExtractToTempFile(id, QStringLiteral("doc.odt"));
     ASSERT_TRUE(copy);
@@ -114,8 +110,7 @@ TEST_F(AttachTempFilesTest, ViewerCopyGoesBackIntoTheStore)
     EXPECT_TRUE(QFileInfo(unique).fileName().contains(QRegularExpression(QStringLiteral("^p[0-9A-F]{6}\\.x$"))));
 }
 
-TEST(OpenWithList, DesktopFilesForTheTypeWithDefaultsFirst)
-{
+TEST(OpenWithList, DesktopFilesForTheTypeWithDefaultsFirst) {
     TempDir dir;
     auto write = [&](const QString& name, const QByteArray& text) {
         QDir().mkpath(QFileInfo(dir.file(name)).absolutePath());
@@ -127,8 +122,9 @@ TEST(OpenWithList, DesktopFilesForTheTypeWithDefaultsFirst)
           "[Desktop Entry]\nType=Application\nName=Zed Editor\nExec=cat --zed %F\nMimeType=text/plain;\n");
     write(QStringLiteral("apps/alpha.desktop"),
           "[Desktop Entry]\nType=Application\nName=Alpha\nExec=\"cat\" %u %%\nMimeType=text/x-csrc;text/plain;\n");
-    write(QStringLiteral("apps/gone.desktop"),
-          "[Desktop Entry]\nType=Application\nName=Gone\nExec=cat\nTryExec=no-such-program-here\nMimeType=text/plain;\n");
+    write(
+        QStringLiteral("apps/gone.desktop"),
+        "[Desktop Entry]\nType=Application\nName=Gone\nExec=cat\nTryExec=no-such-program-here\nMimeType=text/plain;\n");
     write(QStringLiteral("apps/images.desktop"),
           "[Desktop Entry]\nType=Application\nName=Images\nExec=cat %f\nMimeType=image/png;\n");
     write(QStringLiteral("apps/missing.desktop"),
@@ -152,8 +148,7 @@ TEST(OpenWithList, DesktopFilesForTheTypeWithDefaultsFirst)
     EXPECT_EQ(BuildOpenWithList(QStringLiteral("main.c"), dirs).size(), 2);
 }
 
-TEST(OpenWithList, CommandLinesBecomeArgumentLists)
-{
+TEST(OpenWithList, CommandLinesBecomeArgumentLists) {
     struct Case {
         const char* command;
         QStringList expected;  // program first

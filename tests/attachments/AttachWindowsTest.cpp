@@ -15,8 +15,7 @@
 
 using namespace kv;
 
-TEST(AskRenameForm, ForbiddenCharactersVanishAndEnterFollowsTheRenameButton)
-{
+TEST(AskRenameForm, ForbiddenCharactersVanishAndEnterFollowsTheRenameButton) {
     TAskRenameForm form(QStringLiteral("a.txt"), QStringLiteral("a(2).txt"));
     auto* edit = form.findChild<QLineEdit*>();
     ASSERT_TRUE(edit);
@@ -27,7 +26,7 @@ TEST(AskRenameForm, ForbiddenCharactersVanishAndEnterFollowsTheRenameButton)
         const char* typed;
         const char* shown;
         bool enabled;
-    } cases[] = {{"a.txt", "a.txt", false},   {"  ", "  ", false},        {"A.txt", "A.txt", true},
+    } cases[] = {{"a.txt", "a.txt", false},     {"  ", "  ", false},           {"A.txt", "A.txt", true},
                  {"b:/c?.txt", "bc.txt", true}, {" a.txt ", " a.txt ", false}, {"<>|", "", false}};
     for (const Case& c : cases) {
         edit->clear();
@@ -46,8 +45,7 @@ TEST(AskRenameForm, ForbiddenCharactersVanishAndEnterFollowsTheRenameButton)
     EXPECT_EQ(other.newName(), QStringLiteral("new.txt"));
 }
 
-TEST(AskOpenForm, UntickingStopsTheQuestionEvenOnCancel)
-{
+TEST(AskOpenForm, UntickingStopsTheQuestionEvenOnCancel) {
     test::TempDir dir;
     settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
     int shown = 0;
@@ -73,9 +71,9 @@ TEST(AskOpenForm, UntickingStopsTheQuestionEvenOnCancel)
     settings::setStoreFile({});
 }
 
-TEST(DelTempFileForm, ListsEachPath)
-{
-    TDelTempFileForm form({QStringLiteral("/tmp/x/a.TXT"), QStringLiteral("/tmp/x/README"), QStringLiteral("/tmp/x/b.txt")});
+TEST(DelTempFileForm, ListsEachPath) {
+    TDelTempFileForm form(
+        {QStringLiteral("/tmp/x/a.TXT"), QStringLiteral("/tmp/x/README"), QStringLiteral("/tmp/x/b.txt")});
     ASSERT_EQ(form.list()->count(), 3);
     EXPECT_EQ(form.list()->item(1)->text(), QStringLiteral("/tmp/x/README"));
 }
