@@ -8,6 +8,7 @@
 #include "app/StartWindow.h"
 #include "app/StatusPanels.h"
 #include "i18n/Translator.h"
+#include "store/MaintenanceActions.h"
 #include "store/NewPasswordDialog.h"
 #include "store/PasswordPrompt.h"
 #include "store/SizeText.h"
@@ -45,6 +46,7 @@ OpenPrompts FileCommands::makePrompts()
 {
     OpenPrompts prompts;
     prompts.askNewPassword = [this](const QString&) { return NewPasswordDialog::ask(m_window); };
+    prompts.askRepair = [this](const QString& path) { return MaintenanceActions::askRepairDamaged(m_window, path); };
     prompts.askPassword = [this](const QString& path) -> std::optional<QString> {
         PasswordPrompt prompt(path, recent::read(), m_window);
         switch (prompt.run()) {

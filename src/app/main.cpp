@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
+#include "app/PaneWiring.h"
 #include "i18n/LanguageMenu.h"
 
 #include <QStyle>
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     kv::i18n::LanguageMenu::applyStoredLanguage();
 
     kv::MainWindow window;
+    kv::PaneWiring panes(window);
     window.setStartupArguments(arguments);
     window.show();
     return app.exec();

@@ -19,6 +19,7 @@ target_sources(kvui PRIVATE
   app/MainLayout.cpp app/MainLayout.h
   app/MainMenus.cpp app/MainMenus.h
   app/MainWindow.cpp app/MainWindow.h
+  app/PaneWiring.cpp app/PaneWiring.h
   app/StartWindow.cpp app/StartWindow.h
   app/StatusPanels.cpp app/StatusPanels.h
   app/TrayIcon.cpp app/TrayIcon.h)

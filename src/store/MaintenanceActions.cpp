@@ -101,6 +101,7 @@ void MaintenanceActions::showError(const Error& error)
 void MaintenanceActions::toggleReadOnly(bool readOnly)
 {
     run([&] {
+        emit aboutToSwitchReadOnly(readOnly);
         Status switched = m_kb.SetReadOnly(readOnly);
         emit readOnlyChanged(m_kb.isReadOnly());
         if (!switched)

@@ -49,6 +49,8 @@ signals:
     void aboutToClose();
     // After it was opened again (also after a failure): reload the tree and the panes.
     void reopened();
+    // Before the read-only state is switched: a note with pending changes is saved now.
+    void aboutToSwitchReadOnly(bool readOnly);
     // The read-only state changed; the check mark follows it already.
     void readOnlyChanged(bool readOnly);
 

@@ -1,0 +1,140 @@
+#include "app/PaneWiring.h"
+
+#include "app/MainWindow.h"
+#include "editor/EditForm.h"
+#include "i18n/Translator.h"
+#include "store/KnowledgeBase.h"
+#include "store/MaintenanceActions.h"
+#include "store/NewPasswordDialog.h"
+#include "store/ProgressForm.h"
+#include "store/SizeText.h"
+#include "tree/TreePanel.h"
+
+#include <QMenu>
+
+namespace kv {
+namespace {
+// The tree's "ID: n" text; panels 6 to 9 are the keyboard indicators.
+constexpr int nodeIdPanel = 5;
+constexpr int stateStatusPanel = 1;
+constexpr int sizePanel = 0;
+}  // namespace
+
+PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window)
+{
+    KnowledgeBase& kb = window.knowledgeBase();
+    m_tree = new TreePanel(kb);
+    m_edit = new editor::TEditForm(kb);
+    window.setFilePanelWidget(m_tree);
+    window.setEditPanelWidget(m_edit);
+    wireTree();
+    wireEditor();
+    wireMaintenance();
+
+    connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
+    connect(&window, &MainWindow::goToNode, this, [this](const QString& id) {
+        bool isNumber = false;
+        const qint64 node = id.toLongLong(&isNumber);
+        if (isNumber)
+            m_tree->GoToNode(node);
+    });
+    connect(&window, &MainWindow::aboutToCloseKnowledgeBase, this, [this] {
+        m_edit->ShowNoNote();
+        m_edit->SaveEditorPreferences();
+    });
+    connect(&window, &MainWindow::knowledgeBaseClosed, this, [this] {
+        m_tree->ClearTree();
+        m_maintenance->updateStates();
+        m_tree->updateActions();
+    });
+    window.setFocusedNodeProvider([this] { return m_tree->focusedNodeText(); });
+    window.setLeaveNoteGuard([this] { return m_edit->mayLeaveNote(); });
+}
+
+void PaneWiring::wireTree()
+{
+    QMenu* structure = m_window.menu(MenuId::Structure);
+    for (QAction* action : m_tree->treeActions()) {
+        if (action)
+            structure->addAction(action);
+        else
+            structure->addSeparator();
+    }
+    connect(m_tree, &TreePanel::ShowNote, m_edit, &editor::TEditForm::ShowNote);
+    connect(m_tree, &TreePanel::ShowNoNote, m_edit, &editor::TEditForm::ShowNoNote);
+    connect(m_tree, &TreePanel::statusTextChanged, this,
+            [this](const QString& text) { m_window.setPanelText(nodeIdPanel, text); });
+    connect(m_tree, &TreePanel::treeChanged, this, &PaneWiring::refreshFilePanels);
+}
+
+void PaneWiring::wireEditor()
+{
+    // A cancelled save question keeps the old note: the tree moves back to it.
+    connect(m_edit, &editor::TEditForm::goToNode, m_tree, &TreePanel::GoToNode);
+    connect(m_edit, &editor::TEditForm::statusTextChanged, this,
+            [this](const QString& text) { m_window.setPanelText(stateStatusPanel, text); });
+    QMenu* document = m_window.menu(MenuId::Document);
+    document->addAction(m_edit->saveAction());
+    document->addAction(m_edit->askSaveAction());
+    m_window.menu(MenuId::Edit)->addActions(m_edit->editActions());
+    m_window.menu(MenuId::Format)->addActions(m_edit->formatActions());
+    m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
+}
+
+void PaneWiring::wireMaintenance()
+{
+    QWidget* owner = &m_window;
+    m_maintenance = new MaintenanceActions(
+        m_window.knowledgeBase(), owner,
+        [owner](const QString& title) -> std::unique_ptr<Progress> { return ProgressForm::create(owner, title); },
+        [owner] { return NewPasswordDialog::ask(owner); });
+    QMenu* file = m_window.menu(MenuId::File);
+    QAction* anchor = m_window.fileMaintenanceAnchor();
+    file->insertActions(anchor, {m_maintenance->readOnlyAction(), m_maintenance->passwordAction(),
+                                 m_maintenance->optimizeAction(), m_maintenance->repairAction()});
+
+    connect(m_maintenance, &MaintenanceActions::aboutToClose, this, [this] {
+        m_focusBeforeMaintenance = m_tree->FocusedNodeId();
+        m_edit->ShowNoNote();
+        m_edit->SaveEditorPreferences();
+    });
+    connect(m_maintenance, &MaintenanceActions::reopened, this, [this] {
+        if (m_window.knowledgeBase().isOpen()) {
+            m_tree->afterOpen(m_focusBeforeMaintenance);
+            m_edit->LoadEditorPreferences();
+        } else {
+            m_tree->ClearTree();
+        }
+        m_focusBeforeMaintenance.reset();
+        refreshFilePanels();
+    });
+    // The editor saves pending changes while the file is still writable.
+    connect(m_maintenance, &MaintenanceActions::aboutToSwitchReadOnly, this, [this](bool readOnly) {
+        if (readOnly)
+            m_edit->SetEditorReadOnly(true);
+    });
+    connect(m_maintenance, &MaintenanceActions::readOnlyChanged, this, [this](bool readOnly) {
+        m_edit->SetEditorReadOnly(readOnly);
+        m_tree->updateActions();
+        m_window.setPanelText(stateStatusPanel, readOnly ? i18n::own(20) : QString());
+    });
+}
+
+void PaneWiring::afterOpen()
+{
+    // The stored focus first; a node named on the command line follows through goToNode.
+    m_tree->afterOpen();
+    m_edit->SetEditorReadOnly(m_window.knowledgeBase().isReadOnly());
+    m_edit->LoadEditorPreferences();
+    m_maintenance->updateStates();
+}
+
+void PaneWiring::refreshFilePanels()
+{
+    KnowledgeBase& kb = m_window.knowledgeBase();
+    if (kb.isOpen())
+        m_window.setPanelText(sizePanel, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
+                                             SizeText(kb.fileSize()));
+}
+
+}  // namespace kv
