@@ -9,8 +9,7 @@
 
 namespace kv {
 
-StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar)
-{
+StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar) {
     for (int i = 0; i < count; ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -29,13 +28,11 @@ StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar)
     qApp->installEventFilter(this);
 }
 
-QLabel* StatusPanels::panel(int index) const
-{
+QLabel* StatusPanels::panel(int index) const {
     return index >= 0 && index < count ? m_panels[index] : nullptr;
 }
 
-void StatusPanels::setText(int index, const QString& text)
-{
+void StatusPanels::setText(int index, const QString& text) {
     QLabel* label = panel(index);
     if (!label)
         return;
@@ -44,20 +41,17 @@ void StatusPanels::setText(int index, const QString& text)
                          2 * label->frameWidth());
 }
 
-QString StatusPanels::text(int index) const
-{
+QString StatusPanels::text(int index) const {
     QLabel* label = panel(index);
     return label ? label->text() : QString();
 }
 
-void StatusPanels::clearDocumentPanels()
-{
+void StatusPanels::clearDocumentPanels() {
     for (int i = 0; i < 6; ++i)
         setText(i, QString());
 }
 
-bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
-{
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
     // A key press passes the filter once for each widget it propagates to; count the first.
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
         auto* key = static_cast<QKeyEvent*>(event);
