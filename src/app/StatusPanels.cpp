@@ -1,11 +1,13 @@
 #include "app/StatusPanels.h"
 
+#include "app/LockKeys.h"
 #include "app/WindowRules.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace kv {
 
@@ -26,6 +28,29 @@ StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar) {
         setText(i, QString());
     }
     qApp->installEventFilter(this);
+
+    // The lock lights change outside the program too, so they are looked at while it runs.
+    if (readLockKeys()) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(300);
+        connect(timer, &QTimer::timeout, this, &StatusPanels::refreshLockKeys);
+        timer->start();
+        refreshLockKeys();
+    }
+}
+
+void StatusPanels::refreshLockKeys() {
+    const std::optional<LockKeys> keys = readLockKeys();
+    if (!keys)
+        return;
+    const auto show = [this](int index, bool on, const char* text) {
+        const QString wanted = on ? QString::fromLatin1(text) : QString();
+        if (this->text(index) != wanted)
+            setText(index, wanted);
+    };
+    show(6, keys->num, "NUM");
+    show(7, keys->caps, "CAPS");
+    show(8, keys->scroll, "SCR");
 }
 
 QLabel* StatusPanels::panel(int index) const {
