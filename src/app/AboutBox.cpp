@@ -16,17 +16,17 @@ namespace kv {
 using i18n::cmd;
 using i18n::own;
 
-QString AboutBox::homepageUrl() { return QStringLiteral("https://kelvora.org/"); }
+QString AboutBox::homepageUrl() {
+    return QStringLiteral("https://kelvora.org/");
+}
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
-{
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QString(own(33)).replace(QStringLiteral("%s"), QStringLiteral("Kelvora")));
 
     auto* icon = new QLabel(this);
-    const QIcon programIcon = QApplication::windowIcon().isNull()
-                                  ? style()->standardIcon(QStyle::SP_FileDialogInfoView)
-                                  : QApplication::windowIcon();
+    const QIcon programIcon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_FileDialogInfoView)
+                                                                  : QApplication::windowIcon();
     icon->setPixmap(programIcon.pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
@@ -80,13 +80,16 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     refreshFigures();
 }
 
-void AboutBox::refreshFigures()
-{
+void AboutBox::refreshFigures() {
     m_cpu->setText(cpuText(m_usage.sampleCpu()));
     m_memory->setText(memoryText(ProcessUsage::residentKilobytes()));
 }
 
-QString AboutBox::cpuFigure() const { return m_cpu->text(); }
-QString AboutBox::memoryFigure() const { return m_memory->text(); }
+QString AboutBox::cpuFigure() const {
+    return m_cpu->text();
+}
+QString AboutBox::memoryFigure() const {
+    return m_memory->text();
+}
 
 }  // namespace kv

@@ -9,8 +9,7 @@ namespace kv {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
-bool Application::notify(QObject* receiver, QEvent* event)
-{
+bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
@@ -21,8 +20,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void Application::reportUnexpected(const QString& message)
-{
+void Application::reportUnexpected(const QString& message) {
     QWidget* main = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QStringLiteral("MainForm"))

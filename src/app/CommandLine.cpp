@@ -4,8 +4,7 @@
 
 namespace kv {
 
-QString longPathOnDisk(const QString& argument)
-{
+QString longPathOnDisk(const QString& argument) {
     if (argument.isEmpty())
         return {};
     const QFileInfo info(argument);
@@ -14,20 +13,17 @@ QString longPathOnDisk(const QString& argument)
     return QFileInfo(info.absoluteFilePath()).absoluteFilePath();
 }
 
-bool hasKvrExtension(const QString& path)
-{
+bool hasKvrExtension(const QString& path) {
     return path.toLower().endsWith(QStringLiteral(".kvr"));
 }
 
-qint64 handOverNodeId(const QString& text)
-{
+qint64 handOverNodeId(const QString& text) {
     bool isNumber = false;
     const qint64 id = text.trimmed().toLongLong(&isNumber);
     return isNumber ? id : 0;
 }
 
-EarlyRequest scanEarly(const QStringList& args, const LongPath& longPath)
-{
+EarlyRequest scanEarly(const QStringList& args, const LongPath& longPath) {
     EarlyRequest request;
     for (const QString& arg : args) {
         if (arg.size() < 4)
@@ -43,8 +39,7 @@ EarlyRequest scanEarly(const QStringList& args, const LongPath& longPath)
     return request;
 }
 
-DeferredRequest scanDeferred(const QStringList& args, const LongPath& longPath)
-{
+DeferredRequest scanDeferred(const QStringList& args, const LongPath& longPath) {
     DeferredRequest request;
     bool haveId = false;
     bool haveFile = false;

@@ -30,45 +30,44 @@ using i18n::own;
 namespace {
 const QString product = QStringLiteral("Kelvora");
 const QString settingsSection = QStringLiteral("Settings");
-QString fileFilter() { return product + QStringLiteral(" (*.kvr)"); }
+QString fileFilter() {
+    return product + QStringLiteral(" (*.kvr)");
+}
 }  // namespace
 
 FileCommands::FileCommands(QWidget* window, StatusPanels& status, QObject* parent)
-    : QObject(parent), m_window(window), m_status(status), m_channel(new InstanceChannel(this))
-{
+    : QObject(parent), m_window(window), m_status(status), m_channel(new InstanceChannel(this)) {
     // The size and read-only captions of the status bar follow the language too.
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &FileCommands::updateTitle);
 }
 
 FileCommands::~FileCommands() = default;
 
-OpenPrompts FileCommands::makePrompts()
-{
+OpenPrompts FileCommands::makePrompts() {
     OpenPrompts prompts;
     prompts.askNewPassword = [this](const QString&) { return NewPasswordDialog::ask(m_window); };
     prompts.askRepair = [this](const QString& path) { return MaintenanceActions::askRepairDamaged(m_window, path); };
     prompts.askPassword = [this](const QString& path) -> std::optional<QString> {
         PasswordPrompt prompt(path, recent::read(), m_window);
         switch (prompt.run()) {
-        case PasswordPrompt::Outcome::Password:
-            return prompt.password();
-        case PasswordPrompt::Outcome::OpenOtherFile:
-            m_afterPrompt = AfterPrompt::OpenOther;
-            m_otherPath = prompt.otherPath();
-            break;
-        case PasswordPrompt::Outcome::ShowStartWindow:
-            m_afterPrompt = AfterPrompt::StartWindow;
-            break;
-        case PasswordPrompt::Outcome::Cancelled:
-            break;
+            case PasswordPrompt::Outcome::Password:
+                return prompt.password();
+            case PasswordPrompt::Outcome::OpenOtherFile:
+                m_afterPrompt = AfterPrompt::OpenOther;
+                m_otherPath = prompt.otherPath();
+                break;
+            case PasswordPrompt::Outcome::ShowStartWindow:
+                m_afterPrompt = AfterPrompt::StartWindow;
+                break;
+            case PasswordPrompt::Outcome::Cancelled:
+                break;
         }
         return std::nullopt;
     };
     return prompts;
 }
 
-bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
-{
+bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId) {
     if (InstanceChannel::IsOpenElsewhere(path)) {
         InstanceChannel::HandOver(path, handOverNodeId(nodeId));
         return false;
@@ -95,8 +94,7 @@ bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
     return true;
 }
 
-void FileCommands::handlePromptOutcome()
-{
+void FileCommands::handlePromptOutcome() {
     const AfterPrompt after = std::exchange(m_afterPrompt, AfterPrompt::Nothing);
     if (after == AfterPrompt::OpenOther) {
         startNewInstance(m_otherPath);
@@ -107,8 +105,7 @@ void FileCommands::handlePromptOutcome()
     }
 }
 
-bool FileCommands::CloseKnowledgeBase()
-{
+bool FileCommands::CloseKnowledgeBase() {
     if (!m_kb.isOpen())
         return true;
     emit aboutToClose();
@@ -125,8 +122,7 @@ bool FileCommands::CloseKnowledgeBase()
     return true;
 }
 
-void FileCommands::updateTitle()
-{
+void FileCommands::updateTitle() {
     QString title = product;
     if (m_kb.isOpen()) {
         title = QFileInfo(m_kb.path()).completeBaseName() + QStringLiteral(" - ") + product;
@@ -136,13 +132,11 @@ void FileCommands::updateTitle()
     emit titleChanged(title);
 }
 
-void FileCommands::startNewInstance(const QString& path)
-{
+void FileCommands::startNewInstance(const QString& path) {
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {path});
 }
 
-void FileCommands::openByName(const QString& path)
-{
+void FileCommands::openByName(const QString& path) {
     if (m_kb.isOpen()) {
         const auto answer = QMessageBox::question(m_window, asTitle(cmd(63)), own(168),
                                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
@@ -159,10 +153,9 @@ void FileCommands::openByName(const QString& path)
         recent::add(path);
 }
 
-void FileCommands::newFile()
-{
-    const QString initialDir = settings::ReadString(
-        settingsSection, QStringLiteral("InitialDir"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+void FileCommands::newFile() {
+    const QString initialDir = settings::ReadString(settingsSection, QStringLiteral("InitialDir"),
+                                                    QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     QFileDialog dialog(m_window, asTitle(cmd(61)), QDir(initialDir).filePath(product + QStringLiteral(".kvr")),
                        fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -188,10 +181,9 @@ void FileCommands::newFile()
     openByName(path);
 }
 
-void FileCommands::openFile()
-{
-    const QString initialDir = settings::ReadString(
-        settingsSection, QStringLiteral("InitialDir"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+void FileCommands::openFile() {
+    const QString initialDir = settings::ReadString(settingsSection, QStringLiteral("InitialDir"),
+                                                    QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
     const QString path = QFileDialog::getOpenFileName(m_window, asTitle(cmd(63)), initialDir, fileFilter());
     if (path.isEmpty())
         return;
@@ -199,40 +191,37 @@ void FileCommands::openFile()
     openByName(path);
 }
 
-void FileCommands::openSamples()
-{
+void FileCommands::openSamples() {
     if (QFileInfo::exists(MainActions::samplesPath()))
         openByName(MainActions::samplesPath());
 }
 
-bool FileCommands::showStartWindow()
-{
+bool FileCommands::showStartWindow() {
     StartWindow window(recent::read(), QFileInfo::exists(MainActions::samplesPath()), m_window);
     const StartWindow::Choice choice = window.run();
     const QString path = window.chosenPath();
     switch (choice) {
-    case StartWindow::Choice::NewFile:
-        newFile();
-        break;
-    case StartWindow::Choice::OpenFile:
-        openFile();
-        break;
-    case StartWindow::Choice::OpenPath:
-        openByName(path);
-        break;
-    case StartWindow::Choice::Examples:
-        openSamples();
-        break;
-    case StartWindow::Choice::CloseProgram:
-        return true;
-    case StartWindow::Choice::Nothing:
-        break;
+        case StartWindow::Choice::NewFile:
+            newFile();
+            break;
+        case StartWindow::Choice::OpenFile:
+            openFile();
+            break;
+        case StartWindow::Choice::OpenPath:
+            openByName(path);
+            break;
+        case StartWindow::Choice::Examples:
+            openSamples();
+            break;
+        case StartWindow::Choice::CloseProgram:
+            return true;
+        case StartWindow::Choice::Nothing:
+            break;
     }
     return false;
 }
 
-void FileCommands::runDeferredStartup(const QStringList& arguments)
-{
+void FileCommands::runDeferredStartup(const QStringList& arguments) {
     const DeferredRequest request = scanDeferred(arguments);
     bool done = false;
     if (!request.file.isEmpty()) {

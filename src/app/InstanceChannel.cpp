@@ -11,8 +11,7 @@ constexpr int connectTimeoutMs = 1000;
 constexpr int readTimeoutMs = 2000;
 const QByteArray greeting = QByteArrayLiteral("KVR-HANDOVER ");
 
-QString userName()
-{
+QString userName() {
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty())
         user = qEnvironmentVariable("USERNAME");
@@ -26,13 +25,11 @@ InstanceChannel::InstanceChannel(QObject* parent) : QObject(parent) {}
 
 InstanceChannel::~InstanceChannel() = default;
 
-QString InstanceChannel::channelName(const QString& path)
-{
+QString InstanceChannel::channelName(const QString& path) {
     return QStringLiteral("Kelvora-%1-%2").arg(userName(), PathHash(path));
 }
 
-bool InstanceChannel::IsOpenElsewhere(const QString& path)
-{
+bool InstanceChannel::IsOpenElsewhere(const QString& path) {
     if (path.isEmpty())
         return false;
     QLocalSocket socket;
@@ -42,8 +39,7 @@ bool InstanceChannel::IsOpenElsewhere(const QString& path)
     return found;
 }
 
-bool InstanceChannel::HandOver(const QString& path, qint64 nodeId)
-{
+bool InstanceChannel::HandOver(const QString& path, qint64 nodeId) {
     if (path.isEmpty())
         return false;
     QLocalSocket socket;
@@ -58,8 +54,7 @@ bool InstanceChannel::HandOver(const QString& path, qint64 nodeId)
     return sent;
 }
 
-void InstanceChannel::SetOpenPath(const QString& path)
-{
+void InstanceChannel::SetOpenPath(const QString& path) {
     if (m_server) {
         m_server->close();
         delete m_server;
@@ -86,8 +81,7 @@ void InstanceChannel::SetOpenPath(const QString& path)
     connect(m_server, &QLocalServer::newConnection, this, &InstanceChannel::acceptConnections);
 }
 
-void InstanceChannel::acceptConnections()
-{
+void InstanceChannel::acceptConnections() {
     while (QLocalSocket* socket = m_server ? m_server->nextPendingConnection() : nullptr) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {

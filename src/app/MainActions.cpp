@@ -15,8 +15,7 @@ using i18n::own;
 namespace {
 const QString settingsSection = QStringLiteral("Settings");
 
-QAction* checkable(QAction* action, const QString& settingName)
-{
+QAction* checkable(QAction* action, const QString& settingName) {
     action->setCheckable(true);
     QObject::connect(action, &QAction::toggled, action,
                      [settingName](bool on) { settings::WriteBool(settingsSection, settingName, on); });
@@ -24,8 +23,7 @@ QAction* checkable(QAction* action, const QString& settingName)
 }
 }  // namespace
 
-void applyTexts(QAction* action, const QString& caption, const QString& hint)
-{
+void applyTexts(QAction* action, const QString& caption, const QString& hint) {
     action->setText(caption);
     const qsizetype bar = hint.indexOf(u'|');
     const QString shortText = bar < 0 ? asTitle(caption) : hint.left(bar);
@@ -34,8 +32,7 @@ void applyTexts(QAction* action, const QString& caption, const QString& hint)
     action->setStatusTip(description);
 }
 
-MainActions::MainActions(QObject* parent) : QObject(parent)
-{
+MainActions::MainActions(QObject* parent) : QObject(parent) {
     auto make = [this](const char* name) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromLatin1(name));
@@ -61,10 +58,11 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     retranslate();
 }
 
-QString MainActions::samplesPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/Examples.kvr"); }
+QString MainActions::samplesPath() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Examples.kvr");
+}
 
-void MainActions::loadOptions()
-{
+void MainActions::loadOptions() {
     const QSignalBlocker b1(autoLoad), b2(startDlg), b3(trayIcon), b4(askSave);
     autoLoad->setChecked(settings::ReadBool(settingsSection, QStringLiteral("AutoLoad"), true));
     startDlg->setChecked(settings::ReadBool(settingsSection, QStringLiteral("StartDlg"), true));
@@ -72,8 +70,7 @@ void MainActions::loadOptions()
     askSave->setChecked(settings::ReadBool(settingsSection, QStringLiteral("AskSave"), true));
 }
 
-void MainActions::retranslate()
-{
+void MainActions::retranslate() {
     applyTexts(newFile, cmd(61), asTitle(cmd(61)) + u'|' + own(116));
     applyTexts(open, cmd(63), asTitle(cmd(63)) + u'|' + own(115));
     applyTexts(exit, cmd(22), asTitle(cmd(22)) + u'|' + own(146));

@@ -2,8 +2,8 @@
 
 #include "app/SettingsStore.h"
 
-#include <QGuiApplication>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
 #include <QSplitter>
@@ -16,8 +16,7 @@ constexpr int designedFileWidth = 260;
 constexpr int designedEditHeight = 420;
 constexpr int designedAttachHeight = 160;
 
-QWidget* makePane(const char* name, QWidget* parent)
-{
+QWidget* makePane(const char* name, QWidget* parent) {
     auto* pane = new QWidget(parent);
     pane->setObjectName(QString::fromLatin1(name));
     auto* layout = new QVBoxLayout(pane);
@@ -32,8 +31,7 @@ QWidget* makePane(const char* name, QWidget* parent)
 }
 }  // namespace
 
-MainLayout::MainLayout(QMainWindow* window) : QObject(window), m_window(window)
-{
+MainLayout::MainLayout(QMainWindow* window) : QObject(window), m_window(window) {
     m_main = new QSplitter(Qt::Horizontal, window);
     m_main->setObjectName(QStringLiteral("FileSplitter"));
     m_right = new QSplitter(Qt::Vertical, m_main);
@@ -58,16 +56,16 @@ MainLayout::MainLayout(QMainWindow* window) : QObject(window), m_window(window)
     applyFixedPane(m_fixed);
 }
 
-QWidget* MainLayout::pane(PaneId id) const { return m_panes[static_cast<int>(id)]; }
+QWidget* MainLayout::pane(PaneId id) const {
+    return m_panes[static_cast<int>(id)];
+}
 
-QWidget* MainLayout::paneWidget(PaneId id) const
-{
+QWidget* MainLayout::paneWidget(PaneId id) const {
     QLayout* layout = pane(id)->layout();
     return layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
 }
 
-void MainLayout::setPaneWidget(PaneId id, QWidget* content)
-{
+void MainLayout::setPaneWidget(PaneId id, QWidget* content) {
     QLayout* layout = pane(id)->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* old = item->widget(); old && old != content)
@@ -78,16 +76,14 @@ void MainLayout::setPaneWidget(PaneId id, QWidget* content)
         layout->addWidget(content);
 }
 
-void MainLayout::applyFixedPane(rules::FixedPane fixed)
-{
+void MainLayout::applyFixedPane(rules::FixedPane fixed) {
     m_fixed = fixed;
     const bool editorFixed = fixed == rules::FixedPane::Editor;
     m_right->setStretchFactor(0, editorFixed ? 0 : 1);
     m_right->setStretchFactor(1, editorFixed ? 1 : 0);
 }
 
-void MainLayout::restore()
-{
+void MainLayout::restore() {
     QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     rules::StoredBounds stored;
@@ -108,8 +104,7 @@ void MainLayout::restore()
     applyFixedPane(rules::initialFixedPane(editHeight, attachHeight));
 }
 
-void MainLayout::store() const
-{
+void MainLayout::store() const {
     const QList<int> right = m_right->sizes();
     settings::WriteInteger(section, QStringLiteral("EditPanelHeight"), right.value(0));
     settings::WriteInteger(section, QStringLiteral("AttachPanelHeight"), right.value(1));

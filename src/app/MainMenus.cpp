@@ -13,11 +13,10 @@ namespace kv {
 using i18n::cmd;
 using i18n::own;
 
-MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QObject(parent), m_actions(actions)
-{
+MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QObject(parent), m_actions(actions) {
     static constexpr const char* names[menuCount] = {
-        "FileMenu", "StructureMenu", "DocumentMenu", "EditMenu",      "ViewMenu",        "InsertMenu",   "StyleMenu",
-        "FormatMenu", "ParagraphMenu", "TableMenu", "ToolsMenu", "AttachmentsMenu", "LanguageMenu", "HelpMenu"};
+        "FileMenu",   "StructureMenu", "DocumentMenu", "EditMenu",  "ViewMenu",        "InsertMenu",   "StyleMenu",
+        "FormatMenu", "ParagraphMenu", "TableMenu",    "ToolsMenu", "AttachmentsMenu", "LanguageMenu", "HelpMenu"};
     for (int i = 0; i < menuCount; ++i) {
         m_menus[i] = bar->addMenu(QString());
         m_menus[i]->setObjectName(QString::fromLatin1(names[i]));
@@ -61,8 +60,7 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
     retranslate();
 }
 
-void MainMenus::retranslate()
-{
+void MainMenus::retranslate() {
     const QString captions[menuCount] = {cmd(13), own(22), own(23), cmd(14), cmd(23), cmd(18), cmd(55),
                                          cmd(15), cmd(17), cmd(19), cmd(24), own(24), own(25), cmd(21)};
     for (int i = 0; i < menuCount; ++i)
@@ -71,8 +69,7 @@ void MainMenus::retranslate()
     m_recent->menuAction()->setStatusTip(own(145));
 }
 
-void MainMenus::rebuildRecent()
-{
+void MainMenus::rebuildRecent() {
     m_recent->clear();
     const QStringList list = recent::read();
     for (auto it = list.crbegin(); it != list.crend(); ++it) {

@@ -28,8 +28,7 @@ namespace kv {
 // Off by default; QT_LOGGING_RULES="kelvora.handover=true" shows each received hand-over.
 Q_LOGGING_CATEGORY(lcHandOver, "kelvora.handover", QtWarningMsg)
 
-MainWindow::MainWindow()
-{
+MainWindow::MainWindow() {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Kelvora"));
     m_actions = new MainActions(this);
@@ -50,8 +49,7 @@ MainWindow::MainWindow()
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::connectCommands()
-{
+void MainWindow::connectCommands() {
     MainActions& a = *m_actions;
     connect(a.newFile, &QAction::triggered, m_files, &FileCommands::newFile);
     connect(a.open, &QAction::triggered, m_files, &FileCommands::openFile);
@@ -61,8 +59,7 @@ void MainWindow::connectCommands()
     connect(a.show, &QAction::triggered, this, &MainWindow::showAndActivate);
     connect(a.trayIcon, &QAction::toggled, this, &MainWindow::updateTray);
     connect(a.info, &QAction::triggered, this, &MainWindow::showAbout);
-    connect(a.homepage, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(AboutBox::homepageUrl())); });
+    connect(a.homepage, &QAction::triggered, this, [] { QDesktopServices::openUrl(QUrl(AboutBox::homepageUrl())); });
     connect(m_menus, &MainMenus::recentChosen, m_files, &FileCommands::openByName);
 
     connect(m_files, &FileCommands::opened, this, &MainWindow::knowledgeBaseOpened);
@@ -85,48 +82,71 @@ void MainWindow::connectCommands()
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &MainWindow::retranslate);
 }
 
-void MainWindow::retranslate()
-{
+void MainWindow::retranslate() {
     m_actions->retranslate();
     m_menus->retranslate();
     emit retranslated();
 }
 
-void MainWindow::setFilePanelWidget(QWidget* widget) { m_layout->setPaneWidget(PaneId::File, widget); }
-void MainWindow::setEditPanelWidget(QWidget* widget) { m_layout->setPaneWidget(PaneId::Edit, widget); }
-void MainWindow::setAttachPanelWidget(QWidget* widget) { m_layout->setPaneWidget(PaneId::Attach, widget); }
-QWidget* MainWindow::filePanel() const { return m_layout->pane(PaneId::File); }
-QWidget* MainWindow::editPanel() const { return m_layout->pane(PaneId::Edit); }
-QWidget* MainWindow::attachPanel() const { return m_layout->pane(PaneId::Attach); }
+void MainWindow::setFilePanelWidget(QWidget* widget) {
+    m_layout->setPaneWidget(PaneId::File, widget);
+}
+void MainWindow::setEditPanelWidget(QWidget* widget) {
+    m_layout->setPaneWidget(PaneId::Edit, widget);
+}
+void MainWindow::setAttachPanelWidget(QWidget* widget) {
+    m_layout->setPaneWidget(PaneId::Attach, widget);
+}
+QWidget* MainWindow::filePanel() const {
+    return m_layout->pane(PaneId::File);
+}
+QWidget* MainWindow::editPanel() const {
+    return m_layout->pane(PaneId::Edit);
+}
+QWidget* MainWindow::attachPanel() const {
+    return m_layout->pane(PaneId::Attach);
+}
 
-QMenu* MainWindow::menu(MenuId id) const { return m_menus->menu(id); }
-QMenu* MainWindow::recentMenu() const { return m_menus->recentMenu(); }
-QAction* MainWindow::fileMaintenanceAnchor() const { return m_menus->maintenanceAnchor(); }
+QMenu* MainWindow::menu(MenuId id) const {
+    return m_menus->menu(id);
+}
+QMenu* MainWindow::recentMenu() const {
+    return m_menus->recentMenu();
+}
+QAction* MainWindow::fileMaintenanceAnchor() const {
+    return m_menus->maintenanceAnchor();
+}
 
-void MainWindow::setPanelText(int index, const QString& text) { m_status->setText(index, text); }
-QString MainWindow::panelText(int index) const { return m_status->text(index); }
+void MainWindow::setPanelText(int index, const QString& text) {
+    m_status->setText(index, text);
+}
+QString MainWindow::panelText(int index) const {
+    return m_status->text(index);
+}
 
-KnowledgeBase& MainWindow::knowledgeBase() const { return m_files->knowledgeBase(); }
-bool MainWindow::OpenKnowledgeBase(const QString& path, const QString& nodeId)
-{
+KnowledgeBase& MainWindow::knowledgeBase() const {
+    return m_files->knowledgeBase();
+}
+bool MainWindow::OpenKnowledgeBase(const QString& path, const QString& nodeId) {
     return m_files->OpenKnowledgeBase(path, nodeId);
 }
-bool MainWindow::CloseKnowledgeBase() { return m_files->CloseKnowledgeBase(); }
-void MainWindow::openByName(const QString& path) { m_files->openByName(path); }
+bool MainWindow::CloseKnowledgeBase() {
+    return m_files->CloseKnowledgeBase();
+}
+void MainWindow::openByName(const QString& path) {
+    m_files->openByName(path);
+}
 
-void MainWindow::setFocusedNodeProvider(std::function<QString()> provider)
-{
+void MainWindow::setFocusedNodeProvider(std::function<QString()> provider) {
     m_files->focusedNodeId = std::move(provider);
 }
 
-void MainWindow::setLeaveNoteGuard(std::function<bool()> guard)
-{
+void MainWindow::setLeaveNoteGuard(std::function<bool()> guard) {
     m_leaveNoteGuard = guard;
     m_files->canLeaveNote = std::move(guard);
 }
 
-void MainWindow::showAndActivate()
-{
+void MainWindow::showAndActivate() {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -134,8 +154,7 @@ void MainWindow::showAndActivate()
     activateWindow();
 }
 
-void MainWindow::updateTray()
-{
+void MainWindow::updateTray() {
     const bool on = m_tray && m_actions->trayIcon->isChecked();
     if (m_tray)
         m_tray->setVisible(on);
@@ -143,15 +162,13 @@ void MainWindow::updateTray()
         showAndActivate();
 }
 
-void MainWindow::showEvent(QShowEvent* event)
-{
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_startupPending)
         QTimer::singleShot(0, this, &MainWindow::runStartup);
 }
 
-void MainWindow::runStartup()
-{
+void MainWindow::runStartup() {
     if (!m_startupPending)
         return;
     m_startupPending = false;
@@ -161,8 +178,7 @@ void MainWindow::runStartup()
     emit startupFinished();
 }
 
-void MainWindow::changeEvent(QEvent* event)
-{
+void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     // Minimised with the tray icon on: the window leaves the task bar for the tray.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray && m_tray->isVisible() &&
@@ -170,8 +186,7 @@ void MainWindow::changeEvent(QEvent* event)
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
-void MainWindow::showAbout()
-{
+void MainWindow::showAbout() {
     if (QApplication::keyboardModifiers() & Qt::ControlModifier) {
         QList<QMenu*> menus;
         for (int i = 0; i < menuCount; ++i)
@@ -184,8 +199,7 @@ void MainWindow::showAbout()
     box.exec();
 }
 
-void MainWindow::closeEvent(QCloseEvent* event)
-{
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Refused while a long operation or a modal dialog runs.
     if (ProgressForm::isShown() || QApplication::activeModalWidget()) {
         event->ignore();

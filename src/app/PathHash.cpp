@@ -5,8 +5,7 @@
 namespace kv {
 namespace {
 
-constexpr std::array<quint32, 256> makeTable()
-{
+constexpr std::array<quint32, 256> makeTable() {
     std::array<quint32, 256> table{};
     for (quint32 n = 0; n < 256; ++n) {
         quint32 c = n;
@@ -21,8 +20,7 @@ constexpr std::array<quint32, 256> crcTable = makeTable();
 
 }  // namespace
 
-quint32 PathHashValue(const QString& path)
-{
+quint32 PathHashValue(const QString& path) {
     quint32 value = 0;
     const QByteArray bytes = path.toUtf8();
     for (const char ch : bytes)
@@ -30,8 +28,7 @@ quint32 PathHashValue(const QString& path)
     return value;
 }
 
-QString PathHash(const QString& path)
-{
+QString PathHash(const QString& path) {
     return QStringLiteral("%1").arg(static_cast<qulonglong>(PathHashValue(path)), 16, 16, QChar(u'0')).toUpper();
 }
 

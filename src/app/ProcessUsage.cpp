@@ -8,30 +8,31 @@
 #include <sys/resource.h>
 #endif
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 #endif
 
 namespace kv {
 
-double cpuPercent(qint64 cpuMs, int processors, qint64 wallMs)
-{
+double cpuPercent(qint64 cpuMs, int processors, qint64 wallMs) {
     if (processors < 1 || wallMs <= 0)
         return 0.0;
     return static_cast<double>(cpuMs) / processors / static_cast<double>(wallMs) * 100.0;
 }
 
-QString cpuText(double percent) { return QLocale().toString(percent, 'f', 2) + QStringLiteral(" %"); }
+QString cpuText(double percent) {
+    return QLocale().toString(percent, 'f', 2) + QStringLiteral(" %");
+}
 
-QString memoryText(qint64 kilobytes)
-{
+QString memoryText(qint64 kilobytes) {
     return QLocale().toString(kilobytes) + QStringLiteral(" Kb");
 }
 
-ProcessUsage::ProcessUsage() : m_lastCpuMs(processCpuMs()) { m_wall.start(); }
+ProcessUsage::ProcessUsage() : m_lastCpuMs(processCpuMs()) {
+    m_wall.start();
+}
 
-double ProcessUsage::sampleCpu()
-{
+double ProcessUsage::sampleCpu() {
     const qint64 cpu = processCpuMs();
     const qint64 wall = m_wall.restart();
     const double result = cpuPercent(cpu - m_lastCpuMs, QThread::idealThreadCount(), wall);
@@ -39,8 +40,7 @@ double ProcessUsage::sampleCpu()
     return result;
 }
 
-qint64 ProcessUsage::processCpuMs()
-{
+qint64 ProcessUsage::processCpuMs() {
 #ifdef Q_OS_UNIX
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0)
@@ -60,8 +60,7 @@ qint64 ProcessUsage::processCpuMs()
 #endif
 }
 
-qint64 ProcessUsage::residentKilobytes()
-{
+qint64 ProcessUsage::residentKilobytes() {
 #ifdef Q_OS_LINUX
     QFile status(QStringLiteral("/proc/self/status"));
     // Files under /proc report size 0, so read to the end rather than test atEnd().

@@ -8,11 +8,12 @@ namespace kv::recent {
 namespace {
 const QString section = QStringLiteral("Recent");
 
-QString valueName(int position) { return QStringLiteral("%1").arg(position, 2, 10, QChar(u'0')); }
+QString valueName(int position) {
+    return QStringLiteral("%1").arg(position, 2, 10, QChar(u'0'));
+}
 }  // namespace
 
-QStringList added(QStringList list, const QString& path)
-{
+QStringList added(QStringList list, const QString& path) {
     while (list.size() >= maxEntries)
         list.removeFirst();
     list.removeIf([&](const QString& entry) { return entry.compare(path, Qt::CaseInsensitive) == 0; });
@@ -20,8 +21,7 @@ QStringList added(QStringList list, const QString& path)
     return list;
 }
 
-QStringList read()
-{
+QStringList read() {
     QStringList list;
     for (int position = 1;; ++position) {
         const QString entry = settings::ReadString(section, valueName(position), {});
@@ -32,24 +32,23 @@ QStringList read()
     return list;
 }
 
-void write(const QStringList& list)
-{
+void write(const QStringList& list) {
     QList<QPair<QString, QString>> values;
     for (int position = 1; position <= maxEntries; ++position)
         values.append({valueName(position), position <= list.size() ? list[position - 1] : QString()});
     settings::WriteStrings(section, values);
 }
 
-void add(const QString& path)
-{
+void add(const QString& path) {
     if (!path.isEmpty())
         write(added(read(), path));
 }
 
-void clear() { settings::DeleteSection(section); }
+void clear() {
+    settings::DeleteSection(section);
+}
 
-bool isAvailable(const QString& path)
-{
+bool isAvailable(const QString& path) {
     return path.startsWith(u'\\') || path.startsWith(QStringLiteral("//")) || QFileInfo::exists(path);
 }
 

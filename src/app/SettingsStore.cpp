@@ -8,14 +8,12 @@
 namespace kv::settings {
 namespace {
 
-QString& overrideFile()
-{
+QString& overrideFile() {
     static QString path;
     return path;
 }
 
-std::unique_ptr<QSettings> openStore()
-{
+std::unique_ptr<QSettings> openStore() {
     if (!overrideFile().isEmpty())
         return std::make_unique<QSettings>(overrideFile(), QSettings::IniFormat);
 #ifdef Q_OS_WIN
@@ -27,8 +25,7 @@ std::unique_ptr<QSettings> openStore()
 }
 
 // The stored spelling of `wanted` among `present`, compared case-insensitively; else `wanted`.
-QString storedName(const QStringList& present, const QString& wanted)
-{
+QString storedName(const QStringList& present, const QString& wanted) {
     for (const QString& name : present)
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             return name;
@@ -36,8 +33,7 @@ QString storedName(const QStringList& present, const QString& wanted)
 }
 
 // The full key "Section/Name" as stored, so that any spelling finds the same value.
-QString storedKey(QSettings& store, const QString& section, const QString& name)
-{
+QString storedKey(QSettings& store, const QString& section, const QString& name) {
     const QString group = storedName(store.childGroups(), section);
     store.beginGroup(group);
     const QString key = storedName(store.childKeys(), name);
@@ -45,8 +41,7 @@ QString storedKey(QSettings& store, const QString& section, const QString& name)
     return group + u'/' + key;
 }
 
-std::optional<QVariant> readValue(const QString& section, const QString& name)
-{
+std::optional<QVariant> readValue(const QString& section, const QString& name) {
     if (section.isEmpty() || name.isEmpty())
         return std::nullopt;
     auto store = openStore();
@@ -56,8 +51,7 @@ std::optional<QVariant> readValue(const QString& section, const QString& name)
     return store->value(key);
 }
 
-void writeValue(const QString& section, const QString& name, const QVariant& value)
-{
+void writeValue(const QString& section, const QString& name, const QVariant& value) {
     if (section.isEmpty() || name.isEmpty())
         return;
     auto store = openStore();
@@ -67,10 +61,11 @@ void writeValue(const QString& section, const QString& name, const QVariant& val
 
 }  // namespace
 
-void setStoreFile(const QString& path) { overrideFile() = path; }
+void setStoreFile(const QString& path) {
+    overrideFile() = path;
+}
 
-QString ReadString(const QString& section, const QString& name, const QString& fallback)
-{
+QString ReadString(const QString& section, const QString& name, const QString& fallback) {
     const auto value = readValue(section, name);
     if (!value)
         return fallback;
@@ -81,13 +76,11 @@ QString ReadString(const QString& section, const QString& name, const QString& f
     return text;
 }
 
-void WriteString(const QString& section, const QString& name, const QString& value)
-{
+void WriteString(const QString& section, const QString& name, const QString& value) {
     writeValue(section, name, value);
 }
 
-void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& values)
-{
+void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& values) {
     if (section.isEmpty())
         return;
     auto store = openStore();
@@ -97,8 +90,7 @@ void WriteStrings(const QString& section, const QList<QPair<QString, QString>>& 
     store->sync();
 }
 
-int ReadInteger(const QString& section, const QString& name, int fallback)
-{
+int ReadInteger(const QString& section, const QString& name, int fallback) {
     const auto value = readValue(section, name);
     if (!value)
         return fallback;
@@ -107,10 +99,11 @@ int ReadInteger(const QString& section, const QString& name, int fallback)
     return isNumber ? number : fallback;
 }
 
-void WriteInteger(const QString& section, const QString& name, int value) { writeValue(section, name, value); }
+void WriteInteger(const QString& section, const QString& name, int value) {
+    writeValue(section, name, value);
+}
 
-bool ReadBool(const QString& section, const QString& name, bool fallback)
-{
+bool ReadBool(const QString& section, const QString& name, bool fallback) {
     const auto value = readValue(section, name);
     if (!value)
         return fallback;
@@ -119,10 +112,11 @@ bool ReadBool(const QString& section, const QString& name, bool fallback)
     return isNumber ? number == 1 : fallback;
 }
 
-void WriteBool(const QString& section, const QString& name, bool value) { writeValue(section, name, value ? 1 : 0); }
+void WriteBool(const QString& section, const QString& name, bool value) {
+    writeValue(section, name, value ? 1 : 0);
+}
 
-QStringList ListValueNames(const QString& section)
-{
+QStringList ListValueNames(const QString& section) {
     if (section.isEmpty())
         return {};
     auto store = openStore();
@@ -134,8 +128,7 @@ QStringList ListValueNames(const QString& section)
     return store->childKeys();
 }
 
-void DeleteSection(const QString& section)
-{
+void DeleteSection(const QString& section) {
     if (section.isEmpty())
         return;
     auto store = openStore();

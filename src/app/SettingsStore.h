@@ -7,9 +7,9 @@
 // On Linux the store is an INI file, ~/.config/Kelvora/Kelvora.ini; on Windows the registry key
 // HKEY_CURRENT_USER\Software\Kelvora with one sub-key per section.
 
-#include <QString>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QStringList>
 
 namespace kv::settings {

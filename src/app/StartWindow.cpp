@@ -26,8 +26,7 @@ const QString section = QStringLiteral("StartForm");
 const QString settingsSection = QStringLiteral("Settings");
 }  // namespace
 
-StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWidget* parent) : QDialog(parent)
-{
+StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("StartForm"));
     setWindowTitle(QStringLiteral("Kelvora"));
 
@@ -128,8 +127,7 @@ StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWid
     setGeometry(bounds);
 }
 
-StartWindow::~StartWindow()
-{
+StartWindow::~StartWindow() {
     settings::WriteBool(settingsSection, QStringLiteral("AutoLoad"), m_autoLoad->isChecked());
     const QRect bounds = geometry();
     settings::WriteInteger(section, QStringLiteral("Left"), bounds.left());
@@ -138,14 +136,12 @@ StartWindow::~StartWindow()
     settings::WriteInteger(section, QStringLiteral("Height"), bounds.height());
 }
 
-void StartWindow::finish(Choice choice)
-{
+void StartWindow::finish(Choice choice) {
     m_choice = choice;
     done(choice == Choice::Nothing ? QDialog::Rejected : QDialog::Accepted);
 }
 
-StartWindow::Choice StartWindow::run()
-{
+StartWindow::Choice StartWindow::run() {
     m_choice = Choice::Nothing;
     exec();
     return m_choice;

@@ -1,16 +1,17 @@
 #include "app/StatusPanels.h"
 
+#include "app/LockKeys.h"
 #include "app/WindowRules.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 
 namespace kv {
 
-StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar)
-{
+StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar) {
     for (int i = 0; i < count; ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -27,15 +28,36 @@ StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar)
         setText(i, QString());
     }
     qApp->installEventFilter(this);
+
+    // The lock lights change outside the program too, so they are looked at while it runs.
+    if (readLockKeys()) {
+        auto* timer = new QTimer(this);
+        timer->setInterval(300);
+        connect(timer, &QTimer::timeout, this, &StatusPanels::refreshLockKeys);
+        timer->start();
+        refreshLockKeys();
+    }
 }
 
-QLabel* StatusPanels::panel(int index) const
-{
+void StatusPanels::refreshLockKeys() {
+    const std::optional<LockKeys> keys = readLockKeys();
+    if (!keys)
+        return;
+    const auto show = [this](int index, bool on, const char* text) {
+        const QString wanted = on ? QString::fromLatin1(text) : QString();
+        if (this->text(index) != wanted)
+            setText(index, wanted);
+    };
+    show(6, keys->num, "NUM");
+    show(7, keys->caps, "CAPS");
+    show(8, keys->scroll, "SCR");
+}
+
+QLabel* StatusPanels::panel(int index) const {
     return index >= 0 && index < count ? m_panels[index] : nullptr;
 }
 
-void StatusPanels::setText(int index, const QString& text)
-{
+void StatusPanels::setText(int index, const QString& text) {
     QLabel* label = panel(index);
     if (!label)
         return;
@@ -44,20 +66,17 @@ void StatusPanels::setText(int index, const QString& text)
                          2 * label->frameWidth());
 }
 
-QString StatusPanels::text(int index) const
-{
+QString StatusPanels::text(int index) const {
     QLabel* label = panel(index);
     return label ? label->text() : QString();
 }
 
-void StatusPanels::clearDocumentPanels()
-{
+void StatusPanels::clearDocumentPanels() {
     for (int i = 0; i < 6; ++i)
         setText(i, QString());
 }
 
-bool StatusPanels::eventFilter(QObject* watched, QEvent* event)
-{
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
     // A key press passes the filter once for each widget it propagates to; count the first.
     if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -3,8 +3,9 @@
 // read-only or modified state; panels 6 to 9 are the NUM, CAPS, SCR and INS indicators. Each
 // panel centres its text and is as wide as the text plus 8 pixels, at least 50.
 //
-// Qt cannot read the keyboard's lock lights, so NUM, CAPS and SCR stay empty; INS follows the
-// Insert key pressed in this program (overwrite mode of the editor).
+// NUM, CAPS and SCR follow the keyboard's lock lights where the platform can tell them (X11,
+// Windows; they stay empty on Wayland); INS follows the Insert key pressed in this program
+// (the editor's overwrite mode), as there is no system-wide Insert toggle outside Windows.
 
 #include <QObject>
 
@@ -35,6 +36,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void refreshLockKeys();
+
     std::array<QLabel*, count> m_panels{};
     bool m_insertMode = false;
 };

@@ -19,8 +19,7 @@ const QStringList toolGroups[] = {
     {QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("mtpaint"), QStringLiteral("gpaint")},
 };
 
-QString desktopName(const QString& program, const QStringList& desktopDirs)
-{
+QString desktopName(const QString& program, const QStringList& desktopDirs) {
     for (const QString& dir : desktopDirs) {
         QFile entry(QDir(dir).filePath(program + QStringLiteral(".desktop")));
         if (!entry.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -34,8 +33,7 @@ QString desktopName(const QString& program, const QStringList& desktopDirs)
 
 }  // namespace
 
-QList<SystemTool> findSystemTools(const QStringList& searchPath, const QStringList& desktopDirs)
-{
+QList<SystemTool> findSystemTools(const QStringList& searchPath, const QStringList& desktopDirs) {
     QStringList dirs = desktopDirs;
     if (dirs.isEmpty())
         dirs = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
@@ -53,8 +51,7 @@ QList<SystemTool> findSystemTools(const QStringList& searchPath, const QStringLi
     return tools;
 }
 
-bool launchSystemTool(const SystemTool& tool)
-{
+bool launchSystemTool(const SystemTool& tool) {
     return QProcess::startDetached(tool.path, {}, QFileInfo(tool.path).absolutePath());
 }
 

@@ -11,10 +11,11 @@
 
 namespace kv {
 
-bool TrayIcon::isAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::isAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
-TrayIcon::TrayIcon(MainActions& actions, const QList<QAction*>& tools, QObject* parent) : QObject(parent)
-{
+TrayIcon::TrayIcon(MainActions& actions, const QList<QAction*>& tools, QObject* parent) : QObject(parent) {
     m_menu = new QMenu;
     m_menu->addAction(actions.show);
     m_menu->addSeparator();
@@ -41,10 +42,18 @@ TrayIcon::TrayIcon(MainActions& actions, const QList<QAction*>& tools, QObject* 
     });
 }
 
-TrayIcon::~TrayIcon() { delete m_menu; }
+TrayIcon::~TrayIcon() {
+    delete m_menu;
+}
 
-void TrayIcon::setVisible(bool visible) { m_icon->setVisible(visible); }
-void TrayIcon::setToolTip(const QString& text) { m_icon->setToolTip(text); }
-bool TrayIcon::isVisible() const { return m_icon->isVisible(); }
+void TrayIcon::setVisible(bool visible) {
+    m_icon->setVisible(visible);
+}
+void TrayIcon::setToolTip(const QString& text) {
+    m_icon->setToolTip(text);
+}
+bool TrayIcon::isVisible() const {
+    return m_icon->isVisible();
+}
 
 }  // namespace kv

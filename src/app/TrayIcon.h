@@ -1,6 +1,6 @@
 #pragma once
-// The tray icon with its menu (Show, Tools with the system tools, Tray Icon, About, Exit). Exists only where the desktop
-// offers a system tray; elsewhere the Tray Icon command is disabled.
+// The tray icon with its menu (Show, Tools with the system tools, Tray Icon, About, Exit). Exists only where the
+// desktop offers a system tray; elsewhere the Tray Icon command is disabled.
 
 #include <QList>
 #include <QObject>

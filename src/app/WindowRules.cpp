@@ -4,8 +4,7 @@
 
 namespace kv::rules {
 
-QRect placeWindow(const StoredBounds& stored, const QRect& screen)
-{
+QRect placeWindow(const StoredBounds& stored, const QRect& screen) {
     const int sw = screen.width();
     const int sh = screen.height();
     if (stored.left == -1)
@@ -21,15 +20,15 @@ QRect placeWindow(const StoredBounds& stored, const QRect& screen)
     return QRect(left, top, width, height);
 }
 
-int filePanelWidth(int stored) { return stored == 0 ? 220 : stored; }
+int filePanelWidth(int stored) {
+    return stored == 0 ? 220 : stored;
+}
 
-FixedPane initialFixedPane(int editHeight, int attachHeight)
-{
+FixedPane initialFixedPane(int editHeight, int attachHeight) {
     return editHeight < attachHeight ? FixedPane::Editor : FixedPane::Attachments;
 }
 
-FixedPane fixedPaneAfterDrag(FixedPane current, int editHeight, int attachHeight)
-{
+FixedPane fixedPaneAfterDrag(FixedPane current, int editHeight, int attachHeight) {
     if (current == FixedPane::Attachments && attachHeight > editHeight)
         return FixedPane::Editor;
     if (current == FixedPane::Editor && editHeight > attachHeight)
@@ -37,6 +36,8 @@ FixedPane fixedPaneAfterDrag(FixedPane current, int editHeight, int attachHeight
     return current;
 }
 
-int statusPanelWidth(int textWidth) { return std::max(50, textWidth + 8); }
+int statusPanelWidth(int textWidth) {
+    return std::max(50, textWidth + 8);
+}
 
 }  // namespace kv::rules

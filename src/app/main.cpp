@@ -12,8 +12,7 @@
 
 #include <QStyle>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     kv::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));

@@ -11,10 +11,18 @@ target_sources(kvcore PRIVATE
   app/SettingsStore.cpp app/SettingsStore.h
   app/SystemTools.cpp app/SystemTools.h
   app/WindowRules.cpp app/WindowRules.h)
+# The lock-key indicators of the status bar read the X11 keyboard extension where there is one.
+find_package(X11)
+if(X11_FOUND)
+  target_link_libraries(kvui PUBLIC X11::X11)
+  set_property(SOURCE app/LockKeys.cpp APPEND PROPERTY COMPILE_DEFINITIONS KV_HAVE_X11)
+endif()
+
 target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
   app/Application.cpp app/Application.h
   app/FileCommands.cpp app/FileCommands.h
+  app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h
   app/MainLayout.cpp app/MainLayout.h
   app/MainMenus.cpp app/MainMenus.h

@@ -17,8 +17,7 @@ namespace {
 const QString section = QStringLiteral("Settings");
 const QString valueName = QStringLiteral("Language");
 
-bool apply(const QString& name)
-{
+bool apply(const QString& name) {
     Translator& translator = Translator::instance();
     if (Status selected = translator.selectLanguage(name); !selected) {
         std::fprintf(stderr, "%s\n", qPrintable(selected.error().message));
@@ -33,8 +32,7 @@ bool apply(const QString& name)
 }
 }  // namespace
 
-LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_menu(menu)
-{
+LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_menu(menu) {
     m_group = new QActionGroup(this);
     m_group->setExclusive(true);
     int index = 0;
@@ -50,15 +48,13 @@ LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_me
     markCurrent();
 }
 
-void LanguageMenu::markCurrent()
-{
+void LanguageMenu::markCurrent() {
     const QString current = Translator::instance().currentLanguage();
     for (QAction* item : m_group->actions())
         item->setChecked(item->text() == current);
 }
 
-void LanguageMenu::applyStoredLanguage()
-{
+void LanguageMenu::applyStoredLanguage() {
     const QString stored = settings::ReadString(section, valueName, {});
     const QString english = QString::fromUtf8(defaultLanguage().name);
     if (stored.isEmpty()) {
@@ -69,8 +65,7 @@ void LanguageMenu::applyStoredLanguage()
     }
 }
 
-bool LanguageMenu::chooseLanguage(const QString& name)
-{
+bool LanguageMenu::chooseLanguage(const QString& name) {
     if (!findLanguage(name))
         return apply(name);  // reports "Invalid language: ..."
     settings::WriteString(section, valueName, name);

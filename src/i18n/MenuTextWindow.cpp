@@ -10,8 +10,7 @@
 
 namespace kv::i18n {
 
-QString menuText(const QMenu* menu)
-{
+QString menuText(const QMenu* menu) {
     QString text = asTitle(menu->title()) + QStringLiteral("\n\n");
     for (const QAction* item : menu->actions()) {
         text += asTitle(item->text());
@@ -24,8 +23,7 @@ QString menuText(const QMenu* menu)
     return text;
 }
 
-MenuTextWindow::MenuTextWindow(const QList<QMenu*>& menus, QWidget* parent) : QDialog(parent)
-{
+MenuTextWindow::MenuTextWindow(const QList<QMenu*>& menus, QWidget* parent) : QDialog(parent) {
     setWindowTitle(text("shell.menuTexts"));
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);

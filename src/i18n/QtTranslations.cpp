@@ -9,17 +9,17 @@
 
 namespace kv::i18n {
 namespace {
-std::unique_ptr<QTranslator>& installed()
-{
+std::unique_ptr<QTranslator>& installed() {
     static std::unique_ptr<QTranslator> translator;
     return translator;
 }
 }  // namespace
 
-QString qtLocaleName(const QString& folder) { return folder; }
+QString qtLocaleName(const QString& folder) {
+    return folder;
+}
 
-bool installQtTranslation(const QString& folder)
-{
+bool installQtTranslation(const QString& folder) {
     if (auto& old = installed()) {
         QCoreApplication::removeTranslator(old.get());
         old.reset();

@@ -10,8 +10,7 @@
 namespace kv::i18n {
 namespace {
 
-QString unescape(QStringView raw)
-{
+QString unescape(QStringView raw) {
     QString out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -27,35 +26,30 @@ QString unescape(QStringView raw)
 
 }  // namespace
 
-Translator& Translator::instance()
-{
+Translator& Translator::instance() {
     static Translator translator;
     return translator;
 }
 
-Translator::Translator()
-{
+Translator::Translator() {
     setDataDir(defaultDataDir());
 }
 
-QString Translator::defaultDataDir()
-{
+QString Translator::defaultDataDir() {
     const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
     if (QCoreApplication::instance() && QDir(beside).exists())
         return beside;
     return QStringLiteral(KV_SOURCE_DATA_DIR "/lang");
 }
 
-void Translator::setDataDir(const QString& dir)
-{
+void Translator::setDataDir(const QString& dir) {
     m_dataDir = dir;
     m_english = loadFolder(QString::fromLatin1(defaultLanguage().folder));
     const LanguageInfo* current = findLanguage(m_current);
     m_texts = current ? loadFolder(QString::fromLatin1(current->folder)) : QHash<QString, QString>();
 }
 
-QHash<QString, QString> Translator::loadFolder(const QString& folder) const
-{
+QHash<QString, QString> Translator::loadFolder(const QString& folder) const {
     QHash<QString, QString> texts;
     const QDir dir(m_dataDir + u'/' + folder);
     const QStringList files = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
@@ -78,8 +72,7 @@ QHash<QString, QString> Translator::loadFolder(const QString& folder) const
     return texts;
 }
 
-Status Translator::selectLanguage(const QString& name)
-{
+Status Translator::selectLanguage(const QString& name) {
     const LanguageInfo* language = findLanguage(name);
     if (!language)
         return makeError(InvalidArgument, QStringLiteral("Invalid language: ") + name);
@@ -89,14 +82,12 @@ Status Translator::selectLanguage(const QString& name)
     return {};
 }
 
-int Translator::currentCharset() const
-{
+int Translator::currentCharset() const {
     const LanguageInfo* language = findLanguage(m_current);
     return language ? language->charset : 0;
 }
 
-QString Translator::text(const QString& key) const
-{
+QString Translator::text(const QString& key) const {
     if (auto it = m_texts.constFind(key); it != m_texts.cend() && !it->isEmpty())
         return *it;
     if (auto it = m_english.constFind(key); it != m_english.cend())
@@ -104,16 +95,23 @@ QString Translator::text(const QString& key) const
     return key;
 }
 
-bool Translator::contains(const QString& key) const { return m_english.contains(key); }
+bool Translator::contains(const QString& key) const {
+    return m_english.contains(key);
+}
 
-QString own(int index) { return Translator::instance().text(QStringLiteral("own.") + QString::number(index)); }
+QString own(int index) {
+    return Translator::instance().text(QStringLiteral("own.") + QString::number(index));
+}
 
-QString cmd(int index) { return Translator::instance().text(QStringLiteral("cmd.") + QString::number(index)); }
+QString cmd(int index) {
+    return Translator::instance().text(QStringLiteral("cmd.") + QString::number(index));
+}
 
-QString text(const char* key) { return Translator::instance().text(QString::fromLatin1(key)); }
+QString text(const char* key) {
+    return Translator::instance().text(QString::fromLatin1(key));
+}
 
-QString asTitle(QString caption)
-{
+QString asTitle(QString caption) {
     // Languages without Latin letters mark the access key in brackets ("文件(&F)"); it goes with them.
     static const QRegularExpression bracketedKey(QStringLiteral("\\s*\\(&[^)]\\)"));
     caption.remove(bracketedKey);

@@ -17,8 +17,7 @@ namespace kv {
 using i18n::cmd;
 using i18n::own;
 
-NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent)
-{
+NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(own(5));
     m_noPassword = new QCheckBox(own(8), this);
     m_noPassword->setChecked(true);
@@ -60,15 +59,13 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent)
     updateState();
 }
 
-NewPasswordDialog::~NewPasswordDialog()
-{
+NewPasswordDialog::~NewPasswordDialog() {
     // The typed password does not outlive the dialog in the fields' buffers.
     m_password->clear();
     m_repeat->clear();
 }
 
-void NewPasswordDialog::updateState()
-{
+void NewPasswordDialog::updateState() {
     const bool none = m_noPassword->isChecked();
     m_password->setEnabled(!none);
     m_repeat->setEnabled(!none);
@@ -77,8 +74,7 @@ void NewPasswordDialog::updateState()
     okButton()->setEnabled(none || typed);
 }
 
-void NewPasswordDialog::mousePressEvent(QMouseEvent* event)
-{
+void NewPasswordDialog::mousePressEvent(QMouseEvent* event) {
     // A disabled field gets no mouse events of its own; they arrive here.
     const QPoint at = m_password->parentWidget()->mapFrom(this, event->position().toPoint());
     if (m_noPassword->isChecked() && m_password->geometry().contains(at)) {
@@ -89,8 +85,7 @@ void NewPasswordDialog::mousePressEvent(QMouseEvent* event)
     QDialog::mousePressEvent(event);
 }
 
-NewPassword NewPasswordDialog::choice() const
-{
+NewPassword NewPasswordDialog::choice() const {
     NewPassword result;
     if (!m_noPassword->isChecked())
         result.password = m_password->text();
@@ -98,8 +93,7 @@ NewPassword NewPasswordDialog::choice() const
     return result;
 }
 
-std::optional<NewPassword> NewPasswordDialog::ask(QWidget* parent)
-{
+std::optional<NewPassword> NewPasswordDialog::ask(QWidget* parent) {
     NewPasswordDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -18,8 +18,7 @@ namespace kv {
 using i18n::cmd;
 using i18n::own;
 
-PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, QWidget* parent) : QDialog(parent)
-{
+PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, QWidget* parent) : QDialog(parent) {
     setWindowTitle(own(5));
     m_path = new ElidedPathLabel(this);
     m_path->setPath(path);
@@ -60,9 +59,8 @@ PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, Q
     connect(m_buttons, &QDialogButtonBox::accepted, this, [this] { finishWith(Outcome::Password); });
     connect(m_buttons, &QDialogButtonBox::rejected, this, [this] { finishWith(Outcome::Cancelled); });
     connect(m_password, &QLineEdit::textChanged, this, &PasswordPrompt::updateState);
-    connect(m_password, &QLineEdit::returnPressed, this, [this] {
-        finishWith(okButton()->isEnabled() ? Outcome::Password : Outcome::Cancelled);
-    });
+    connect(m_password, &QLineEdit::returnPressed, this,
+            [this] { finishWith(okButton()->isEnabled() ? Outcome::Password : Outcome::Cancelled); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_other);
@@ -75,14 +73,19 @@ PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, Q
     updateState();
 }
 
-PasswordPrompt::~PasswordPrompt() { m_password->clear(); }
+PasswordPrompt::~PasswordPrompt() {
+    m_password->clear();
+}
 
-QString PasswordPrompt::password() const { return m_password->text(); }
+QString PasswordPrompt::password() const {
+    return m_password->text();
+}
 
-void PasswordPrompt::updateState() { okButton()->setEnabled(!m_password->text().isEmpty()); }
+void PasswordPrompt::updateState() {
+    okButton()->setEnabled(!m_password->text().isEmpty());
+}
 
-void PasswordPrompt::finishWith(Outcome outcome)
-{
+void PasswordPrompt::finishWith(Outcome outcome) {
     m_outcome = outcome;
     if (outcome == Outcome::Password)
         accept();
@@ -90,8 +93,7 @@ void PasswordPrompt::finishWith(Outcome outcome)
         reject();
 }
 
-PasswordPrompt::Outcome PasswordPrompt::run()
-{
+PasswordPrompt::Outcome PasswordPrompt::run() {
     m_outcome = Outcome::Cancelled;
     exec();
     return m_outcome;

@@ -2,8 +2,7 @@
 
 namespace kv {
 
-QString ShortenPath(const QString& path, const std::function<bool(const QString&)>& fits, QChar separator)
-{
+QString ShortenPath(const QString& path, const std::function<bool(const QString&)>& fits, QChar separator) {
     const QString ellipsisFolder = QStringLiteral("...") + separator;
     QString drive;
     QString rest = path;

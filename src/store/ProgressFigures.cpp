@@ -6,15 +6,13 @@
 
 namespace kv::progress {
 
-int percent(qint64 position, qint64 maximum)
-{
+int percent(qint64 position, qint64 maximum) {
     if (position == 0 || maximum == 0)
         return 0;
     return static_cast<int>(std::lround(static_cast<double>(position) / static_cast<double>(maximum) * 100.0));
 }
 
-qint64 remainingMs(qint64 elapsedMs, qint64 position, qint64 maximum)
-{
+qint64 remainingMs(qint64 elapsedMs, qint64 position, qint64 maximum) {
     if (position == 0 || position == maximum || maximum == 0)
         return 0;
     const double ratio = static_cast<double>(maximum) / static_cast<double>(position);
@@ -22,18 +20,18 @@ qint64 remainingMs(qint64 elapsedMs, qint64 position, qint64 maximum)
     return remaining < 0 ? 0 : static_cast<qint64>(remaining);
 }
 
-int overallValue(int step, int itemPercent) { return (step - 1) * 100 + itemPercent; }
+int overallValue(int step, int itemPercent) {
+    return (step - 1) * 100 + itemPercent;
+}
 
-int overallPercent(int steps, int step, int itemPercent)
-{
+int overallPercent(int steps, int step, int itemPercent) {
     if (steps < 1)
         return itemPercent;
     const double value = (step - 1) / static_cast<double>(steps) * 100.0 + (100.0 / steps) * itemPercent / 100.0;
     return static_cast<int>(std::lround(value));
 }
 
-QString durationText(qint64 ms, QChar separator)
-{
+QString durationText(qint64 ms, QChar separator) {
     const qint64 totalSeconds = ms < 0 ? 0 : ms / 1000;
     const qint64 hours = totalSeconds / 3600;
     const qint64 minutes = totalSeconds / 60 % 60;
@@ -43,8 +41,7 @@ QString durationText(qint64 ms, QChar separator)
     return hourText + separator + two(minutes) + separator + two(seconds);
 }
 
-QChar localeTimeSeparator()
-{
+QChar localeTimeSeparator() {
     // The first character of the short time format that is not a field letter or a blank.
     const QString format = QLocale().timeFormat(QLocale::ShortFormat);
     for (const QChar c : format)

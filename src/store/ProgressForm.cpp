@@ -21,16 +21,14 @@ ProgressForm* shownForm = nullptr;
 
 // Qt's bars hold int; 64-bit positions are scaled into 0 .. barScale.
 constexpr int barScale = 1'000'000;
-int scaled(qint64 position, qint64 maximum)
-{
+int scaled(qint64 position, qint64 maximum) {
     if (maximum <= 0)
         return 0;
     return static_cast<int>(static_cast<double>(std::clamp(position, qint64(0), maximum)) / maximum * barScale);
 }
 }  // namespace
 
-std::unique_ptr<ProgressForm> ProgressForm::create(QWidget* owner, const QString& title)
-{
+std::unique_ptr<ProgressForm> ProgressForm::create(QWidget* owner, const QString& title) {
     if (shownForm)
         return nullptr;
     std::unique_ptr<ProgressForm> form(new ProgressForm(owner, title));
@@ -39,10 +37,11 @@ std::unique_ptr<ProgressForm> ProgressForm::create(QWidget* owner, const QString
     return form;
 }
 
-bool ProgressForm::isShown() { return shownForm != nullptr; }
+bool ProgressForm::isShown() {
+    return shownForm != nullptr;
+}
 
-ProgressForm::ProgressForm(QWidget* owner, const QString& title) : QDialog(owner)
-{
+ProgressForm::ProgressForm(QWidget* owner, const QString& title) : QDialog(owner) {
     shownForm = this;
     setWindowTitle(title);
     setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
@@ -103,8 +102,7 @@ ProgressForm::ProgressForm(QWidget* owner, const QString& title) : QDialog(owner
     refresh();
 }
 
-ProgressForm::~ProgressForm()
-{
+ProgressForm::~ProgressForm() {
     if (shownForm == this)
         shownForm = nullptr;
     // The owner takes the focus back once the work is done.
@@ -114,27 +112,28 @@ ProgressForm::~ProgressForm()
     }
 }
 
-void ProgressForm::retranslate()
-{
+void ProgressForm::retranslate() {
     m_cancel->setText(i18n::cmd(300));
     m_overallCaption->setText(i18n::own(139));
     m_elapsedCaption->setText(i18n::text("shell.elapsedTime"));
     m_remainingCaption->setText(i18n::text("shell.remainingTime"));
 }
 
-void ProgressForm::closeEvent(QCloseEvent* event)
-{
+void ProgressForm::closeEvent(QCloseEvent* event) {
     // Closing the window asks the work to stop; the work closes the window when it has.
     m_cancelled = true;
     event->ignore();
 }
 
-void ProgressForm::reject() { m_cancelled = true; }
+void ProgressForm::reject() {
+    m_cancelled = true;
+}
 
-qint64 ProgressForm::elapsedMs() const { return m_elapsedOverride >= 0 ? m_elapsedOverride : m_clock.elapsed(); }
+qint64 ProgressForm::elapsedMs() const {
+    return m_elapsedOverride >= 0 ? m_elapsedOverride : m_clock.elapsed();
+}
 
-void ProgressForm::startItem(const QString& label)
-{
+void ProgressForm::startItem(const QString& label) {
     m_clock.restart();
     m_cancelled = false;
     m_maximum = 0;
@@ -143,21 +142,18 @@ void ProgressForm::startItem(const QString& label)
     refresh();
 }
 
-void ProgressForm::setMaximum(qint64 maximum)
-{
+void ProgressForm::setMaximum(qint64 maximum) {
     m_maximum = std::max<qint64>(maximum, 0);
     refresh();
 }
 
-void ProgressForm::setPosition(qint64 position)
-{
+void ProgressForm::setPosition(qint64 position) {
     m_position = position;
     refresh();
     QCoreApplication::processEvents();
 }
 
-void ProgressForm::setSteps(int steps)
-{
+void ProgressForm::setSteps(int steps) {
     m_steps = steps;
     if (steps < 2)
         return;
@@ -168,29 +164,26 @@ void ProgressForm::setSteps(int steps)
     refresh();
 }
 
-void ProgressForm::setStep(int step)
-{
+void ProgressForm::setStep(int step) {
     m_step = std::max(step, 1);
     m_overallBar->setValue((m_step - 1) * 100);
     refresh();
 }
 
-void ProgressForm::setMarquee(bool on)
-{
+void ProgressForm::setMarquee(bool on) {
     m_marquee = on;
     if (on)
         m_bar->setRange(0, 0);  // Qt's moving bar
     else
         m_bar->setRange(0, barScale);
-    for (QWidget* part : {static_cast<QWidget*>(m_percent), static_cast<QWidget*>(m_elapsedCaption),
-                          static_cast<QWidget*>(m_elapsed), static_cast<QWidget*>(m_remainingCaption),
-                          static_cast<QWidget*>(m_remaining)})
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_percent), static_cast<QWidget*>(m_elapsedCaption), static_cast<QWidget*>(m_elapsed),
+          static_cast<QWidget*>(m_remainingCaption), static_cast<QWidget*>(m_remaining)})
         part->setVisible(!on);
     refresh();
 }
 
-void ProgressForm::refresh()
-{
+void ProgressForm::refresh() {
     const int itemPercent = progress::percent(m_position, m_maximum);
     if (!m_marquee)
         m_bar->setValue(scaled(m_position, m_maximum));
@@ -205,10 +198,20 @@ void ProgressForm::refresh()
     }
 }
 
-QString ProgressForm::percentText() const { return m_percent->text(); }
-QString ProgressForm::elapsedText() const { return m_elapsed->text(); }
-QString ProgressForm::remainingText() const { return m_remaining->text(); }
-QString ProgressForm::overallPercentText() const { return m_overallPercent->text(); }
-bool ProgressForm::overallVisible() const { return !m_overallBar->isHidden(); }
+QString ProgressForm::percentText() const {
+    return m_percent->text();
+}
+QString ProgressForm::elapsedText() const {
+    return m_elapsed->text();
+}
+QString ProgressForm::remainingText() const {
+    return m_remaining->text();
+}
+QString ProgressForm::overallPercentText() const {
+    return m_overallPercent->text();
+}
+bool ProgressForm::overallVisible() const {
+    return !m_overallBar->isHidden();
+}
 
 }  // namespace kv

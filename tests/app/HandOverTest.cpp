@@ -18,8 +18,7 @@ namespace {
 
 class HandOverTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_file = m_dir.file(QStringLiteral("kb.kvr"));
         KnowledgeBase kb;
         OpenPrompts prompts;
@@ -42,8 +41,7 @@ protected:
         ASSERT_TRUE(InstanceChannel::IsOpenElsewhere(m_file));
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         m_first.terminate();
         if (!m_first.waitForFinished(5000))
             m_first.kill();
@@ -51,8 +49,7 @@ protected:
     }
 
     // Reads the first process's output until `text` shows up (or 20 s pass).
-    bool waitForOutput(const char* text)
-    {
+    bool waitForOutput(const char* text) {
         QElapsedTimer clock;
         clock.start();
         while (!m_output.contains(text) && clock.elapsed() < 20000) {
@@ -65,8 +62,7 @@ protected:
     }
 
     // Starts the second process and waits for it to end; its exit code.
-    int runSecond(const QStringList& args)
-    {
+    int runSecond(const QStringList& args) {
         m_second.start(QStringLiteral(KELVORA_PATH), args);
         if (!m_second.waitForFinished(20000)) {
             m_second.kill();
@@ -84,16 +80,14 @@ protected:
 
 }  // namespace
 
-TEST_F(HandOverTest, SecondInstanceHandsOverTheNodeIdAndEnds)
-{
+TEST_F(HandOverTest, SecondInstanceHandsOverTheNodeIdAndEnds) {
     EXPECT_EQ(runSecond({QStringLiteral("-ID42"), m_file}), 0);
     EXPECT_TRUE(waitForOutput("hand-over received: node 42")) << m_output.toStdString();
     // The second process created no window: it never reached its own start-up.
     EXPECT_FALSE(m_second.readAll().contains("start-up done"));
 }
 
-TEST_F(HandOverTest, LowerCaseIdSwitchIsNotSeenEarly)
-{
+TEST_F(HandOverTest, LowerCaseIdSwitchIsNotSeenEarly) {
     // "-id" alone is shorter than 4 characters: the running instance only comes to the front.
     EXPECT_EQ(runSecond({QStringLiteral("-id"), QStringLiteral("42"), QStringLiteral("-file"), m_file}), 0);
     EXPECT_TRUE(waitForOutput("hand-over received: node 0")) << m_output.toStdString();

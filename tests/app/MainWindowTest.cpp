@@ -30,13 +30,11 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() { settings::setStoreFile(m_dir.file(QStringLiteral("settings.ini"))); }
-    ~MainWindowTest() override
-    {
+    ~MainWindowTest() override {
         (void)i18n::Translator::instance().selectLanguage(QStringLiteral("English (US)"));
         settings::setStoreFile({});
     }
-    QString makeKnowledgeBase(const char* name)
-    {
+    QString makeKnowledgeBase(const char* name) {
         const QString path = m_dir.file(QString::fromLatin1(name));
         KnowledgeBase kb;
         OpenPrompts prompts;
@@ -46,8 +44,7 @@ protected:
         return path;
     }
     // Answers the next modal dialog or message box with `accept`.
-    static void answerNextModal(bool accept)
-    {
+    static void answerNextModal(bool accept) {
         QTimer::singleShot(0, [accept] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -59,11 +56,10 @@ protected:
 
 }  // namespace
 
-TEST_F(MainWindowTest, MenusPanesAndStatusPanels)
-{
+TEST_F(MainWindowTest, MenusPanesAndStatusPanels) {
     MainWindow window;
-    const char* titles[] = {"&File", "Structure", "Document", "&Edit", "&View", "&Insert", "Styles",
-                            "F&ormat", "&Paragraph", "&Table", "Too&ls", "Attachments", "Language", "&Help"};
+    const char* titles[] = {"&File",   "Structure",  "Document", "&Edit",  "&View",       "&Insert",  "Styles",
+                            "F&ormat", "&Paragraph", "&Table",   "Too&ls", "Attachments", "Language", "&Help"};
     for (int i = 0; i < menuCount; ++i)
         EXPECT_EQ(window.menu(static_cast<MenuId>(i))->title(), QString::fromLatin1(titles[i]));
     QMenu* file = window.menu(MenuId::File);
@@ -85,24 +81,21 @@ TEST_F(MainWindowTest, MenusPanesAndStatusPanels)
     EXPECT_EQ(window.panelText(2), QStringLiteral("A rather long status text"));
     auto* panel = window.findChild<QLabel*>(QStringLiteral("StatusPanel2"));
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->width() - 2 * panel->frameWidth(),
-              panel->fontMetrics().horizontalAdvance(panel->text()) + 8);
+    EXPECT_EQ(panel->width() - 2 * panel->frameWidth(), panel->fontMetrics().horizontalAdvance(panel->text()) + 8);
     window.setPanelText(3, QString());
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->width() -
                   2 * window.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->frameWidth(),
               50);
 }
 
-TEST_F(MainWindowTest, FirstStartCoversEightyPercentOfTheScreen)
-{
+TEST_F(MainWindowTest, FirstStartCoversEightyPercentOfTheScreen) {
     MainWindow window;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(window.geometry().width(), screen.width() / 100 * 80);
     EXPECT_EQ(window.geometry().left(), screen.left() + screen.width() / 100 * 10);
 }
 
-TEST_F(MainWindowTest, LanguageSwitchRecaptionsOpenWindow)
-{
+TEST_F(MainWindowTest, LanguageSwitchRecaptionsOpenWindow) {
     MainWindow window;
     ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("German")));
     EXPECT_EQ(settings::ReadString(QStringLiteral("Settings"), QStringLiteral("Language"), {}),
@@ -125,16 +118,14 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsOpenWindow)
     EXPECT_EQ(window.menu(MenuId::File)->title(), QStringLiteral("&File"));
 }
 
-TEST_F(MainWindowTest, MenuTextWindowListsCaptionsAndDescriptions)
-{
+TEST_F(MainWindowTest, MenuTextWindowListsCaptionsAndDescriptions) {
     MainWindow window;
     const QString text = i18n::menuText(window.menu(MenuId::File));
     EXPECT_TRUE(text.startsWith(QStringLiteral("File\n\nNew\nCreate a new file\n\nOpen...\nOpen another file\n\n")))
         << text.toStdString();
 }
 
-TEST_F(MainWindowTest, OpenAndCloseCallTheHooks)
-{
+TEST_F(MainWindowTest, OpenAndCloseCallTheHooks) {
     const QString path = makeKnowledgeBase("kb.kvr");
     MainWindow window;
     QSignalSpy opened(&window, &MainWindow::knowledgeBaseOpened);
@@ -164,8 +155,7 @@ TEST_F(MainWindowTest, OpenAndCloseCallTheHooks)
     EXPECT_EQ(goTo.takeFirst().at(0).toString(), QStringLiteral("12"));
 }
 
-TEST_F(MainWindowTest, CreatingAskedByDialog)
-{
+TEST_F(MainWindowTest, CreatingAskedByDialog) {
     MainWindow window;
     const QString path = m_dir.file(QStringLiteral("new.kvr"));
     // Cancelled: no file, no message.
@@ -179,8 +169,7 @@ TEST_F(MainWindowTest, CreatingAskedByDialog)
     EXPECT_TRUE(window.knowledgeBase().isOpen());
 }
 
-TEST_F(MainWindowTest, OpenByNameAddsToRecentList)
-{
+TEST_F(MainWindowTest, OpenByNameAddsToRecentList) {
     const QString a = makeKnowledgeBase("a.kvr");
     const QString b = makeKnowledgeBase("b.kvr");
     MainWindow window;
@@ -196,8 +185,7 @@ TEST_F(MainWindowTest, OpenByNameAddsToRecentList)
     EXPECT_EQ(recent::read(), (QStringList{a, b}));
 }
 
-TEST_F(MainWindowTest, DeferredStartUp)
-{
+TEST_F(MainWindowTest, DeferredStartUp) {
     const QString a = makeKnowledgeBase("a.kvr");
     const QString b = makeKnowledgeBase("b.kvr");
     settings::WriteBool(QStringLiteral("Settings"), QStringLiteral("StartDlg"), false);
@@ -214,7 +202,8 @@ TEST_F(MainWindowTest, DeferredStartUp)
         recent::clear();
         MainWindow window;
         QSignalSpy goTo(&window, &MainWindow::goToNode);
-        window.fileCommands().runDeferredStartup({QStringLiteral("-id"), QStringLiteral("42"), QStringLiteral("-file"), a});
+        window.fileCommands().runDeferredStartup(
+            {QStringLiteral("-id"), QStringLiteral("42"), QStringLiteral("-file"), a});
         EXPECT_EQ(window.knowledgeBase().path(), a);
         ASSERT_EQ(goTo.count(), 1);
         EXPECT_EQ(goTo.at(0).at(0).toString(), QStringLiteral("42"));
@@ -239,8 +228,7 @@ TEST_F(MainWindowTest, DeferredStartUp)
     }
 }
 
-TEST_F(MainWindowTest, RefusesToCloseWhileProgressIsShown)
-{
+TEST_F(MainWindowTest, RefusesToCloseWhileProgressIsShown) {
     const QString path = makeKnowledgeBase("kb.kvr");
     MainWindow window;
     window.show();

@@ -6,8 +6,7 @@
 using namespace kv;
 using namespace kv::progress;
 
-TEST(ProgressFigures, Percent)
-{
+TEST(ProgressFigures, Percent) {
     EXPECT_EQ(percent(0, 100), 0);
     EXPECT_EQ(percent(5, 0), 0);
     EXPECT_EQ(percent(100, 100), 100);
@@ -16,8 +15,7 @@ TEST(ProgressFigures, Percent)
     EXPECT_EQ(percent(qint64(3) << 40, qint64(4) << 40), 75);  // 64-bit sizes
 }
 
-TEST(ProgressFigures, RemainingTime)
-{
+TEST(ProgressFigures, RemainingTime) {
     EXPECT_EQ(remainingMs(10'000, 0, 100), 0);    // nothing done yet
     EXPECT_EQ(remainingMs(10'000, 100, 100), 0);  // done
     // A quarter in 10 s: 40 s in all, 30 s to go, plus one second.
@@ -26,8 +24,7 @@ TEST(ProgressFigures, RemainingTime)
     EXPECT_EQ(remainingMs(10'000, 1, 3), 21'000);
 }
 
-TEST(ProgressFigures, OverallOfSeveralSteps)
-{
+TEST(ProgressFigures, OverallOfSeveralSteps) {
     // 3 steps, step 2, item at 50 %: round(33.33 + 16.67) = 50; the bar at 150 of 300.
     EXPECT_EQ(overallPercent(3, 2, 50), 50);
     EXPECT_EQ(overallValue(2, 50), 150);
@@ -37,8 +34,7 @@ TEST(ProgressFigures, OverallOfSeveralSteps)
     EXPECT_EQ(overallPercent(1, 1, 40), 40);
 }
 
-TEST(ProgressFigures, DurationText)
-{
+TEST(ProgressFigures, DurationText) {
     const struct {
         qint64 ms;
         char separator;
@@ -55,8 +51,7 @@ TEST(ProgressFigures, DurationText)
         EXPECT_EQ(durationText(c.ms, QChar::fromLatin1(c.separator)), QString::fromLatin1(c.text)) << c.ms;
 }
 
-TEST(PathLabel, ShortensLeadingFoldersThenDrive)
-{
+TEST(PathLabel, ShortensLeadingFoldersThenDrive) {
     const QString path = QStringLiteral("C:\\Users\\someone\\Documents\\notes\\kb.kvr");
     const QStringList steps = {
         QStringLiteral("C:\\Users\\someone\\Documents\\notes\\kb.kvr"),
@@ -73,11 +68,12 @@ TEST(PathLabel, ShortensLeadingFoldersThenDrive)
         EXPECT_EQ(ShortenPath(path, fits, u'\\'), expected);
     }
     // The file name is never cut, however narrow the label.
-    EXPECT_EQ(ShortenPath(path, [](const QString&) { return false; }, u'\\'), QStringLiteral("kb.kvr"));
+    EXPECT_EQ(ShortenPath(
+                  path, [](const QString&) { return false; }, u'\\'),
+              QStringLiteral("kb.kvr"));
 }
 
-TEST(PathLabel, PlatformSeparatorAndOddShapes)
-{
+TEST(PathLabel, PlatformSeparatorAndOddShapes) {
     const auto never = [](const QString&) { return false; };
     const auto width = [](int n) { return [n](const QString& text) { return text.size() <= n; }; };
     const QString unixPath = QStringLiteral("/home/someone/notes/kb.kvr");

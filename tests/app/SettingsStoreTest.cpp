@@ -14,8 +14,7 @@ protected:
     SettingsStoreTest() { setStoreFile(m_dir.file(QStringLiteral("Kelvora.ini"))); }
     ~SettingsStoreTest() override { setStoreFile({}); }
     // Writes a raw value the way another program (or an older version) might have.
-    void writeRaw(const QString& key, const QVariant& value)
-    {
+    void writeRaw(const QString& key, const QVariant& value) {
         QSettings raw(m_dir.file(QStringLiteral("Kelvora.ini")), QSettings::IniFormat);
         raw.setValue(key, value);
     }
@@ -23,8 +22,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(SettingsStoreTest, RoundTripsAndDefaults)
-{
+TEST_F(SettingsStoreTest, RoundTripsAndDefaults) {
     EXPECT_EQ(ReadString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("none")),
               QStringLiteral("none"));
     EXPECT_EQ(ReadInteger(QStringLiteral("MainForm"), QStringLiteral("Left"), -1), -1);
@@ -47,8 +45,7 @@ TEST_F(SettingsStoreTest, RoundTripsAndDefaults)
     EXPECT_EQ(ReadString(QStringLiteral("Recent"), QStringLiteral("01"), QStringLiteral("x")), QString());
 }
 
-TEST_F(SettingsStoreTest, EdgeCases)
-{
+TEST_F(SettingsStoreTest, EdgeCases) {
     // A boolean stored as 2 reads false; only exactly 1 is true.
     writeRaw(QStringLiteral("Settings/TrayIcon"), 2);
     EXPECT_FALSE(ReadBool(QStringLiteral("Settings"), QStringLiteral("TrayIcon"), true));
@@ -72,8 +69,7 @@ TEST_F(SettingsStoreTest, EdgeCases)
     EXPECT_EQ(ListValueNames(QStringLiteral("MainForm")), QStringList{QStringLiteral("Width")});
 }
 
-TEST_F(SettingsStoreTest, NothingIsCached)
-{
+TEST_F(SettingsStoreTest, NothingIsCached) {
     // Another instance writes behind this one's back; the next read sees it.
     WriteInteger(QStringLiteral("MainForm"), QStringLiteral("Top"), 1);
     writeRaw(QStringLiteral("MainForm/Top"), 99);

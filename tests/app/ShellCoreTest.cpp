@@ -9,8 +9,8 @@
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
 
@@ -25,8 +25,7 @@
 
 using namespace kv;
 
-TEST(PathHash, CrcWithoutInversionAsSixteenHexDigits)
-{
+TEST(PathHash, CrcWithoutInversionAsSixteenHexDigits) {
     EXPECT_EQ(PathHash(QStringLiteral("abc")), QStringLiteral("00000000CA6598D0"));
     EXPECT_EQ(PathHash(QString()), QStringLiteral("0000000000000000"));
     // Hashed as given: case and spelling matter; non-ASCII paths hash their UTF-8 bytes.
@@ -37,8 +36,7 @@ TEST(PathHash, CrcWithoutInversionAsSixteenHexDigits)
 
 namespace {
 // A fake file system: the listed names exist, as absolute paths under /abs.
-LongPath existing(std::initializer_list<const char*> names)
-{
+LongPath existing(std::initializer_list<const char*> names) {
     QStringList list;
     for (const char* name : names)
         list << QString::fromUtf8(name);
@@ -46,8 +44,7 @@ LongPath existing(std::initializer_list<const char*> names)
 }
 }  // namespace
 
-TEST(CommandLine, EarlyScan)
-{
+TEST(CommandLine, EarlyScan) {
     const LongPath fs = existing({"kb.kvr", "KB.KVR", "other.kvr", "notes.txt"});
     const struct {
         QStringList args;
@@ -55,13 +52,13 @@ TEST(CommandLine, EarlyScan)
         const char* id;
     } cases[] = {
         {{"-ID42", "kb.kvr"}, "/abs/kb.kvr", "42"},
-        {{"-id 42"}, "", "42"},                        // any case, trimmed
-        {{"-id", "42", "-file", "kb.kvr"}, "/abs/kb.kvr", ""},  // "-id" is shorter than 4 characters
-        {{"KB.KVR"}, "/abs/KB.KVR", ""},                // the extension compared lower-cased
-        {{"missing.kvr"}, "", ""},                      // must exist
-        {{"notes.txt"}, "", ""},                        // must be a .kvr
+        {{"-id 42"}, "", "42"},                                            // any case, trimmed
+        {{"-id", "42", "-file", "kb.kvr"}, "/abs/kb.kvr", ""},             // "-id" is shorter than 4 characters
+        {{"KB.KVR"}, "/abs/KB.KVR", ""},                                   // the extension compared lower-cased
+        {{"missing.kvr"}, "", ""},                                         // must exist
+        {{"notes.txt"}, "", ""},                                           // must be a .kvr
         {{"kb.kvr", "other.kvr", "-ID1", "-ID2"}, "/abs/other.kvr", "2"},  // the later one wins
-        {{"-ID"}, "", ""},                              // shorter than 4 characters: ignored
+        {{"-ID"}, "", ""},                                                 // shorter than 4 characters: ignored
     };
     for (const auto& c : cases) {
         const EarlyRequest r = scanEarly(c.args, fs);
@@ -70,8 +67,7 @@ TEST(CommandLine, EarlyScan)
     }
 }
 
-TEST(CommandLine, DeferredScan)
-{
+TEST(CommandLine, DeferredScan) {
     const LongPath fs = existing({"kb.kvr", "x.kvr"});
     const struct {
         QStringList args;
@@ -80,12 +76,12 @@ TEST(CommandLine, DeferredScan)
         const char* candidate;
     } cases[] = {
         {{"-id", "1234", "-file", "kb.kvr"}, "1234", "/abs/kb.kvr", "-id"},
-        {{"-file", "missing.kvr"}, "", "", "-file"},             // no such file: empty value
-        {{"kb.kvr"}, "", "", "/abs/kb.kvr"},                       // first argument as candidate
-        {{"new.kvr"}, "", "", "new.kvr"},                          // kept as typed when missing
-        {{"-ID", "5", "-FILE", "kb.kvr"}, "", "", "-ID"},          // switches in lower case only
+        {{"-file", "missing.kvr"}, "", "", "-file"},       // no such file: empty value
+        {{"kb.kvr"}, "", "", "/abs/kb.kvr"},               // first argument as candidate
+        {{"new.kvr"}, "", "", "new.kvr"},                  // kept as typed when missing
+        {{"-ID", "5", "-FILE", "kb.kvr"}, "", "", "-ID"},  // switches in lower case only
         {{"-id", "1", "-id", "2", "-file", "kb.kvr", "-file", "x.kvr"}, "1", "/abs/kb.kvr", "-id"},
-        {{"x.kvr", "-id"}, "", "", "/abs/x.kvr"},                  // a switch without value
+        {{"x.kvr", "-id"}, "", "", "/abs/x.kvr"},  // a switch without value
     };
     for (const auto& c : cases) {
         const DeferredRequest r = scanDeferred(c.args, fs);
@@ -101,8 +97,7 @@ TEST(CommandLine, DeferredScan)
     EXPECT_EQ(handOverNodeId(QString()), 0);
 }
 
-TEST(RecentList, AddRule)
-{
+TEST(RecentList, AddRule) {
     QStringList full;
     for (int i = 1; i <= 20; ++i)
         full << QStringLiteral("f%1").arg(i);
@@ -122,8 +117,7 @@ TEST(RecentList, AddRule)
     EXPECT_EQ(recent::added({QStringLiteral("a")}, QStringLiteral("b")), (QStringList{"a", "b"}));
 }
 
-TEST(RecentList, StoredAsNumberedValuesAndStopsAtFirstEmpty)
-{
+TEST(RecentList, StoredAsNumberedValuesAndStopsAtFirstEmpty) {
     test::TempDir dir;
     settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
     for (int i = 1; i <= 22; ++i)
@@ -143,8 +137,7 @@ TEST(RecentList, StoredAsNumberedValuesAndStopsAtFirstEmpty)
     settings::setStoreFile({});
 }
 
-TEST(WindowRules, Placement)
-{
+TEST(WindowRules, Placement) {
     const QRect screen(0, 0, 1920, 1080);
     // First start: 10 % offset, 80 % size, integer division first (1080 / 100 * 80 = 800).
     EXPECT_EQ(rules::placeWindow({}, screen), QRect(190, 100, 1520, 800));
@@ -157,8 +150,7 @@ TEST(WindowRules, Placement)
     EXPECT_EQ(rules::filePanelWidth(300), 300);
 }
 
-TEST(WindowRules, FixedPaneAndPanelWidth)
-{
+TEST(WindowRules, FixedPaneAndPanelWidth) {
     using rules::FixedPane;
     EXPECT_EQ(rules::initialFixedPane(100, 300), FixedPane::Editor);
     EXPECT_EQ(rules::initialFixedPane(300, 100), FixedPane::Attachments);
@@ -175,8 +167,7 @@ TEST(WindowRules, FixedPaneAndPanelWidth)
     EXPECT_EQ(rules::statusPanelWidth(200), 208);
 }
 
-TEST(ProcessUsage, CpuFormula)
-{
+TEST(ProcessUsage, CpuFormula) {
     // 500 ms of processor time on 2 processors over 1000 ms of wall time: 25 %.
     EXPECT_DOUBLE_EQ(cpuPercent(500, 2, 1000), 25.0);
     EXPECT_DOUBLE_EQ(cpuPercent(500, 0, 1000), 0.0);
@@ -184,8 +175,7 @@ TEST(ProcessUsage, CpuFormula)
     EXPECT_GT(ProcessUsage::residentKilobytes(), 0);
 }
 
-TEST(InstanceChannel, PublishesAndWithdrawsThePath)
-{
+TEST(InstanceChannel, PublishesAndWithdrawsThePath) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     EXPECT_FALSE(InstanceChannel::IsOpenElsewhere(path));
@@ -204,8 +194,7 @@ TEST(InstanceChannel, PublishesAndWithdrawsThePath)
     EXPECT_FALSE(InstanceChannel::HandOver(path, 1));
 }
 
-TEST(InstanceChannel, StaleSocketBlocksNobody)
-{
+TEST(InstanceChannel, StaleSocketBlocksNobody) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("stale.kvr"));
     // What a crashed instance leaves: a bound socket file nobody listens on.
@@ -231,8 +220,7 @@ TEST(InstanceChannel, StaleSocketBlocksNobody)
     EXPECT_TRUE(InstanceChannel::IsOpenElsewhere(path));
 }
 
-TEST(InstanceChannel, DeliversTheNodeId)
-{
+TEST(InstanceChannel, DeliversTheNodeId) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     InstanceChannel channel;
@@ -249,8 +237,7 @@ TEST(InstanceChannel, DeliversTheNodeId)
     EXPECT_EQ(received, (QList<qint64>{0, 42}));
 }
 
-TEST(SystemTools, FirstInstalledOfEachKindWithItsDesktopName)
-{
+TEST(SystemTools, FirstInstalledOfEachKindWithItsDesktopName) {
     test::TempDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("bin"));
     QDir(dir.path()).mkpath(QStringLiteral("applications"));
@@ -268,7 +255,8 @@ TEST(SystemTools, FirstInstalledOfEachKindWithItsDesktopName)
     entry.write("[Desktop Entry]\nName=KCalc\nExec=kcalc\n");
     entry.close();
 
-    const QList<SystemTool> tools = findSystemTools({dir.file(QStringLiteral("bin"))}, {dir.file(QStringLiteral("applications"))});
+    const QList<SystemTool> tools =
+        findSystemTools({dir.file(QStringLiteral("bin"))}, {dir.file(QStringLiteral("applications"))});
     ASSERT_EQ(tools.size(), 2);
     EXPECT_EQ(tools[0].caption, QStringLiteral("gucharmap"));  // no desktop entry: the program name
     EXPECT_EQ(tools[1].caption, QStringLiteral("KCalc"));      // kcalc comes before xcalc

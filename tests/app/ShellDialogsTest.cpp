@@ -19,8 +19,7 @@
 
 using namespace kv;
 
-TEST(NewPasswordDialog, EnablingRules)
-{
+TEST(NewPasswordDialog, EnablingRules) {
     NewPasswordDialog dialog;
     dialog.show();
     // Opens with "No password": fields and cipher disabled, OK enabled.
@@ -58,8 +57,7 @@ TEST(NewPasswordDialog, EnablingRules)
     EXPECT_TRUE(dialog.choice().password.isEmpty());
 }
 
-TEST(PasswordPrompt, OkFollowsTheFieldAndEnterPressesIt)
-{
+TEST(PasswordPrompt, OkFollowsTheFieldAndEnterPressesIt) {
     test::TempDir dir;
     const QString existing = dir.file(QStringLiteral("there.kvr"));
     QFile(existing).open(QIODevice::WriteOnly);
@@ -92,8 +90,7 @@ TEST(PasswordPrompt, OkFollowsTheFieldAndEnterPressesIt)
     EXPECT_EQ(prompt.otherPath(), existing);
 }
 
-TEST(ProgressForm, FiguresStepsMarqueeAndCancel)
-{
+TEST(ProgressForm, FiguresStepsMarqueeAndCancel) {
     QWidget owner;
     owner.show();
     auto form = ProgressForm::create(&owner, QStringLiteral("Optimize"));
@@ -138,8 +135,7 @@ TEST(ProgressForm, FiguresStepsMarqueeAndCancel)
     EXPECT_TRUE(ProgressForm::create(&owner, QStringLiteral("Again")));
 }
 
-TEST(StartWindow, ListsAvailableRecentFilesNewestFirst)
-{
+TEST(StartWindow, ListsAvailableRecentFilesNewestFirst) {
     test::TempDir dir;
     settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
     const QString a = dir.file(QStringLiteral("a.kvr"));

@@ -17,8 +17,7 @@
 using namespace kv::i18n;
 
 namespace {
-QHash<QString, QString> readFolder(const QString& folder)
-{
+QHash<QString, QString> readFolder(const QString& folder) {
     QHash<QString, QString> texts;
     const QDir dir(Translator::defaultDataDir() + u'/' + folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files)) {
@@ -36,8 +35,7 @@ QHash<QString, QString> readFolder(const QString& folder)
 }
 }  // namespace
 
-TEST(LanguageTables, EnglishOwnTableHas173Texts)
-{
+TEST(LanguageTables, EnglishOwnTableHas173Texts) {
     const QHash<QString, QString> english = readFolder(QStringLiteral("en"));
     for (int i = 0; i < 173; ++i)
         EXPECT_TRUE(english.contains(QStringLiteral("own.%1").arg(i))) << i;
@@ -47,8 +45,7 @@ TEST(LanguageTables, EnglishOwnTableHas173Texts)
     EXPECT_EQ(english.value(QStringLiteral("cmd.61")), QStringLiteral("&New"));
 }
 
-TEST(LanguageTables, EveryLanguageTranslatesEveryEnglishText)
-{
+TEST(LanguageTables, EveryLanguageTranslatesEveryEnglishText) {
     const QHash<QString, QString> english = readFolder(QStringLiteral("en"));
     static const QRegularExpression placeholder(QStringLiteral("%s"));
     for (const LanguageInfo& language : languageList()) {
@@ -59,7 +56,8 @@ TEST(LanguageTables, EveryLanguageTranslatesEveryEnglishText)
         int untranslated = 0;
         for (auto it = english.cbegin(); it != english.cend(); ++it) {
             const QString translated = texts.value(it.key());
-            EXPECT_EQ(translated.isEmpty(), it.value().isEmpty()) << folder.toStdString() << " " << it.key().toStdString();
+            EXPECT_EQ(translated.isEmpty(), it.value().isEmpty())
+                << folder.toStdString() << " " << it.key().toStdString();
             EXPECT_EQ(translated.count(placeholder), it.value().count(placeholder))
                 << folder.toStdString() << " " << it.key().toStdString();
             // Words that stay the same in many languages ("OK", "URL", "Version") are allowed,
@@ -71,8 +69,7 @@ TEST(LanguageTables, EveryLanguageTranslatesEveryEnglishText)
     }
 }
 
-TEST(Translator, FallsBackToEnglishAndSwitches)
-{
+TEST(Translator, FallsBackToEnglishAndSwitches) {
     kv::test::TempDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("en"));
     QDir(dir.path()).mkpath(QStringLiteral("de"));
@@ -98,8 +95,7 @@ TEST(Translator, FallsBackToEnglishAndSwitches)
     translator.setDataDir(Translator::defaultDataDir());
 }
 
-TEST(Translator, TitlesDropAccessKeysAndColons)
-{
+TEST(Translator, TitlesDropAccessKeysAndColons) {
     EXPECT_EQ(asTitle(QStringLiteral("&Open...")), QStringLiteral("Open..."));
     EXPECT_EQ(asTitle(QStringLiteral("Si&ze:")), QStringLiteral("Size"));
     EXPECT_EQ(asTitle(QStringLiteral("&Taille :")), QStringLiteral("Taille"));
@@ -107,8 +103,7 @@ TEST(Translator, TitlesDropAccessKeysAndColons)
     EXPECT_EQ(asTitle(QStringLiteral("\u6587\u4ef6(&F)")), QStringLiteral("\u6587\u4ef6"));
 }
 
-TEST(QtTranslations, InstalledWhereTheSystemHasThem)
-{
+TEST(QtTranslations, InstalledWhereTheSystemHasThem) {
     EXPECT_FALSE(installQtTranslation(QStringLiteral("en")));
     // Debian ships Qt's German translation with qt6-translations-l10n (a build dependency).
     EXPECT_TRUE(installQtTranslation(QStringLiteral("de")));
