@@ -21,10 +21,10 @@ Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& pr
 Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress);
 
 struct RepairResult {
-    QString log;              // the repair report (CR LF lines); see WriteRepairLog
-    int recoveredNodes = 0;   // notes moved into "Lost+Found"
+    QString log;             // the repair report (CR LF lines); see WriteRepairLog
+    int recoveredNodes = 0;  // notes moved into "Lost+Found"
     int recoveredAttachments = 0;
-    bool cancelled = false;   // the remaining steps were skipped
+    bool cancelled = false;  // the remaining steps were skipped
 };
 
 // Three steps: salvage into a new file, then the orphan-node pass, then the orphan-attachment
