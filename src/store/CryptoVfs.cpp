@@ -37,6 +37,8 @@ std::map<QString, std::vector<std::shared_ptr<KeyRegistration::Entry>>>& registr
 // SQLite hands the VFS absolute paths with symbolic links resolved; so do we.
 QString normalized(const QString& path) {
     const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         folder = info.absolutePath();
