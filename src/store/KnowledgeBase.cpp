@@ -71,8 +71,10 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
         Status repaired = RepairFile(path, m_fileKeys.get(), progress, log);
         if (prompts.repairLog)
             *prompts.repairLog = log;
-        if (!repaired)
+        if (!repaired) {
+            m_fileKeys.reset();
             return repaired;
+        }
         opened = openFile(path, prompts, false);
     }
     if (!opened) {
