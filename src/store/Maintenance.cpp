@@ -102,7 +102,8 @@ Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress) {
     return reopen(kb, path, done);
 }
 
-Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress) {
+Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
+                                         const std::function<void(const QString& log)>& logReady) {
     if (!kb.isOpen())
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     KV_TRY(kb.SetReadOnly(false));
@@ -115,6 +116,8 @@ Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress) 
     progress.setStep(1);
     Status repaired = RepairFile(path, keys.get(), progress, result.log);
     const bool cancelled = !repaired && repaired.error().code == Cancelled;
+    if (logReady && !result.log.isEmpty())
+        logReady(result.log);
     KV_TRY(reopen(kb, path, cancelled ? Status() : repaired));
     if (cancelled || progress.isCancelled()) {
         result.cancelled = true;

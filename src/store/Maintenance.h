@@ -9,6 +9,8 @@
 #include "common/Result.h"
 #include "store/KnowledgeBase.h"
 
+#include <functional>
+
 namespace kv {
 
 class Progress;
@@ -28,7 +30,9 @@ struct RepairResult {
 };
 
 // Three steps: salvage into a new file, then the orphan-node pass, then the orphan-attachment
-// pass. A cancel during a step skips the steps after it.
-Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress);
+// pass. A cancel during a step skips the steps after it. `logReady` gets the salvage report as
+// soon as it exists, before the orphan passes (the program writes and shows it then).
+Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
+                                         const std::function<void(const QString& log)>& logReady = {});
 
 }  // namespace kv

@@ -136,17 +136,16 @@ void MaintenanceActions::repair() {
     run([&] {
         emit aboutToClose();
         std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(16)));
-        auto repaired = RepairKnowledgeBase(m_kb, progress ? *progress : noProgress());
+        // The report is shown as soon as the salvage is done, while the orphan passes run.
+        const auto showLog = [](const QString& text) {
+            if (auto log = WriteRepairLog(text))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(*log));
+        };
+        auto repaired = RepairKnowledgeBase(m_kb, progress ? *progress : noProgress(), showLog);
         progress.reset();
         emit reopened();
-        if (!repaired) {
+        if (!repaired)
             showError(repaired.error());
-            return;
-        }
-        if (!repaired->log.isEmpty()) {
-            if (auto log = WriteRepairLog(repaired->log))
-                QDesktopServices::openUrl(QUrl::fromLocalFile(*log));
-        }
     });
 }
 

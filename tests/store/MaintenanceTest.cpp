@@ -233,11 +233,16 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
                         "(14, 61, 21, 0, 'both gone'), (15, 60, 0, 0, 'note gone')")
                     .ok());
 
-    auto result = RepairKnowledgeBase(kb, noProgress());
+    QStringList logs;
+    auto result = RepairKnowledgeBase(kb, noProgress(), [&](const QString& log) {
+        logs << log;
+        EXPECT_FALSE(kb.isOpen());  // shown before the orphan passes
+    });
     ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
     EXPECT_FALSE(result->cancelled);
     EXPECT_EQ(result->recoveredNodes, 2);
     EXPECT_EQ(result->recoveredAttachments, 3);
+    EXPECT_EQ(logs, QStringList{result->log});
     EXPECT_TRUE(result->log.contains(QStringLiteral("\r\n")));
     ASSERT_TRUE(kb.isOpen());
     EXPECT_TRUE(kb.isEncrypted());
