@@ -358,3 +358,27 @@ TEST(Repair, DamagedQuestionOnOpenRepairsFirst) {
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
     EXPECT_TRUE(kb.isEncrypted());
 }
+
+TEST(Repair, CancelDuringTheOrphanNodePassSkipsTheAttachmentPass) {
+    test::TempDir dir;
+    KnowledgeBase kb;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), create({})).ok());
+    ASSERT_TRUE(kb.database()
+                    .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'a'), (2, 9, 0, 1, 'b');"
+                          "INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME) VALUES (1, 8, 0, 0, 'x')")
+                    .ok());
+    class CancelAtStepTwo : public Progress {
+    public:
+        void setStep(int step) override { m_cancelled = step >= 2; }
+        bool isCancelled() const override { return m_cancelled; }
+
+    private:
+        bool m_cancelled = false;
+    } progress;
+    auto result = RepairKnowledgeBase(kb, progress);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result->cancelled);
+    EXPECT_EQ(count(kb, "SELECT count(*) FROM NODE WHERE NAME LIKE 'Lost%'"), 0);
+    EXPECT_EQ(count(kb, "SELECT ParentID FROM ATTACH WHERE ID = 1"), 8);
+    EXPECT_EQ(count(kb, "SELECT ParentID FROM NODE WHERE ID = 2"), 9);
+}
