@@ -35,16 +35,14 @@ struct Figures {
     double openMs = 0;
 };
 
-OpenPrompts newFile(const QString& password, int cipher)
-{
+OpenPrompts newFile(const QString& password, int cipher) {
     OpenPrompts prompts;
     prompts.askNewPassword = [=](const QString&) { return std::optional<NewPassword>(NewPassword{password, cipher}); };
     return prompts;
 }
 
 // Writes one attachment of `mb` MB and reads it back; MB/s of each.
-bool attachmentThroughput(const QString& path, const QString& password, int cipher, int mb, Figures& figures)
-{
+bool attachmentThroughput(const QString& path, const QString& password, int cipher, int mb, Figures& figures) {
     KnowledgeBase kb;
     if (!kb.OpenKnowledgeBase(path, newFile(password, cipher)))
         return false;
@@ -58,8 +56,9 @@ bool attachmentThroughput(const QString& path, const QString& password, int ciph
     timer.start();
     {
         SqliteTransaction transaction(kb.database());
-        auto insert = kb.database().prepare("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) "
-                                            "VALUES (1, 0, 0, 'big.bin', ?1, ?2)");
+        auto insert = kb.database().prepare(
+            "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) "
+            "VALUES (1, 0, 0, 'big.bin', ?1, ?2)");
         if (!insert)
             return false;
         insert->bind(1, size).bindZeroBlob(2, size);
@@ -95,14 +94,14 @@ bool attachmentThroughput(const QString& path, const QString& password, int ciph
     return sum > 0;
 }
 
-bool createNodes(const QString& path, int nodes)
-{
+bool createNodes(const QString& path, int nodes) {
     KnowledgeBase kb;
     if (!kb.OpenKnowledgeBase(path, newFile({}, 1)))
         return false;
     SqliteTransaction transaction(kb.database());
-    auto insert = kb.database().prepare("INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, "
-                                        "CurrentFolder, TXT) VALUES (?1, ?2, ?3, 0, ?4, -1, 46000, 0, ?5)");
+    auto insert = kb.database().prepare(
+        "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, "
+        "CurrentFolder, TXT) VALUES (?1, ?2, ?3, 0, ?4, -1, 46000, 0, ?5)");
     const QByteArray text = QByteArray("a note of some length with words in it. ").repeated(50);
     for (int i = 0; i < nodes; ++i) {
         // 100 folders on the top level, the rest spread below them.
@@ -116,8 +115,7 @@ bool createNodes(const QString& path, int nodes)
     return transaction.commit().ok() && kb.CloseKnowledgeBase().ok();
 }
 
-double openAndList(const QString& path)
-{
+double openAndList(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     KnowledgeBase kb;
@@ -133,8 +131,7 @@ double openAndList(const QString& path)
 }
 
 // The key derivation alone, as an open of `path` pays it.
-double unlockMs(const QString& path)
-{
+double unlockMs(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     auto header = crypto::EncryptionHeader::read(path);
@@ -143,8 +140,7 @@ double unlockMs(const QString& path)
     return timer.nsecsElapsed() / 1e6;
 }
 
-double keyDerivationMs()
-{
+double keyDerivationMs() {
     crypto::KeyMaterial keys;
     QElapsedTimer timer;
     timer.start();
@@ -154,8 +150,7 @@ double keyDerivationMs()
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     int mb = 500;
@@ -186,8 +181,8 @@ int main(int argc, char* argv[])
     for (const CipherInfo& cipher : cipherList())
         variants.push_back({cipher.shortName, cipher.code});
 
-    std::printf("%-11s %9s %9s %9s %7s %7s %9s %7s %12s\n", "cipher", "write", "read", "open", "write", "read",
-                "open", "open", "open minus");
+    std::printf("%-11s %9s %9s %9s %7s %7s %9s %7s %12s\n", "cipher", "write", "read", "open", "write", "read", "open",
+                "open", "open minus");
     std::printf("%-11s %9s %9s %9s %7s %7s %9s %7s %12s\n", "", "MB/s", "MB/s", "ms", "ratio", "ratio", "ratio", "",
                 "KDF ratio");
     Figures plain;

@@ -7,8 +7,7 @@
 
 namespace kv::cli {
 
-std::optional<QString> readStdinLine()
-{
+std::optional<QString> readStdinLine() {
     std::string line;
     int c = 0;
     bool any = false;
@@ -27,8 +26,7 @@ std::optional<QString> readStdinLine()
     return text;
 }
 
-std::optional<QString> suppliedPassword(const CliArgs& args)
-{
+std::optional<QString> suppliedPassword(const CliArgs& args) {
     static std::optional<QString> fromStdin;
     static bool stdinRead = false;
     if (args.has(QStringLiteral("--password-stdin"))) {
@@ -45,8 +43,7 @@ std::optional<QString> suppliedPassword(const CliArgs& args)
 }
 
 bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QString>& password, OpenFor purpose,
-                  bool repairIfDamaged)
-{
+                  bool repairIfDamaged) {
     if (!QFileInfo::exists(path)) {
         fail(path, QStringLiteral("no such file"));
         return false;
@@ -65,7 +62,8 @@ bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QS
     Status opened = kb.OpenKnowledgeBase(path, prompts);
     if (!opened) {
         if (opened.error().code == PasswordCancelled)
-            fail(path, passwordAsked && password ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
+            fail(path,
+                 passwordAsked && password ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
         else
             fail(opened.error());
         return false;
@@ -77,8 +75,7 @@ bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QS
     return true;
 }
 
-bool openExisting(KnowledgeBase& kb, const QString& path, const CliArgs& args, OpenFor purpose)
-{
+bool openExisting(KnowledgeBase& kb, const QString& path, const CliArgs& args, OpenFor purpose) {
     return openExisting(kb, path, suppliedPassword(args), purpose, false);
 }
 

@@ -9,8 +9,7 @@
 namespace kv::cli {
 namespace {
 
-int passwdCommand(const CliArgs& args)
-{
+int passwdCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     std::optional<int> cipher;
     if (args.has(QStringLiteral("--cipher"))) {
@@ -35,8 +34,7 @@ int passwdCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int compactCommand(const CliArgs& args)
-{
+int compactCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Writing))
@@ -48,8 +46,7 @@ int compactCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int repairCommand(const CliArgs& args)
-{
+int repairCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     KnowledgeBase kb;
     // A file too damaged to open is repaired on the way in, as the program offers to.
@@ -65,8 +62,7 @@ int repairCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int readonlyCommand(const CliArgs& args)
-{
+int readonlyCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const QString state = args.positional.at(1).toLower();
     if (state != QLatin1String("on") && state != QLatin1String("off"))
@@ -79,17 +75,38 @@ int readonlyCommand(const CliArgs& args)
     return ExitOk;
 }
 
-const CliRegistrar passwd{{QStringLiteral("passwd"), QStringLiteral("FILE [--cipher NAME]"),
+const CliRegistrar passwd{{QStringLiteral("passwd"),
+                           QStringLiteral("FILE [--cipher NAME]"),
                            QStringLiteral("Changes password and cipher; old and new password as two lines on stdin "
                                           "(an empty new password decrypts)."),
-                           {QStringLiteral("--cipher")}, {}, 1, 1, passwdCommand}};
-const CliRegistrar compact{{QStringLiteral("compact"), QStringLiteral("FILE"),
-                            QStringLiteral("Rebuilds the file without free space."), {}, {}, 1, 1, compactCommand}};
-const CliRegistrar repair{{QStringLiteral("repair"), QStringLiteral("FILE"),
+                           {QStringLiteral("--cipher")},
+                           {},
+                           1,
+                           1,
+                           passwdCommand}};
+const CliRegistrar compact{{QStringLiteral("compact"),
+                            QStringLiteral("FILE"),
+                            QStringLiteral("Rebuilds the file without free space."),
+                            {},
+                            {},
+                            1,
+                            1,
+                            compactCommand}};
+const CliRegistrar repair{{QStringLiteral("repair"),
+                           QStringLiteral("FILE"),
                            QStringLiteral("Salvages what can be read into a new file and gathers orphaned rows."),
-                           {}, {}, 1, 1, repairCommand}};
-const CliRegistrar readonly{{QStringLiteral("readonly"), QStringLiteral("FILE on|off"),
-                             QStringLiteral("Switches the knowledge base to read-only or writable."), {}, {}, 2, 2,
+                           {},
+                           {},
+                           1,
+                           1,
+                           repairCommand}};
+const CliRegistrar readonly{{QStringLiteral("readonly"),
+                             QStringLiteral("FILE on|off"),
+                             QStringLiteral("Switches the knowledge base to read-only or writable."),
+                             {},
+                             {},
+                             2,
+                             2,
                              readonlyCommand}};
 
 }  // namespace

@@ -29,24 +29,23 @@ constexpr quint64 journalBindingFlag = quint64(1) << 63;
 
 // The keys of each database path; the newest registration of a path wins.
 std::mutex registryMutex;
-std::map<QString, std::vector<std::shared_ptr<KeyRegistration::Entry>>>& registry()
-{
+std::map<QString, std::vector<std::shared_ptr<KeyRegistration::Entry>>>& registry() {
     static std::map<QString, std::vector<std::shared_ptr<KeyRegistration::Entry>>> entries;
     return entries;
 }
 
 // SQLite hands the VFS absolute paths with symbolic links resolved; so do we.
-QString normalized(const QString& path)
-{
+QString normalized(const QString& path) {
     const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
     QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
     if (folder.isEmpty())
         folder = info.absolutePath();
     return folder + u'/' + info.fileName();
 }
 
-std::shared_ptr<KeyRegistration::Entry> lookup(const char* path)
-{
+std::shared_ptr<KeyRegistration::Entry> lookup(const char* path) {
     if (!path)
         return nullptr;
     const QString key = normalized(QString::fromUtf8(path));
@@ -67,8 +66,7 @@ struct State {
     explicit State(std::shared_ptr<KeyRegistration::Entry> e) : entry(std::move(e)), cipher(entry->keys) {}
 
     // A tag that failed: counted; zeros when salvaging, else a damaged-file error.
-    int damagedPage()
-    {
+    int damagedPage() {
         entry->damaged.fetch_add(1);
         return entry->lenient ? SQLITE_OK : SQLITE_IOERR_DATA;
     }
@@ -82,16 +80,21 @@ struct CryptFile {
 
 constexpr int realOffset = (sizeof(CryptFile) + 7) & ~7;
 
-sqlite3_vfs* rootOf(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
-CryptFile* cast(sqlite3_file* file) { return reinterpret_cast<CryptFile*>(file); }
-sqlite3_file* realOf(sqlite3_file* file) { return cast(file)->real; }
+sqlite3_vfs* rootOf(sqlite3_vfs* vfs) {
+    return static_cast<sqlite3_vfs*>(vfs->pAppData);
+}
+CryptFile* cast(sqlite3_file* file) {
+    return reinterpret_cast<CryptFile*>(file);
+}
+sqlite3_file* realOf(sqlite3_file* file) {
+    return cast(file)->real;
+}
 
 // --- reading and writing pages of the main database file -----------------------------------
 
 // Plaintext of page `index` (0-based) into state.plain. `beyondEnd` tells a page past the end of
 // the file (zeros, as SQLite expects) from one that is there.
-int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd)
-{
+int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd) {
     State& state = *file->state;
     beyondEnd = false;
     const qint64 offset = headerSize + index * pageSize;
@@ -112,8 +115,7 @@ int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd)
     return SQLITE_OK;
 }
 
-int writeMainPage(CryptFile* file, qint64 index, const unsigned char* plain)
-{
+int writeMainPage(CryptFile* file, qint64 index, const unsigned char* plain) {
     State& state = *file->state;
     if (index == 0) {
         // Page 1 carries SQLite's header: our pages need its page size and reserved bytes.
@@ -125,8 +127,7 @@ int writeMainPage(CryptFile* file, qint64 index, const unsigned char* plain)
     return file->real->pMethods->xWrite(file->real, state.stored.data(), pageSize, headerSize + index * pageSize);
 }
 
-int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset)
-{
+int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset) {
     bool anyBeyondEnd = false;
     for (qint64 index = offset / pageSize; index <= (offset + amount - 1) / pageSize; ++index) {
         bool beyondEnd = false;
@@ -141,8 +142,7 @@ int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offs
     return anyBeyondEnd ? SQLITE_IOERR_SHORT_READ : SQLITE_OK;
 }
 
-int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset)
-{
+int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset) {
     for (qint64 index = offset / pageSize; index <= (offset + amount - 1) / pageSize; ++index) {
         const qint64 pageStart = index * pageSize;
         const qint64 from = std::max<qint64>(offset, pageStart);
@@ -163,8 +163,7 @@ int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int6
 
 // --- the journal: page images (exactly one page long) are encrypted, the rest is structure ---
 
-int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset)
-{
+int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset) {
     State& state = *file->state;
     if (amount != pageSize)
         return file->real->pMethods->xRead(file->real, out, amount, offset);
@@ -178,8 +177,7 @@ int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 o
     return SQLITE_OK;
 }
 
-int journalWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset)
-{
+int journalWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset) {
     State& state = *file->state;
     if (amount != pageSize)
         return file->real->pMethods->xWrite(file->real, in, amount, offset);
@@ -189,8 +187,7 @@ int journalWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_i
 
 // --- io methods ---------------------------------------------------------------------------
 
-int xClose(sqlite3_file* file)
-{
+int xClose(sqlite3_file* file) {
     sqlite3_file* real = realOf(file);
     const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     delete cast(file)->state;
@@ -198,30 +195,28 @@ int xClose(sqlite3_file* file)
     return rc;
 }
 
-int xRead(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset)
-{
+int xRead(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
     CryptFile* f = cast(file);
     auto* bytes = static_cast<unsigned char*>(out);
     return f->state->isMain ? mainRead(f, bytes, amount, offset) : journalRead(f, bytes, amount, offset);
 }
 
-int xWrite(sqlite3_file* file, const void* in, int amount, sqlite3_int64 offset)
-{
+int xWrite(sqlite3_file* file, const void* in, int amount, sqlite3_int64 offset) {
     CryptFile* f = cast(file);
     const auto* bytes = static_cast<const unsigned char*>(in);
     return f->state->isMain ? mainWrite(f, bytes, amount, offset) : journalWrite(f, bytes, amount, offset);
 }
 
-int xTruncate(sqlite3_file* file, sqlite3_int64 size)
-{
+int xTruncate(sqlite3_file* file, sqlite3_int64 size) {
     sqlite3_file* real = realOf(file);
     return real->pMethods->xTruncate(real, cast(file)->state->isMain ? size + headerSize : size);
 }
 
-int xSync(sqlite3_file* file, int flags) { return realOf(file)->pMethods->xSync(realOf(file), flags); }
+int xSync(sqlite3_file* file, int flags) {
+    return realOf(file)->pMethods->xSync(realOf(file), flags);
+}
 
-int xFileSize(sqlite3_file* file, sqlite3_int64* size)
-{
+int xFileSize(sqlite3_file* file, sqlite3_int64* size) {
     sqlite3_file* real = realOf(file);
     const int rc = real->pMethods->xFileSize(real, size);
     if (rc == SQLITE_OK && cast(file)->state->isMain)
@@ -229,15 +224,17 @@ int xFileSize(sqlite3_file* file, sqlite3_int64* size)
     return rc;
 }
 
-int xLock(sqlite3_file* file, int level) { return realOf(file)->pMethods->xLock(realOf(file), level); }
-int xUnlock(sqlite3_file* file, int level) { return realOf(file)->pMethods->xUnlock(realOf(file), level); }
-int xCheckReservedLock(sqlite3_file* file, int* out)
-{
+int xLock(sqlite3_file* file, int level) {
+    return realOf(file)->pMethods->xLock(realOf(file), level);
+}
+int xUnlock(sqlite3_file* file, int level) {
+    return realOf(file)->pMethods->xUnlock(realOf(file), level);
+}
+int xCheckReservedLock(sqlite3_file* file, int* out) {
     return realOf(file)->pMethods->xCheckReservedLock(realOf(file), out);
 }
 
-int xFileControl(sqlite3_file* file, int op, void* arg)
-{
+int xFileControl(sqlite3_file* file, int op, void* arg) {
     sqlite3_file* real = realOf(file);
     if (op == SQLITE_FCNTL_SIZE_HINT && cast(file)->state->isMain) {
         sqlite3_int64 hint = *static_cast<sqlite3_int64*>(arg) + headerSize;
@@ -247,25 +244,41 @@ int xFileControl(sqlite3_file* file, int op, void* arg)
 }
 
 // Journal headers are then 512 bytes, never a page long: page-long journal writes are pages.
-int xSectorSize(sqlite3_file*) { return 512; }
+int xSectorSize(sqlite3_file*) {
+    return 512;
+}
 
-int xDeviceCharacteristics(sqlite3_file* file)
-{
+int xDeviceCharacteristics(sqlite3_file* file) {
     const int real = realOf(file)->pMethods->xDeviceCharacteristics(realOf(file));
     // No atomic or append-safe promises: SQLite must journal and sync as for a plain disk.
     return real & (SQLITE_IOCAP_POWERSAFE_OVERWRITE | SQLITE_IOCAP_UNDELETABLE_WHEN_OPEN);
 }
 
 const sqlite3_io_methods cryptMethods = {
-    1, xClose, xRead, xWrite, xTruncate, xSync, xFileSize, xLock, xUnlock, xCheckReservedLock,
-    xFileControl, xSectorSize, xDeviceCharacteristics,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    1,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 // --- the VFS ------------------------------------------------------------------------------
 
-int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int* outFlags)
-{
+int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* root = rootOf(vfs);
     const bool isMain = flags & SQLITE_OPEN_MAIN_DB;
     const bool isJournal = flags & SQLITE_OPEN_MAIN_JOURNAL;
@@ -274,6 +287,9 @@ int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int
         entry = lookup(path);
     else if (path && isJournal)
         entry = lookup(sqlite3_filename_database(path));
+    // Page images in a write-ahead log would not be encrypted: an encrypted file never gets one.
+    if (path && (flags & SQLITE_OPEN_WAL) && lookup(sqlite3_filename_database(path)))
+        return SQLITE_CANTOPEN;
     if (!entry)  // a plain file: the default VFS's own file object, untouched
         return root->xOpen(root, path, file, flags, outFlags);
 
@@ -303,36 +319,44 @@ int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int
     return SQLITE_OK;
 }
 
-int xDelete(sqlite3_vfs* vfs, const char* path, int syncDir) { return rootOf(vfs)->xDelete(rootOf(vfs), path, syncDir); }
-int xAccess(sqlite3_vfs* vfs, const char* path, int flags, int* out)
-{
+int xDelete(sqlite3_vfs* vfs, const char* path, int syncDir) {
+    return rootOf(vfs)->xDelete(rootOf(vfs), path, syncDir);
+}
+int xAccess(sqlite3_vfs* vfs, const char* path, int flags, int* out) {
     return rootOf(vfs)->xAccess(rootOf(vfs), path, flags, out);
 }
-int xFullPathname(sqlite3_vfs* vfs, const char* path, int size, char* out)
-{
+int xFullPathname(sqlite3_vfs* vfs, const char* path, int size, char* out) {
     return rootOf(vfs)->xFullPathname(rootOf(vfs), path, size, out);
 }
-void* xDlOpen(sqlite3_vfs* vfs, const char* path) { return rootOf(vfs)->xDlOpen(rootOf(vfs), path); }
-void xDlError(sqlite3_vfs* vfs, int size, char* out) { rootOf(vfs)->xDlError(rootOf(vfs), size, out); }
-void (*xDlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void)
-{
+void* xDlOpen(sqlite3_vfs* vfs, const char* path) {
+    return rootOf(vfs)->xDlOpen(rootOf(vfs), path);
+}
+void xDlError(sqlite3_vfs* vfs, int size, char* out) {
+    rootOf(vfs)->xDlError(rootOf(vfs), size, out);
+}
+void (*xDlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) {
     return rootOf(vfs)->xDlSym(rootOf(vfs), handle, symbol);
 }
-void xDlClose(sqlite3_vfs* vfs, void* handle) { rootOf(vfs)->xDlClose(rootOf(vfs), handle); }
-int xRandomness(sqlite3_vfs* vfs, int size, char* out) { return rootOf(vfs)->xRandomness(rootOf(vfs), size, out); }
-int xSleep(sqlite3_vfs* vfs, int micro) { return rootOf(vfs)->xSleep(rootOf(vfs), micro); }
-int xCurrentTime(sqlite3_vfs* vfs, double* out) { return rootOf(vfs)->xCurrentTime(rootOf(vfs), out); }
-int xGetLastError(sqlite3_vfs* vfs, int size, char* out)
-{
+void xDlClose(sqlite3_vfs* vfs, void* handle) {
+    rootOf(vfs)->xDlClose(rootOf(vfs), handle);
+}
+int xRandomness(sqlite3_vfs* vfs, int size, char* out) {
+    return rootOf(vfs)->xRandomness(rootOf(vfs), size, out);
+}
+int xSleep(sqlite3_vfs* vfs, int micro) {
+    return rootOf(vfs)->xSleep(rootOf(vfs), micro);
+}
+int xCurrentTime(sqlite3_vfs* vfs, double* out) {
+    return rootOf(vfs)->xCurrentTime(rootOf(vfs), out);
+}
+int xGetLastError(sqlite3_vfs* vfs, int size, char* out) {
     return rootOf(vfs)->xGetLastError ? rootOf(vfs)->xGetLastError(rootOf(vfs), size, out) : 0;
 }
-int xCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out)
-{
+int xCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
     return rootOf(vfs)->xCurrentTimeInt64(rootOf(vfs), out);
 }
 
-sqlite3_vfs* registeredVfs()
-{
+sqlite3_vfs* registeredVfs() {
     static sqlite3_vfs* vfs = [] {
         sqlite3_initialize();
         sqlite3_vfs* root = sqlite3_vfs_find(nullptr);
@@ -363,19 +387,19 @@ sqlite3_vfs* registeredVfs()
 
 }  // namespace
 
-const char* vfsName() { return registeredVfs()->zName; }
+const char* vfsName() {
+    return registeredVfs()->zName;
+}
 
 KeyRegistration::KeyRegistration(const QString& path, const KeyMaterial& keys, bool lenient)
-    : m_path(normalized(path)), m_entry(std::make_shared<Entry>())
-{
+    : m_path(normalized(path)), m_entry(std::make_shared<Entry>()) {
     m_entry->keys = keys;
     m_entry->lenient = lenient;
     std::lock_guard lock(registryMutex);
     registry()[m_path].push_back(m_entry);
 }
 
-KeyRegistration::~KeyRegistration()
-{
+KeyRegistration::~KeyRegistration() {
     std::lock_guard lock(registryMutex);
     auto found = registry().find(m_path);
     if (found == registry().end())
@@ -386,6 +410,8 @@ KeyRegistration::~KeyRegistration()
         registry().erase(found);
 }
 
-int KeyRegistration::damagedPages() const { return m_entry->damaged.load(); }
+int KeyRegistration::damagedPages() const {
+    return m_entry->damaged.load();
+}
 
 }  // namespace kv::crypto

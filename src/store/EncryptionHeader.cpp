@@ -24,41 +24,38 @@ constexpr int saltSize = 32;
 constexpr int checkSize = 32;
 // Field offsets inside the header block (little-endian integers).
 constexpr int offVersion = 8, offCipher = 10, offPageSize = 12, offReserve = 16, offKdf = 18, offIterations = 20,
-              offSalt = 24, offCheck = offSalt + saltSize, offDigest = offCheck + checkSize,
-              digestedSize = offDigest, digestSize = 32;
+              offSalt = 24, offCheck = offSalt + saltSize, offDigest = offCheck + checkSize, digestedSize = offDigest,
+              digestSize = 32;
 // A flipped bit in the cost must not make an open hang for hours.
 constexpr quint32 maxIterations = 20'000'000;
 
 // About 0.18 s of PBKDF2-HMAC-SHA512 on the development machine (bench_crypto prints it).
 std::atomic<quint32> newFileIterations{80'000};
 
-void put16(QByteArray& bytes, int offset, quint16 value)
-{
+void put16(QByteArray& bytes, int offset, quint16 value) {
     bytes[offset] = char(value & 0xff);
     bytes[offset + 1] = char(value >> 8);
 }
-void put32(QByteArray& bytes, int offset, quint32 value)
-{
+void put32(QByteArray& bytes, int offset, quint32 value) {
     for (int i = 0; i < 4; ++i)
         bytes[offset + i] = char((value >> (8 * i)) & 0xff);
 }
-quint16 get16(const QByteArray& bytes, int offset)
-{
+quint16 get16(const QByteArray& bytes, int offset) {
     return quint16(uchar(bytes[offset]) | (uchar(bytes[offset + 1]) << 8));
 }
-quint32 get32(const QByteArray& bytes, int offset)
-{
+quint32 get32(const QByteArray& bytes, int offset) {
     quint32 value = 0;
     for (int i = 3; i >= 0; --i)
         value = (value << 8) | uchar(bytes[offset + i]);
     return value;
 }
 
-const unsigned char* bytesOf(const QByteArray& bytes) { return reinterpret_cast<const unsigned char*>(bytes.constData()); }
+const unsigned char* bytesOf(const QByteArray& bytes) {
+    return reinterpret_cast<const unsigned char*>(bytes.constData());
+}
 
 // The fields the key check and the digest cover, in file order.
-QByteArray fieldBytes(const EncryptionHeader& header)
-{
+QByteArray fieldBytes(const EncryptionHeader& header) {
     QByteArray bytes(offCheck, '\0');
     std::memcpy(bytes.data(), magic, sizeof magic);
     put16(bytes, offVersion, formatVersion);
@@ -72,8 +69,7 @@ QByteArray fieldBytes(const EncryptionHeader& header)
 }
 
 // Subkey `label` of the PBKDF2 output: HMAC-SHA512(master, label), cut to `size` bytes.
-SecretBytes subkey(const SecretBytes& master, const char* label, std::size_t size)
-{
+SecretBytes subkey(const SecretBytes& master, const char* label, std::size_t size) {
     CryptoPP::HMAC<CryptoPP::SHA512> hmac(master.data(), master.size());
     SecretBytes full(CryptoPP::SHA512::DIGESTSIZE);
     hmac.CalculateDigest(full.data(), reinterpret_cast<const unsigned char*>(label), std::strlen(label));
@@ -85,8 +81,7 @@ struct Derived {
     QByteArray keyCheck;
 };
 
-Derived derive(const EncryptionHeader& header, const QString& enginePassword)
-{
+Derived derive(const EncryptionHeader& header, const QString& enginePassword) {
     // The engine password is 128 hexadecimal digits: its Latin-1 bytes are the KDF input.
     SecretBytes password(std::size_t(enginePassword.size()));
     for (qsizetype i = 0; i < enginePassword.size(); ++i)
@@ -111,8 +106,7 @@ Derived derive(const EncryptionHeader& header, const QString& enginePassword)
 
 }  // namespace
 
-FileKind detectFileKind(const QString& path)
-{
+FileKind detectFileKind(const QString& path) {
     QFile file(path);
     if (!file.exists())
         return FileKind::Missing;
@@ -126,13 +120,14 @@ FileKind detectFileKind(const QString& path)
     return FileKind::Other;
 }
 
-Result<EncryptionHeader> EncryptionHeader::read(const QString& path)
-{
+Result<EncryptionHeader> EncryptionHeader::read(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(Failed, file.errorString());
     const QByteArray bytes = file.read(headerSize);
-    const auto damaged = [] { return makeError(Damaged, QStringLiteral("the encryption header of the file is damaged.")); };
+    const auto damaged = [] {
+        return makeError(Damaged, QStringLiteral("the encryption header of the file is damaged."));
+    };
     if (bytes.size() < offDigest + digestSize || !bytes.startsWith(QByteArray(magic, sizeof magic)))
         return damaged();
     unsigned char digest[digestSize];
@@ -152,8 +147,7 @@ Result<EncryptionHeader> EncryptionHeader::read(const QString& path)
     return header;
 }
 
-QByteArray EncryptionHeader::toBytes() const
-{
+QByteArray EncryptionHeader::toBytes() const {
     QByteArray bytes = fieldBytes(*this);
     bytes.append(keyCheck);
     unsigned char digest[digestSize];
@@ -163,8 +157,7 @@ QByteArray EncryptionHeader::toBytes() const
     return bytes;
 }
 
-EncryptionHeader makeHeader(int cipherCode, const QString& enginePassword, KeyMaterial& keys)
-{
+EncryptionHeader makeHeader(int cipherCode, const QString& enginePassword, KeyMaterial& keys) {
     EncryptionHeader header;
     header.cipherCode = cipherCode;
     header.iterations = newFileIterations.load();
@@ -177,8 +170,7 @@ EncryptionHeader makeHeader(int cipherCode, const QString& enginePassword, KeyMa
     return header;
 }
 
-std::optional<KeyMaterial> unlock(const EncryptionHeader& header, const QString& enginePassword)
-{
+std::optional<KeyMaterial> unlock(const EncryptionHeader& header, const QString& enginePassword) {
     if (enginePassword.isEmpty())
         return std::nullopt;
     Derived derived = derive(header, enginePassword);
@@ -188,8 +180,12 @@ std::optional<KeyMaterial> unlock(const EncryptionHeader& header, const QString&
     return std::move(derived.keys);
 }
 
-quint32 defaultIterations() { return newFileIterations.load(); }
+quint32 defaultIterations() {
+    return newFileIterations.load();
+}
 
-void setIterationsForTests(quint32 iterations) { newFileIterations.store(iterations); }
+void setIterationsForTests(quint32 iterations) {
+    newFileIterations.store(iterations);
+}
 
 }  // namespace kv::crypto

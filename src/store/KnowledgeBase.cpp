@@ -21,26 +21,22 @@ constexpr int infoKeyLength = 30;
 
 KnowledgeBase::KnowledgeBase() = default;
 
-KnowledgeBase::~KnowledgeBase()
-{
+KnowledgeBase::~KnowledgeBase() {
     (void)CloseKnowledgeBase();
     setEnginePassword({});
 }
 
-QString KnowledgeBase::cannotOpenMessage(const QString& path, int code, const QString& cause)
-{
+QString KnowledgeBase::cannotOpenMessage(const QString& path, int code, const QString& cause) {
     return QStringLiteral("Cannot open file:'%1' Error code: %2. ErrorMessage: %3").arg(path).arg(code).arg(cause);
 }
 
-void KnowledgeBase::setEnginePassword(const QString& hashed)
-{
+void KnowledgeBase::setEnginePassword(const QString& hashed) {
     if (m_enginePassword.isDetached())
         m_enginePassword.fill(QChar(u'\0'));
     m_enginePassword = hashed;
 }
 
-Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts)
-{
+Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts) {
     if (isOpen())
         return makeError(InvalidArgument, QStringLiteral("A knowledge base is already open; close it first."));
     if (path.isEmpty())
@@ -71,10 +67,14 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
     if (!opened && opened.error().code == Damaged && !creating && prompts.askRepair && prompts.askRepair(path)) {
         QString log;
         Progress& progress = prompts.repairProgress ? *prompts.repairProgress : noProgress();
+        closeConnection();  // the repair needs the file to itself
         Status repaired = RepairFile(path, m_fileKeys.get(), progress, log);
-        closeConnection();
-        if (!repaired)
+        if (prompts.repairLog)
+            *prompts.repairLog = log;
+        if (!repaired) {
+            m_fileKeys.reset();
             return repaired;
+        }
         opened = openFile(path, prompts, false);
     }
     if (!opened) {
@@ -89,8 +89,7 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
     return {};
 }
 
-Status KnowledgeBase::createEncryptedFile(const QString& path)
-{
+Status KnowledgeBase::createEncryptedFile(const QString& path) {
     auto keys = std::make_unique<crypto::KeyMaterial>();
     const crypto::EncryptionHeader header = crypto::makeHeader(m_cipherCode, m_enginePassword, *keys);
     QFile file(path);
@@ -105,8 +104,7 @@ Status KnowledgeBase::createEncryptedFile(const QString& path)
     return {};
 }
 
-Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts)
-{
+Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts) {
     auto header = crypto::EncryptionHeader::read(path);
     if (!header)
         return makeError(header.error().code, QStringLiteral("%1: %2").arg(path, header.error().message));
@@ -125,8 +123,7 @@ Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts
     }
 }
 
-Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, bool creating)
-{
+Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, bool creating) {
     closeConnection();
     // A creation with a password has made the keys already; otherwise the file tells.
     if (!creating) {
@@ -139,14 +136,12 @@ Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, 
     return openDatabase(path, creating, ReadOnlyRule::FromFile);
 }
 
-void KnowledgeBase::closeConnection()
-{
+void KnowledgeBase::closeConnection() {
     m_db.close();
     m_keys.reset();
 }
 
-Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule)
-{
+Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule) {
     const bool writableFile = creating || QFileInfo(path).isWritable();
     m_readOnly = !writableFile;
     using Access = SqliteDatabase::Access;
@@ -171,8 +166,9 @@ Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyR
 
     // One process at a time: the lock taken here is kept until the connection closes. Temporary
     // data stays in memory so that nothing unencrypted reaches a temporary file.
-    Status locked = m_db.exec("PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF; "
-                              "PRAGMA temp_store = MEMORY");
+    Status locked = m_db.exec(
+        "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF; "
+        "PRAGMA temp_store = MEMORY");
     if (locked)
         locked = writableFile ? m_db.exec("BEGIN EXCLUSIVE; COMMIT") : m_db.exec("SELECT count(*) FROM sqlite_master");
     if (!locked) {
@@ -198,33 +194,32 @@ Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyR
     return {};
 }
 
-Status KnowledgeBase::checkIsKnowledgeBase(bool creating)
-{
+Status KnowledgeBase::checkIsKnowledgeBase(bool creating) {
     if (creating)
         return {};
     // A database of some other program is left alone rather than given our tables.
-    auto ours = m_db.queryInt(
-        "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('INFO','NODE','ATTACH')", 0);
+    auto ours =
+        m_db.queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('INFO','NODE','ATTACH')", 0);
     if (!ours)
         return makeError(ours.error().code == Damaged ? Damaged : NotAKnowledgeBase, ours.error().message);
     auto all = m_db.queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'", 0);
     if (!all)
         return all.error();
     if (*ours == 0 && *all > 0)
-        return makeError(NotAKnowledgeBase, QStringLiteral("the file is a database of another program, not a knowledge base."));
+        return makeError(NotAKnowledgeBase,
+                         QStringLiteral("the file is a database of another program, not a knowledge base."));
     return {};
 }
 
-Status KnowledgeBase::prepareTables(ReadOnlyRule rule)
-{
+Status KnowledgeBase::prepareTables(ReadOnlyRule rule) {
     const TableDef* tables[] = {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()};
     for (const TableDef* table : tables) {
         if (!m_readOnly) {
             KV_TRY(schema::createOrUpgrade(m_db, *table));
         } else if (!m_db.tableExists(table->name)) {
-            return makeError(NotAKnowledgeBase,
-                             QStringLiteral("the table %1 is missing and the file is read-only.")
-                                 .arg(QLatin1String(table->name)));
+            return makeError(
+                NotAKnowledgeBase,
+                QStringLiteral("the table %1 is missing and the file is read-only.").arg(QLatin1String(table->name)));
         }
         // The "ReadOnly" entry makes the file read-only once INFO is ready, before the others
         // would be upgraded.
@@ -237,8 +232,7 @@ Status KnowledgeBase::prepareTables(ReadOnlyRule rule)
     return {};
 }
 
-Status KnowledgeBase::CloseKnowledgeBase(const QString& focusedNodeId)
-{
+Status KnowledgeBase::CloseKnowledgeBase(const QString& focusedNodeId) {
     if (!isOpen())
         return {};
     Status stored;
@@ -251,8 +245,7 @@ Status KnowledgeBase::CloseKnowledgeBase(const QString& focusedNodeId)
     return stored;
 }
 
-Status KnowledgeBase::SetReadOnly(bool readOnly)
-{
+Status KnowledgeBase::SetReadOnly(bool readOnly) {
     if (!isOpen())
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     if (m_readOnly == readOnly)
@@ -282,10 +275,11 @@ Status KnowledgeBase::SetReadOnly(bool readOnly)
     return {};
 }
 
-qint64 KnowledgeBase::fileSize() const { return m_path.isEmpty() ? 0 : QFileInfo(m_path).size(); }
+qint64 KnowledgeBase::fileSize() const {
+    return m_path.isEmpty() ? 0 : QFileInfo(m_path).size();
+}
 
-QString KnowledgeBase::ReadInfo(const QString& name, const QString& fallback)
-{
+QString KnowledgeBase::ReadInfo(const QString& name, const QString& fallback) {
     if (name.isEmpty() || !isOpen())
         return fallback;
     auto stmt = m_db.prepare("SELECT VALUE FROM INFO WHERE NAME = ?1 COLLATE NOCASE LIMIT 1");
@@ -298,18 +292,15 @@ QString KnowledgeBase::ReadInfo(const QString& name, const QString& fallback)
     return stmt->text(0);
 }
 
-qint64 KnowledgeBase::ReadInfoInt(const QString& name, qint64 fallback)
-{
+qint64 KnowledgeBase::ReadInfoInt(const QString& name, qint64 fallback) {
     return parseIntText(ReadInfo(name), fallback);
 }
 
-bool KnowledgeBase::ReadInfoBool(const QString& name, bool fallback)
-{
+bool KnowledgeBase::ReadInfoBool(const QString& name, bool fallback) {
     return parseBoolText(ReadInfo(name), fallback);
 }
 
-Status KnowledgeBase::WriteInfo(const QString& name, const QString& value)
-{
+Status KnowledgeBase::WriteInfo(const QString& name, const QString& value) {
     if (name.isEmpty() || !isOpen())
         return {};
     if (m_readOnly)
@@ -325,11 +316,12 @@ Status KnowledgeBase::WriteInfo(const QString& name, const QString& value)
     return m_db.run("UPDATE INFO SET VALUE = ?2 WHERE NAME = ?1 COLLATE NOCASE", key, value);
 }
 
-Status KnowledgeBase::WriteInfoInt(const QString& name, qint64 value)
-{
+Status KnowledgeBase::WriteInfoInt(const QString& name, qint64 value) {
     return WriteInfo(name, QString::number(value));
 }
 
-Status KnowledgeBase::WriteInfoBool(const QString& name, bool value) { return WriteInfo(name, boolText(value)); }
+Status KnowledgeBase::WriteInfoBool(const QString& name, bool value) {
+    return WriteInfo(name, boolText(value));
+}
 
 }  // namespace kv

@@ -39,6 +39,8 @@ struct OpenPrompts {
     std::function<bool(const QString& path)> askRepair;
     // Progress of that repair; nothing is shown when missing.
     Progress* repairProgress = nullptr;
+    // Receives the repair's report (see WriteRepairLog) when given.
+    QString* repairLog = nullptr;
 };
 
 class KnowledgeBase {
@@ -102,8 +104,8 @@ private:
     void closeConnection();
 
     // Declared before the connection: the keys must outlive it.
-    std::unique_ptr<crypto::KeyMaterial> m_fileKeys;     // keys of the open encrypted file
-    std::unique_ptr<crypto::KeyRegistration> m_keys;     // the same, registered with the VFS
+    std::unique_ptr<crypto::KeyMaterial> m_fileKeys;  // keys of the open encrypted file
+    std::unique_ptr<crypto::KeyRegistration> m_keys;  // the same, registered with the VFS
     SqliteDatabase m_db;
     QString m_path;
     QString m_enginePassword;  // HashPassword of the typed password; never the password itself

@@ -34,21 +34,18 @@ struct TableInfo {
 };
 
 // Names from the file's own schema are quoted, never trusted as SQL.
-std::string quoted(const QString& name)
-{
+std::string quoted(const QString& name) {
     QString text = name;
     text.replace(u'"', QStringLiteral("\"\""));
     return ('"' + text + '"').toStdString();
 }
 
-void note(const CopyOptions& options, const QString& line)
-{
+void note(const CopyOptions& options, const QString& line) {
     if (options.log)
         options.log->append(line);
 }
 
-Status syncFile(const QString& path)
-{
+Status syncFile(const QString& path) {
 #ifdef Q_OS_UNIX
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
@@ -66,10 +63,10 @@ Status syncFile(const QString& path)
 }
 
 // A statement from the file's schema, run only when it is a single CREATE TABLE or CREATE INDEX.
-Status runSchemaStatement(SqliteDatabase& db, const QString& sql)
-{
+Status runSchemaStatement(SqliteDatabase& db, const QString& sql) {
     const QString simplified = sql.simplified().toUpper();
-    if (!simplified.startsWith(QLatin1String("CREATE TABLE ")) && !simplified.startsWith(QLatin1String("CREATE INDEX ")) &&
+    if (!simplified.startsWith(QLatin1String("CREATE TABLE ")) &&
+        !simplified.startsWith(QLatin1String("CREATE INDEX ")) &&
         !simplified.startsWith(QLatin1String("CREATE UNIQUE INDEX ")))
         return makeError(Damaged, QStringLiteral("unexpected schema statement"));
     const QByteArray utf8 = sql.toUtf8();
@@ -87,10 +84,10 @@ Status runSchemaStatement(SqliteDatabase& db, const QString& sql)
     return {};
 }
 
-Result<std::vector<TableInfo>> sourceTables(SqliteDatabase& db)
-{
-    auto stmt = db.prepare("SELECT name, sql FROM src.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                           "ORDER BY rootpage");
+Result<std::vector<TableInfo>> sourceTables(SqliteDatabase& db) {
+    auto stmt = db.prepare(
+        "SELECT name, sql FROM src.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+        "ORDER BY rootpage");
     if (!stmt)
         return stmt.error();
     std::vector<TableInfo> tables;
@@ -105,8 +102,7 @@ Result<std::vector<TableInfo>> sourceTables(SqliteDatabase& db)
     return tables;
 }
 
-Result<QStringList> columns(SqliteDatabase& db, const QString& table, const char* schemaName)
-{
+Result<QStringList> columns(SqliteDatabase& db, const QString& table, const char* schemaName) {
     auto stmt = db.prepare("SELECT name FROM pragma_table_info(?1, ?2)");
     if (!stmt)
         return stmt.error();
@@ -123,8 +119,7 @@ Result<QStringList> columns(SqliteDatabase& db, const QString& table, const char
     return names;
 }
 
-std::string columnList(const QStringList& names)
-{
+std::string columnList(const QStringList& names) {
     std::string list;
     for (const QString& name : names) {
         if (!list.empty())
@@ -135,8 +130,7 @@ std::string columnList(const QStringList& names)
 }
 
 // Row ids of a damaged table: a scan that steps over unreadable parts, and the table's indexes.
-std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table)
-{
+std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table) {
     std::set<qint64> ids;
     const std::string scanSql = "SELECT rowid FROM src." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid";
     qint64 from = std::numeric_limits<qint64>::min();
@@ -162,7 +156,8 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table)
             qint64 step = 1;
             bool resumed = false;
             while (start <= std::numeric_limits<qint64>::max() / 2 - step && step < (qint64(1) << 40)) {
-                auto probe = db.prepare("SELECT rowid FROM src." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1");
+                auto probe =
+                    db.prepare("SELECT rowid FROM src." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1");
                 if (!probe)
                     return ids;
                 probe->bind(1, start + step);
@@ -217,8 +212,7 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table)
 
 using Statement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
 
-Statement prepareRaw(SqliteDatabase& db, const std::string& sql)
-{
+Statement prepareRaw(SqliteDatabase& db, const std::string& sql) {
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(db.handle(), sql.c_str(), int(sql.size()), &raw, nullptr);
     return Statement(raw, sqlite3_finalize);
@@ -229,15 +223,15 @@ Statement prepareRaw(SqliteDatabase& db, const std::string& sql)
 // dropped too: its content could be zeros where data was.
 Status salvageRows(SqliteDatabase& db, const QString& table, const QStringList& common,
                    const std::function<int()>& damagedPages, Progress& progress, qint64& position,
-                   const CopyOptions& options)
-{
+                   const CopyOptions& options) {
     const std::set<qint64> ids = salvageRowIds(db, table);
     const std::string list = columnList(common);
     std::string placeholders;
     for (qsizetype i = 0; i < common.size(); ++i)
         placeholders += i == 0 ? "?" : ", ?";
     Statement read = prepareRaw(db, "SELECT " + list + " FROM src." + quoted(table) + " WHERE rowid = ?1");
-    Statement write = prepareRaw(db, "INSERT INTO main." + quoted(table) + " (" + list + ") VALUES (" + placeholders + ")");
+    Statement write =
+        prepareRaw(db, "INSERT INTO main." + quoted(table) + " (" + list + ") VALUES (" + placeholders + ")");
     if (!read || !write)
         return sqliteError(db.handle(), sqlite3_errcode(db.handle()));
     int lost = 0;
@@ -263,18 +257,19 @@ Status salvageRows(SqliteDatabase& db, const QString& table, const QStringList& 
         }
         if (!problem.isEmpty()) {
             ++lost;
-            note(options, QStringLiteral("Table %1: row %2 could not be recovered (%3).").arg(table).arg(id).arg(problem));
+            note(options,
+                 QStringLiteral("Table %1: row %2 could not be recovered (%3).").arg(table).arg(id).arg(problem));
         }
         progress.setPosition(++position);
     }
     sqlite3_reset(read.get());
-    note(options, QStringLiteral("Table %1: %2 rows recovered, %3 lost.").arg(table).arg(qint64(ids.size()) - lost).arg(lost));
+    note(options,
+         QStringLiteral("Table %1: %2 rows recovered, %3 lost.").arg(table).arg(qint64(ids.size()) - lost).arg(lost));
     return {};
 }
 
 Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<int()>& damagedPages,
-                Progress& progress, qint64& position, const CopyOptions& options)
-{
+                Progress& progress, qint64& position, const CopyOptions& options) {
     auto sourceColumns = columns(db, table.name, "src");
     auto targetColumns = columns(db, table.name, "main");
     if (!sourceColumns || !targetColumns)
@@ -284,13 +279,14 @@ Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<
         if (targetColumns->contains(name, Qt::CaseInsensitive))
             common << name;
     const std::string list = columnList(common);
-    const std::string insert = "INSERT INTO main." + quoted(table.name) + " (" + list + ") SELECT " + list +
-                               " FROM src." + quoted(table.name);
+    const std::string insert =
+        "INSERT INTO main." + quoted(table.name) + " (" + list + ") SELECT " + list + " FROM src." + quoted(table.name);
 
     if (options.salvage)
         return salvageRows(db, table.name, common, damagedPages, progress, position, options);
 
-    auto batch = db.prepare("SELECT rowid FROM src." + quoted(table.name) + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2");
+    auto batch =
+        db.prepare("SELECT rowid FROM src." + quoted(table.name) + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2");
     auto copy = db.prepare(insert + " WHERE rowid BETWEEN ?1 AND ?2");
     if (!batch || !copy)
         return !batch ? batch.error() : copy.error();
@@ -322,8 +318,7 @@ Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<
     }
 }
 
-Status copySequences(SqliteDatabase& db)
-{
+Status copySequences(SqliteDatabase& db) {
     if (!db.queryInt("SELECT count(*) FROM src.sqlite_master WHERE name = 'sqlite_sequence'", 0).valueOr(0))
         return {};
     auto stmt = db.prepare("SELECT name, seq FROM src.sqlite_sequence");
@@ -338,13 +333,13 @@ Status copySequences(SqliteDatabase& db)
         const QString name = stmt->text(0);
         const qint64 seq = stmt->int64(1);
         KV_TRY(db.run("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", name, seq));
-        if (db.changes() == 0 && db.queryInt("SELECT count(*) FROM main.sqlite_master WHERE name = ?1", 0, name).valueOr(0))
+        if (db.changes() == 0 &&
+            db.queryInt("SELECT count(*) FROM main.sqlite_master WHERE name = ?1", 0, name).valueOr(0))
             KV_TRY(db.run("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)", name, seq));
     }
 }
 
-Status copyIndexes(SqliteDatabase& db, const CopyOptions& options)
-{
+Status copyIndexes(SqliteDatabase& db, const CopyOptions& options) {
     auto stmt = db.prepare("SELECT name, sql FROM src.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
     if (!stmt)
         return options.salvage ? Status() : Status(stmt.error());
@@ -372,8 +367,7 @@ Status copyIndexes(SqliteDatabase& db, const CopyOptions& options)
     return {};
 }
 
-Status checkIntegrity(SqliteDatabase& db)
-{
+Status checkIntegrity(SqliteDatabase& db) {
     auto check = db.prepare("PRAGMA main.integrity_check");
     if (!check)
         return check.error();
@@ -381,12 +375,12 @@ Status checkIntegrity(SqliteDatabase& db)
     if (!row)
         return row.error();
     if (!*row || check->text(0) != QLatin1String("ok"))
-        return makeError(Damaged, QStringLiteral("the new file did not pass the integrity check: %1").arg(check->text(0)));
+        return makeError(Damaged,
+                         QStringLiteral("the new file did not pass the integrity check: %1").arg(check->text(0)));
     return {};
 }
 
-Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progress, const CopyOptions& options)
-{
+Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progress, const CopyOptions& options) {
     if (target.keys) {
         if (!target.header)
             return makeError(InvalidArgument, QStringLiteral("an encrypted copy needs its header"));
@@ -408,8 +402,9 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
         sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
     }
     // The new file needs no journal: until it replaces the old one it is only a draft.
-    KV_TRY(db.exec("PRAGMA main.page_size = 4096; PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; "
-                   "PRAGMA temp_store = MEMORY; PRAGMA main.locking_mode = EXCLUSIVE"));
+    KV_TRY(
+        db.exec("PRAGMA main.page_size = 4096; PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; "
+                "PRAGMA temp_store = MEMORY; PRAGMA main.locking_mode = EXCLUSIVE"));
     Status attached = db.run("ATTACH DATABASE ?1 AS src", source.path);
     if (!attached && !options.salvage)
         return attached;
@@ -439,15 +434,17 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
         if (Status created = runSchemaStatement(db, table.sql); !created) {
             if (!options.salvage)
                 return created;
-            note(options, QStringLiteral("Table %1 could not be created (%2).").arg(table.name, created.error().message));
+            note(options,
+                 QStringLiteral("Table %1 could not be created (%2).").arg(table.name, created.error().message));
         }
     }
     if (options.salvage) {
         // The three tables of a knowledge base are there even when the old schema was lost.
         for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()}) {
             const QString name = QString::fromLatin1(def->name);
-            const bool listedHere = std::any_of(tables.begin(), tables.end(),
-                                                [&](const TableInfo& t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
+            const bool listedHere = std::any_of(tables.begin(), tables.end(), [&](const TableInfo& t) {
+                return t.name.compare(name, Qt::CaseInsensitive) == 0;
+            });
             if (!db.tableExists(def->name)) {
                 KV_TRY(schema::createOrUpgrade(db, *def));
                 if (!listedHere)
@@ -504,8 +501,7 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
 
 }  // namespace
 
-Status CopyKnowledgeBase(const CopyEnd& source, const CopyEnd& target, Progress& progress, const CopyOptions& options)
-{
+Status CopyKnowledgeBase(const CopyEnd& source, const CopyEnd& target, Progress& progress, const CopyOptions& options) {
     RemoveCopy(target.path);
     Status built = buildCopy(source, target, progress, options);
     if (!built)
@@ -513,16 +509,16 @@ Status CopyKnowledgeBase(const CopyEnd& source, const CopyEnd& target, Progress&
     return built;
 }
 
-QString maintenanceCopyPath(const QString& path) { return path + QStringLiteral(".tmp"); }
+QString maintenanceCopyPath(const QString& path) {
+    return path + QStringLiteral(".tmp");
+}
 
-void RemoveCopy(const QString& copy)
-{
+void RemoveCopy(const QString& copy) {
     QFile::remove(copy);
     QFile::remove(copy + QStringLiteral("-journal"));
 }
 
-Status ReplaceWithCopy(const QString& copy, const QString& path)
-{
+Status ReplaceWithCopy(const QString& copy, const QString& path) {
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(copy).toStdString()),
                             std::filesystem::path(QFile::encodeName(path).toStdString()), error);

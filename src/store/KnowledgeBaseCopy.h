@@ -19,8 +19,8 @@ struct EncryptionHeader;
 
 struct CopyEnd {
     QString path;
-    const crypto::KeyMaterial* keys = nullptr;          // null: a plain SQLite file
-    const crypto::EncryptionHeader* header = nullptr;   // the target's header, with its keys
+    const crypto::KeyMaterial* keys = nullptr;         // null: a plain SQLite file
+    const crypto::EncryptionHeader* header = nullptr;  // the target's header, with its keys
 };
 
 struct CopyOptions {

@@ -15,13 +15,11 @@ namespace kv {
 // The parts of KnowledgeBase that only maintenance touches: the keys of the open file and a
 // close that leaves INFO alone.
 struct MaintenanceAccess {
-    static std::unique_ptr<crypto::KeyMaterial> keysOf(const KnowledgeBase& kb)
-    {
+    static std::unique_ptr<crypto::KeyMaterial> keysOf(const KnowledgeBase& kb) {
         return kb.m_fileKeys ? std::make_unique<crypto::KeyMaterial>(*kb.m_fileKeys) : nullptr;
     }
     static const QString& enginePassword(const KnowledgeBase& kb) { return kb.m_enginePassword; }
-    static void close(KnowledgeBase& kb)
-    {
+    static void close(KnowledgeBase& kb) {
         kb.closeConnection();
         kb.m_fileKeys.reset();
         kb.m_path.clear();
@@ -33,8 +31,7 @@ struct MaintenanceAccess {
 namespace {
 
 // Reopens `path` with the password on the object; the operation's own error comes first.
-Status reopen(KnowledgeBase& kb, const QString& path, const Status& operation)
-{
+Status reopen(KnowledgeBase& kb, const QString& path, const Status& operation) {
     Status reopened = kb.OpenKnowledgeBase(path, OpenPrompts{});
     if (!operation)
         return operation;
@@ -42,8 +39,7 @@ Status reopen(KnowledgeBase& kb, const QString& path, const Status& operation)
 }
 
 Status copyAndReplace(const QString& path, const crypto::KeyMaterial* sourceKeys, const crypto::KeyMaterial* targetKeys,
-                      const crypto::EncryptionHeader* targetHeader, Progress& progress)
-{
+                      const crypto::EncryptionHeader* targetHeader, Progress& progress) {
     const QString copy = maintenanceCopyPath(path);
     progress.startItem(path);
     KV_TRY(CopyKnowledgeBase({path, sourceKeys, nullptr}, {copy, targetKeys, targetHeader}, progress));
@@ -59,13 +55,13 @@ Status copyAndReplace(const QString& path, const crypto::KeyMaterial* sourceKeys
 
 }  // namespace
 
-Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& progress)
-{
+Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& progress) {
     if (!kb.isOpen())
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     const QString newPassword = HashPassword(choice.password);
     const QString currentPassword = kb.isEncrypted() ? MaintenanceAccess::enginePassword(kb) : QString();
-    const bool changes = newPassword != currentPassword || (!newPassword.isEmpty() && choice.cipherCode != kb.cipherCode());
+    const bool changes =
+        newPassword != currentPassword || (!newPassword.isEmpty() && choice.cipherCode != kb.cipherCode());
     if (!changes || (newPassword.isEmpty() && currentPassword.isEmpty()))
         return {};
     if (!newPassword.isEmpty() && !crypto::isKnownCipher(choice.cipherCode))
@@ -79,8 +75,8 @@ Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& pr
     std::optional<crypto::EncryptionHeader> header;
     if (!newPassword.isEmpty())
         header = crypto::makeHeader(choice.cipherCode, newPassword, targetKeys);
-    Status done = copyAndReplace(path, sourceKeys.get(), header ? &targetKeys : nullptr, header ? &*header : nullptr,
-                                 progress);
+    Status done =
+        copyAndReplace(path, sourceKeys.get(), header ? &targetKeys : nullptr, header ? &*header : nullptr, progress);
     if (done) {
         kb.setEnginePassword(newPassword);
         MaintenanceAccess::setCipher(kb, choice.cipherCode);
@@ -88,8 +84,7 @@ Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& pr
     return reopen(kb, path, done);
 }
 
-Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress)
-{
+Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress) {
     if (!kb.isOpen())
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     KV_TRY(kb.SetReadOnly(false));
@@ -107,8 +102,8 @@ Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress)
     return reopen(kb, path, done);
 }
 
-Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress)
-{
+Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
+                                         const std::function<void(const QString& log)>& logReady) {
     if (!kb.isOpen())
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     KV_TRY(kb.SetReadOnly(false));
@@ -121,6 +116,8 @@ Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress)
     progress.setStep(1);
     Status repaired = RepairFile(path, keys.get(), progress, result.log);
     const bool cancelled = !repaired && repaired.error().code == Cancelled;
+    if (logReady && !result.log.isEmpty())
+        logReady(result.log);
     KV_TRY(reopen(kb, path, cancelled ? Status() : repaired));
     if (cancelled || progress.isCancelled()) {
         result.cancelled = true;

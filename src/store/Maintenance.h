@@ -9,6 +9,8 @@
 #include "common/Result.h"
 #include "store/KnowledgeBase.h"
 
+#include <functional>
+
 namespace kv {
 
 class Progress;
@@ -21,14 +23,16 @@ Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& pr
 Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress);
 
 struct RepairResult {
-    QString log;              // the repair report (CR LF lines); see WriteRepairLog
-    int recoveredNodes = 0;   // notes moved into "Lost+Found"
+    QString log;             // the repair report (CR LF lines); see WriteRepairLog
+    int recoveredNodes = 0;  // notes moved into "Lost+Found"
     int recoveredAttachments = 0;
-    bool cancelled = false;   // the remaining steps were skipped
+    bool cancelled = false;  // the remaining steps were skipped
 };
 
 // Three steps: salvage into a new file, then the orphan-node pass, then the orphan-attachment
-// pass. A cancel during a step skips the steps after it.
-Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress);
+// pass. A cancel during a step skips the steps after it. `logReady` gets the salvage report as
+// soon as it exists, before the orphan passes (the program writes and shows it then).
+Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
+                                         const std::function<void(const QString& log)>& logReady = {});
 
 }  // namespace kv

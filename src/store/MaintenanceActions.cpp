@@ -16,16 +16,15 @@ namespace kv {
 
 MaintenanceActions::MaintenanceActions(KnowledgeBase& kb, QWidget* parent, ProgressFactory progressFactory,
                                        NewPasswordPrompt askNewPassword)
-    : QObject(parent),
-      m_kb(kb),
-      m_parent(parent),
-      m_progressFactory(std::move(progressFactory)),
-      m_askNewPassword(std::move(askNewPassword)),
-      m_readOnly(new QAction(this)),
-      m_password(new QAction(this)),
-      m_optimize(new QAction(this)),
-      m_repair(new QAction(this))
-{
+    : QObject(parent)
+    , m_kb(kb)
+    , m_parent(parent)
+    , m_progressFactory(std::move(progressFactory))
+    , m_askNewPassword(std::move(askNewPassword))
+    , m_readOnly(new QAction(this))
+    , m_password(new QAction(this))
+    , m_optimize(new QAction(this))
+    , m_repair(new QAction(this)) {
     m_readOnly->setObjectName(QStringLiteral("ActionReadOnly"));
     m_password->setObjectName(QStringLiteral("ActionPassword"));
     m_optimize->setObjectName(QStringLiteral("ActionOptimize"));
@@ -42,8 +41,7 @@ MaintenanceActions::MaintenanceActions(KnowledgeBase& kb, QWidget* parent, Progr
 
 MaintenanceActions::~MaintenanceActions() = default;
 
-void MaintenanceActions::retranslate()
-{
+void MaintenanceActions::retranslate() {
     const auto set = [](QAction* action, int caption, int description) {
         action->setText(i18n::own(caption));
         action->setToolTip(i18n::asTitle(i18n::own(caption)));
@@ -55,8 +53,7 @@ void MaintenanceActions::retranslate()
     set(m_repair, 16, 17);
 }
 
-void MaintenanceActions::updateStates()
-{
+void MaintenanceActions::updateStates() {
     const bool open = m_kb.isOpen();
     const bool writable = open && !m_kb.isReadOnly();
     m_readOnly->setEnabled(open && !m_busy);
@@ -65,14 +62,12 @@ void MaintenanceActions::updateStates()
         action->setEnabled(writable && !m_busy);
 }
 
-bool MaintenanceActions::askRepairDamaged(QWidget* parent, const QString& path)
-{
-    return QMessageBox::question(parent, QFileInfo(path).fileName(), i18n::own(164), QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+bool MaintenanceActions::askRepairDamaged(QWidget* parent, const QString& path) {
+    return QMessageBox::question(parent, QFileInfo(path).fileName(), i18n::own(164),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool MaintenanceActions::run(const std::function<void()>& work)
-{
+bool MaintenanceActions::run(const std::function<void()>& work) {
     if (m_busy || !m_kb.isOpen())
         return false;
     m_busy = true;
@@ -90,16 +85,14 @@ bool MaintenanceActions::run(const std::function<void()>& work)
     return true;
 }
 
-void MaintenanceActions::showError(const Error& error)
-{
+void MaintenanceActions::showError(const Error& error) {
     if (error.isSilent())
         return;
     const QString title = m_parent && m_parent->window() ? m_parent->window()->windowTitle() : QString();
     QMessageBox::critical(m_parent, title, error.message);
 }
 
-void MaintenanceActions::toggleReadOnly(bool readOnly)
-{
+void MaintenanceActions::toggleReadOnly(bool readOnly) {
     run([&] {
         emit aboutToSwitchReadOnly(readOnly);
         Status switched = m_kb.SetReadOnly(readOnly);
@@ -109,8 +102,7 @@ void MaintenanceActions::toggleReadOnly(bool readOnly)
     });
 }
 
-void MaintenanceActions::changePassword()
-{
+void MaintenanceActions::changePassword() {
     run([&] {
         if (Status writable = m_kb.SetReadOnly(false); !writable) {
             showError(writable.error());
@@ -129,8 +121,7 @@ void MaintenanceActions::changePassword()
     });
 }
 
-void MaintenanceActions::optimize()
-{
+void MaintenanceActions::optimize() {
     run([&] {
         emit aboutToClose();
         std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(14)));
@@ -142,22 +133,20 @@ void MaintenanceActions::optimize()
     });
 }
 
-void MaintenanceActions::repair()
-{
+void MaintenanceActions::repair() {
     run([&] {
         emit aboutToClose();
         std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(16)));
-        auto repaired = RepairKnowledgeBase(m_kb, progress ? *progress : noProgress());
+        // The report is shown as soon as the salvage is done, while the orphan passes run.
+        const auto showLog = [](const QString& text) {
+            if (auto log = WriteRepairLog(text))
+                QDesktopServices::openUrl(QUrl::fromLocalFile(*log));
+        };
+        auto repaired = RepairKnowledgeBase(m_kb, progress ? *progress : noProgress(), showLog);
         progress.reset();
         emit reopened();
-        if (!repaired) {
+        if (!repaired)
             showError(repaired.error());
-            return;
-        }
-        if (!repaired->log.isEmpty()) {
-            if (auto log = WriteRepairLog(repaired->log))
-                QDesktopServices::openUrl(QUrl::fromLocalFile(*log));
-        }
     });
 }
 

@@ -14,21 +14,20 @@ constexpr int folderType = 0;
 constexpr int documentType = 1;
 
 // A new first child of the root item: the others move one place down.
-Result<qint64> insertRecoveryNode(SqliteDatabase& db, const QString& name, int type)
-{
+Result<qint64> insertRecoveryNode(SqliteDatabase& db, const QString& name, int type) {
     SqliteTransaction transaction(db);
     KV_TRY(transaction.started());
     KV_TRY(db.run("UPDATE NODE SET Idx = Idx + 1 WHERE ParentID = 0"));
-    KV_TRY(db.run("INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder) "
-                  "VALUES (0, 0, ?1, 0, ?2, -1, ?3, 0)",
-                  type, name, nowDayCount()));
+    KV_TRY(
+        db.run("INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder) "
+               "VALUES (0, 0, ?1, 0, ?2, -1, ?3, 0)",
+               type, name, nowDayCount()));
     const qint64 id = db.lastInsertId();
     KV_TRY(transaction.commit());
     return id;
 }
 
-Result<bool> nodeExists(SqliteDatabase& db, qint64 id)
-{
+Result<bool> nodeExists(SqliteDatabase& db, qint64 id) {
     auto count = db.queryInt("SELECT count(*) FROM NODE WHERE ID = ?1", 0, id);
     if (!count)
         return count.error();
@@ -37,8 +36,7 @@ Result<bool> nodeExists(SqliteDatabase& db, qint64 id)
 
 }  // namespace
 
-Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress)
-{
+Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress) {
     auto total = db.queryInt("SELECT count(*) FROM NODE", 0);
     if (!total)
         return total.error();
@@ -84,8 +82,7 @@ Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress)
     }
 }
 
-Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress)
-{
+Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress) {
     auto total = db.queryInt("SELECT count(*) FROM ATTACH", 0);
     if (!total)
         return total.error();

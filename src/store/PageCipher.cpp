@@ -35,8 +35,7 @@ struct Modes {
 };
 
 template <class Cipher>
-Modes makeModes(const SecretBytes& key)
-{
+Modes makeModes(const SecretBytes& key) {
     Modes modes;
     auto encryption = std::make_unique<typename CryptoPP::CBC_Mode<Cipher>::Encryption>();
     auto decryption = std::make_unique<typename CryptoPP::CBC_Mode<Cipher>::Decryption>();
@@ -49,38 +48,35 @@ Modes makeModes(const SecretBytes& key)
     return modes;
 }
 
-Modes modesFor(int code, const SecretBytes& key)
-{
+Modes modesFor(int code, const SecretBytes& key) {
     switch (code) {
-    case 0:
-    case 1:
-        return makeModes<CryptoPP::AES>(key);
-    case 2:
-        return makeModes<CryptoPP::DES>(key);
-    case 3:
-        return makeModes<CryptoPP::DES_EDE3>(key);
-    case 4:
-        return makeModes<CryptoPP::Blowfish>(key);
-    case 5:
-    case 6:
-        return makeModes<CryptoPP::Twofish>(key);
-    default:
-        return makeModes<CryptoPP::Square>(key);
+        case 0:
+        case 1:
+            return makeModes<CryptoPP::AES>(key);
+        case 2:
+            return makeModes<CryptoPP::DES>(key);
+        case 3:
+            return makeModes<CryptoPP::DES_EDE3>(key);
+        case 4:
+            return makeModes<CryptoPP::Blowfish>(key);
+        case 5:
+        case 6:
+            return makeModes<CryptoPP::Twofish>(key);
+        default:
+            return makeModes<CryptoPP::Square>(key);
     }
 }
 
 }  // namespace
 
-bool isKnownCipher(int code)
-{
+bool isKnownCipher(int code) {
     for (const CipherSpec& spec : specs)
         if (spec.code == code)
             return true;
     return false;
 }
 
-std::size_t cipherKeyLength(int code)
-{
+std::size_t cipherKeyLength(int code) {
     for (const CipherSpec& spec : specs)
         if (spec.code == code)
             return spec.keyLength;
@@ -92,8 +88,7 @@ struct PageCipher::Impl {
     CryptoPP::HMAC<CryptoPP::SHA256> mac;
     CryptoPP::AutoSeededRandomPool random;
 
-    void tag(const unsigned char* ivAndCipher, int bodySize, quint64 binding, unsigned char* out)
-    {
+    void tag(const unsigned char* ivAndCipher, int bodySize, quint64 binding, unsigned char* out) {
         unsigned char bindingBytes[8];
         for (int i = 0; i < 8; ++i)
             bindingBytes[i] = (unsigned char)((binding >> (8 * i)) & 0xff);
@@ -104,16 +99,14 @@ struct PageCipher::Impl {
     }
 };
 
-PageCipher::PageCipher(const KeyMaterial& keys) : d(std::make_unique<Impl>())
-{
+PageCipher::PageCipher(const KeyMaterial& keys) : d(std::make_unique<Impl>()) {
     d->modes = modesFor(keys.cipherCode, keys.encryptionKey);
     d->mac.SetKey(keys.macKey.data(), keys.macKey.size());
 }
 
 PageCipher::~PageCipher() = default;
 
-void PageCipher::encrypt(const unsigned char* plain, unsigned char* stored, int pageSize, quint64 binding)
-{
+void PageCipher::encrypt(const unsigned char* plain, unsigned char* stored, int pageSize, quint64 binding) {
     const int body = pageSize - reservedBytes;
     unsigned char* iv = stored + body;
     std::memset(iv, 0, ivSlot);
@@ -123,8 +116,7 @@ void PageCipher::encrypt(const unsigned char* plain, unsigned char* stored, int 
     d->tag(stored, body, binding, stored + body + ivSlot);
 }
 
-bool PageCipher::decrypt(const unsigned char* stored, unsigned char* plain, int pageSize, quint64 binding)
-{
+bool PageCipher::decrypt(const unsigned char* stored, unsigned char* plain, int pageSize, quint64 binding) {
     const int body = pageSize - reservedBytes;
     unsigned char expected[tagSize];
     d->tag(stored, body, binding, expected);

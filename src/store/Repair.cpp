@@ -19,8 +19,7 @@ namespace {
 constexpr int maxReportedProblems = 100;
 
 // SQLite's own list of what is wrong with the file; empty when it could not even be read.
-QStringList integrityProblems(const QString& path, const crypto::KeyMaterial* keys)
-{
+QStringList integrityProblems(const QString& path, const crypto::KeyMaterial* keys) {
     std::unique_ptr<crypto::KeyRegistration> registration;
     if (keys)
         registration = std::make_unique<crypto::KeyRegistration>(path, *keys, true);
@@ -49,11 +48,10 @@ QStringList integrityProblems(const QString& path, const crypto::KeyMaterial* ke
 
 }  // namespace
 
-Status RepairFile(const QString& path, const crypto::KeyMaterial* keys, Progress& progress, QString& log)
-{
+Status RepairFile(const QString& path, const crypto::KeyMaterial* keys, Progress& progress, QString& log) {
     QStringList lines;
-    lines << QStringLiteral("Repair of %1, %2").arg(QDir::toNativeSeparators(path),
-                                                    QDateTime::currentDateTime().toString(Qt::ISODate));
+    lines << QStringLiteral("Repair of %1, %2")
+                 .arg(QDir::toNativeSeparators(path), QDateTime::currentDateTime().toString(Qt::ISODate));
     progress.startItem(path);
     progress.setMarquee(true);
     const QStringList problems = integrityProblems(path, keys);
@@ -74,7 +72,8 @@ Status RepairFile(const QString& path, const crypto::KeyMaterial* keys, Progress
     CopyOptions options;
     options.salvage = true;
     options.log = &lines;
-    Status copied = CopyKnowledgeBase({path, keys, nullptr}, {copy, keys, header ? &*header : nullptr}, progress, options);
+    Status copied =
+        CopyKnowledgeBase({path, keys, nullptr}, {copy, keys, header ? &*header : nullptr}, progress, options);
     if (copied)
         copied = ReplaceWithCopy(copy, path);
     if (copied)
@@ -89,12 +88,12 @@ Status RepairFile(const QString& path, const crypto::KeyMaterial* keys, Progress
     return copied;
 }
 
-Result<QString> WriteRepairLog(const QString& log)
-{
+Result<QString> WriteRepairLog(const QString& log) {
     const QDir folder(QDir::tempPath());
     QString path;
     do {
-        const QString digits = QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 16, QChar(u'0'));
+        const QString digits =
+            QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 16, QChar(u'0'));
         path = folder.filePath(digits.toUpper() + QStringLiteral(".txt"));
     } while (QFile::exists(path));
     QFile file(path);

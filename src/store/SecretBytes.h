@@ -12,8 +12,7 @@ public:
     explicit SecretBytes(std::size_t size) : m_bytes(size) {}
     SecretBytes(const unsigned char* data, std::size_t size) : m_bytes(data, data + size) {}
     SecretBytes(const SecretBytes&) = default;
-    SecretBytes& operator=(const SecretBytes& other)
-    {
+    SecretBytes& operator=(const SecretBytes& other) {
         if (this != &other) {
             wipe();
             m_bytes = other.m_bytes;
@@ -27,8 +26,7 @@ public:
     std::size_t size() const { return m_bytes.size(); }
     bool empty() const { return m_bytes.empty(); }
 
-    void wipe()
-    {
+    void wipe() {
         // volatile keeps the compiler from dropping stores to memory that is about to be freed
         volatile unsigned char* bytes = m_bytes.data();
         for (std::size_t i = 0; i < m_bytes.size(); ++i)

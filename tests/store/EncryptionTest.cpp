@@ -17,15 +17,13 @@ namespace {
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 const QString marker = QStringLiteral("ZEBRA-MARKER-7731");
 
-OpenPrompts create(const QString& password, int cipher)
-{
+OpenPrompts create(const QString& password, int cipher) {
     OpenPrompts prompts;
     prompts.askNewPassword = [=](const QString&) { return std::optional<NewPassword>(NewPassword{password, cipher}); };
     return prompts;
 }
 
-OpenPrompts answers(QStringList typed, int* asked = nullptr)
-{
+OpenPrompts answers(QStringList typed, int* asked = nullptr) {
     OpenPrompts prompts;
     auto queue = std::make_shared<QStringList>(std::move(typed));
     prompts.askPassword = [queue, asked](const QString&) -> std::optional<QString> {
@@ -38,32 +36,34 @@ OpenPrompts answers(QStringList typed, int* asked = nullptr)
     return prompts;
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
-{
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray attachmentBytes(int seed) { return (marker + QString::number(seed)).toUtf8().repeated(700); }
+QByteArray attachmentBytes(int seed) {
+    return (marker + QString::number(seed)).toUtf8().repeated(700);
+}
 
 // Notes with the marker in titles and texts, attachments with it in name, content and comment.
-void fill(KnowledgeBase& kb, int notes)
-{
+void fill(KnowledgeBase& kb, int notes) {
     SqliteTransaction transaction(kb.database());
     for (int i = 0; i < notes; ++i) {
-        ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
-                                      marker + QStringLiteral(" title %1").arg(i),
-                                      (marker + QStringLiteral(" text %1 ").arg(i)).repeated(40)).ok());
+        ASSERT_TRUE(kb.database()
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
+                             marker + QStringLiteral(" title %1").arg(i),
+                             (marker + QStringLiteral(" text %1 ").arg(i)).repeated(40))
+                        .ok());
         const qint64 node = kb.database().lastInsertId();
-        auto stmt = kb.database().prepare("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE, NOTE) "
-                                          "VALUES (?1, 0, 0, ?2, ?3, ?4, ?5)");
+        auto stmt = kb.database().prepare(
+            "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE, NOTE) "
+            "VALUES (?1, 0, 0, ?2, ?3, ?4, ?5)");
         ASSERT_TRUE(stmt.ok());
         const QByteArray content = attachmentBytes(i);
         stmt->bind(1, node).bind(2, marker + QStringLiteral(".txt")).bind(3, qint64(content.size()));
@@ -75,10 +75,10 @@ void fill(KnowledgeBase& kb, int notes)
 }
 
 // The content as one text; an error when any of it cannot be read.
-Result<QString> content(KnowledgeBase& kb)
-{
+Result<QString> content(KnowledgeBase& kb) {
     auto stmt = kb.database().prepare(
-        "SELECT n.ID, n.NAME, n.TXT, a.NAME, a.FILE, a.NOTE FROM NODE n LEFT JOIN ATTACH a ON a.ParentID = n.ID ORDER BY n.ID");
+        "SELECT n.ID, n.NAME, n.TXT, a.NAME, a.FILE, a.NOTE FROM NODE n LEFT JOIN ATTACH a ON a.ParentID = n.ID ORDER "
+        "BY n.ID");
     if (!stmt)
         return stmt.error();
     QString all;
@@ -94,8 +94,7 @@ Result<QString> content(KnowledgeBase& kb)
 }
 
 // Every file in the folder, searched for the marker as UTF-8 and as UTF-16LE.
-QStringList filesWithMarker(const QString& folder)
-{
+QStringList filesWithMarker(const QString& folder) {
     QStringList found;
     const QByteArray utf8 = marker.toUtf8();
     QByteArray utf16;
@@ -113,8 +112,7 @@ QStringList filesWithMarker(const QString& folder)
 
 }  // namespace
 
-TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext)
-{
+TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext) {
     for (const CipherInfo& cipher : cipherList()) {
         SCOPED_TRACE(cipher.shortName);
         test::TempDir dir;
@@ -147,8 +145,7 @@ TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext)
     }
 }
 
-TEST(Encryption, PlainFilesStayPlainSqlite)
-{
+TEST(Encryption, PlainFilesStayPlainSqlite) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("plain.kvr"));
     {
@@ -163,14 +160,14 @@ TEST(Encryption, PlainFilesStayPlainSqlite)
     EXPECT_EQ(db.queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 2);
 }
 
-TEST(Encryption, WrongPasswordAsksAgainAndThePasswordStaysOnTheObject)
-{
+TEST(Encryption, WrongPasswordAsksAgainAndThePasswordStaysOnTheObject) {
     test::TempDir dir;
     const QString first = dir.file(QStringLiteral("first.kvr"));
     const QString second = dir.file(QStringLiteral("second.kvr"));
     const QString other = dir.file(QStringLiteral("other.kvr"));
-    for (const auto& [path, password] : {std::pair{first, QStringLiteral("same")}, std::pair{second, QStringLiteral("same")},
-                                         std::pair{other, QStringLiteral("different")}}) {
+    for (const auto& [path, password] :
+         {std::pair{first, QStringLiteral("same")}, std::pair{second, QStringLiteral("same")},
+          std::pair{other, QStringLiteral("different")}}) {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(password, 6)).ok());
         fill(kb, 1);
@@ -203,8 +200,7 @@ TEST(Encryption, WrongPasswordAsksAgainAndThePasswordStaysOnTheObject)
     EXPECT_EQ(asked, 1);
 }
 
-TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction)
-{
+TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("busy.kvr"));
     KnowledgeBase kb;
@@ -214,7 +210,9 @@ TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction)
     ASSERT_TRUE(kb.database().exec("PRAGMA cache_size = 20").ok());
     {
         SqliteTransaction transaction(kb.database());
-        ASSERT_TRUE(kb.database().run("UPDATE NODE SET TXT = ?1, NAME = NAME || ?2", (marker + marker).repeated(300), marker).ok());
+        ASSERT_TRUE(kb.database()
+                        .run("UPDATE NODE SET TXT = ?1, NAME = NAME || ?2", (marker + marker).repeated(300), marker)
+                        .ok());
         ASSERT_TRUE(kb.database().run("DELETE FROM ATTACH WHERE ID % 2 = 0").ok());
         EXPECT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
         EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
@@ -224,10 +222,15 @@ TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction)
     auto read = content(kb);
     ASSERT_TRUE(read.ok());
     EXPECT_TRUE(read->contains(marker + marker));
+
+    // A write-ahead log would hold plain page images: whatever SQLite makes of the request,
+    // nothing readable reaches the disk.
+    (void)kb.database().exec("PRAGMA journal_mode = WAL");
+    (void)kb.database().run("UPDATE NODE SET NAME = ?1", marker + QStringLiteral(" wal"));
+    EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
 }
 
-TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent)
-{
+TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("flip.kvr"));
     QString expected;
@@ -240,8 +243,8 @@ TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent)
     const QByteArray original = readAll(path);
     // Offsets in the header, in SQLite's first page, in the middle and in the last page.
     const qsizetype size = original.size();
-    const qsizetype offsets[] = {0, 9, 21, 30, 60, 100, 4096, 4096 + 16, 4096 + 200, 8191, size / 2, size / 2 + 4000,
-                                 size - 40, size - 1};
+    const qsizetype offsets[] = {
+        0, 9, 21, 30, 60, 100, 4096, 4096 + 16, 4096 + 200, 8191, size / 2, size / 2 + 4000, size - 40, size - 1};
     for (qsizetype offset : offsets) {
         SCOPED_TRACE(offset);
         QByteArray bytes = original;
@@ -251,7 +254,8 @@ TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent)
         Status opened = kb.OpenKnowledgeBase(path, answers({QStringLiteral("pw")}));
         if (!opened.ok()) {
             const int code = opened.error().code;
-            EXPECT_TRUE(code == Damaged || code == PasswordCancelled || code == NotAKnowledgeBase) << code << " " << qPrintable(opened.error().message);
+            EXPECT_TRUE(code == Damaged || code == PasswordCancelled || code == NotAKnowledgeBase)
+                << code << " " << qPrintable(opened.error().message);
             if (offset >= crypto::headerSize) {
                 EXPECT_NE(code, PasswordCancelled);  // a damaged page is never a wrong password
             }

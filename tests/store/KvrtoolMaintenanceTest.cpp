@@ -16,8 +16,7 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun kvrtool(const QStringList& args, const QByteArray& input = {}, const QString& envPassword = {})
-{
+ToolRun kvrtool(const QStringList& args, const QByteArray& input = {}, const QString& envPassword = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KVR_PASSWORD"));
@@ -32,14 +31,12 @@ ToolRun kvrtool(const QStringList& args, const QByteArray& input = {}, const QSt
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QJsonObject info(const QString& path, const QString& password)
-{
+QJsonObject info(const QString& path, const QString& password) {
     ToolRun run = kvrtool({QStringLiteral("info"), path, QStringLiteral("--json")}, {}, password);
     EXPECT_EQ(run.exitCode, 0) << qPrintable(run.err);
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -47,8 +44,7 @@ QJsonObject info(const QString& path, const QString& password)
 
 }  // namespace
 
-TEST(KvrtoolMaintenance, EncryptedFileThroughItsWholeLife)
-{
+TEST(KvrtoolMaintenance, EncryptedFileThroughItsWholeLife) {
     kv::test::TempDir dir;
     const QString path = dir.file(QStringLiteral("secret.kvr"));
     ToolRun created = kvrtool({QStringLiteral("create"), path, QStringLiteral("--cipher"), QStringLiteral("blowfish"),
@@ -76,11 +72,13 @@ TEST(KvrtoolMaintenance, EncryptedFileThroughItsWholeLife)
     json = info(path, QStringLiteral("n\u00e9w"));
     EXPECT_EQ(json.value(QStringLiteral("cipher")).toString(), QStringLiteral("square"));
 
-    EXPECT_EQ(kvrtool({QStringLiteral("readonly"), path, QStringLiteral("on")}, {}, QStringLiteral("n\u00e9w")).exitCode, 0);
+    EXPECT_EQ(
+        kvrtool({QStringLiteral("readonly"), path, QStringLiteral("on")}, {}, QStringLiteral("n\u00e9w")).exitCode, 0);
     EXPECT_TRUE(info(path, QStringLiteral("n\u00e9w")).value(QStringLiteral("readOnly")).toBool());
     EXPECT_EQ(kvrtool({QStringLiteral("compact"), path}, {}, QStringLiteral("n\u00e9w")).exitCode, 1);
     EXPECT_EQ(kvrtool({QStringLiteral("readonly"), path, QStringLiteral("off"), QStringLiteral("--password-stdin")},
-                      "n\u00e9w\n").exitCode,
+                      "n\u00e9w\n")
+                  .exitCode,
               0);
     ToolRun compact = kvrtool({QStringLiteral("compact"), path}, {}, QStringLiteral("n\u00e9w"));
     EXPECT_EQ(compact.exitCode, 0) << qPrintable(compact.err);

@@ -10,8 +10,7 @@
 
 using namespace kv;
 
-TEST(MaintenanceActions, StatesFollowTheKnowledgeBaseAndCommandsRun)
-{
+TEST(MaintenanceActions, StatesFollowTheKnowledgeBaseAndCommandsRun) {
     crypto::setIterationsForTests(1000);
     test::TempDir dir;
     KnowledgeBase kb;
@@ -29,7 +28,8 @@ TEST(MaintenanceActions, StatesFollowTheKnowledgeBaseAndCommandsRun)
     QObject::connect(&actions, &MaintenanceActions::reopened, [&] { ++reopened; });
     QObject::connect(&actions, &MaintenanceActions::aboutToClose, [&] { ++closing; });
 
-    for (QAction* action : {actions.readOnlyAction(), actions.passwordAction(), actions.optimizeAction(), actions.repairAction()})
+    for (QAction* action :
+         {actions.readOnlyAction(), actions.passwordAction(), actions.optimizeAction(), actions.repairAction()})
         EXPECT_FALSE(action->isEnabled());
     EXPECT_EQ(actions.optimizeAction()->text(), QStringLiteral("Optimize"));
 

@@ -20,33 +20,30 @@ namespace {
 
 class PrintingProgress : public Progress {
 public:
-    void setPosition(qint64 position) override
-    {
+    void setPosition(qint64 position) override {
         std::printf("p %lld\n", static_cast<long long>(position));
         std::fflush(stdout);
     }
 };
 
 // Tries "alpha", then "beta".
-OpenPrompts eitherPassword()
-{
+OpenPrompts eitherPassword() {
     OpenPrompts prompts;
     auto tried = std::make_shared<int>(0);
     prompts.askPassword = [tried](const QString&) -> std::optional<QString> {
         switch ((*tried)++) {
-        case 0:
-            return QStringLiteral("alpha");
-        case 1:
-            return QStringLiteral("beta");
-        default:
-            return std::nullopt;
+            case 0:
+                return QStringLiteral("alpha");
+            case 1:
+                return QStringLiteral("beta");
+            default:
+                return std::nullopt;
         }
     };
     return prompts;
 }
 
-int writeLoop(KnowledgeBase& kb)
-{
+int writeLoop(KnowledgeBase& kb) {
     const QByteArray file = QByteArray("CRASH-MARKER attachment bytes ").repeated(700);
     for (qint64 batch = kb.ReadInfoInt(QStringLiteral("Batches"), 0) + 1;; ++batch) {
         SqliteTransaction transaction(kb.database());
@@ -73,8 +70,7 @@ int writeLoop(KnowledgeBase& kb)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     crypto::setIterationsForTests(1000);
     if (argc < 3)
@@ -91,7 +87,8 @@ int main(int argc, char* argv[])
         Status done;
         if (mode == "passwd") {
             const bool toBeta = kb.cipherCode() != 6;
-            done = ChangePassword(kb, {toBeta ? QStringLiteral("beta") : QStringLiteral("alpha"), toBeta ? 6 : 1}, progress);
+            done = ChangePassword(kb, {toBeta ? QStringLiteral("beta") : QStringLiteral("alpha"), toBeta ? 6 : 1},
+                                  progress);
         } else {
             done = CompactKnowledgeBase(kb, progress);
         }

@@ -23,8 +23,7 @@ const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 constexpr int rounds = 50;
 
 // Starts the child and kills it after it has printed `lines` lines.
-void runAndKill(const char* mode, const QString& path, int lines)
-{
+void runAndKill(const char* mode, const QString& path, int lines) {
     QProcess child;
     child.start(QStringLiteral(CRASH_CHILD_PATH), {QString::fromLatin1(mode), path});
     ASSERT_TRUE(child.waitForStarted());
@@ -42,8 +41,7 @@ void runAndKill(const char* mode, const QString& path, int lines)
     EXPECT_EQ(seen, lines) << "the child stopped early: " << child.readAllStandardError().constData();
 }
 
-QStringList filesWithMarker(const QString& folder)
-{
+QStringList filesWithMarker(const QString& folder) {
     QStringList found;
     QDirIterator it(folder, QDir::Files | QDir::Hidden);
     while (it.hasNext()) {
@@ -54,8 +52,7 @@ QStringList filesWithMarker(const QString& folder)
     return found;
 }
 
-OpenPrompts eitherPassword()
-{
+OpenPrompts eitherPassword() {
     OpenPrompts prompts;
     auto tried = std::make_shared<int>(0);
     prompts.askPassword = [tried](const QString&) -> std::optional<QString> {
@@ -67,36 +64,37 @@ OpenPrompts eitherPassword()
     return prompts;
 }
 
-QString integrity(KnowledgeBase& kb)
-{
+QString integrity(KnowledgeBase& kb) {
     auto check = kb.database().prepare("PRAGMA integrity_check");
     return check && check->step().valueOr(false) ? check->text(0) : QStringLiteral("failed");
 }
 
-QString contentSummary(KnowledgeBase& kb)
-{
+QString contentSummary(KnowledgeBase& kb) {
     auto stmt = kb.database().prepare("SELECT count(*), sum(length(TXT)), group_concat(NAME) FROM NODE");
-    return stmt && stmt->step().valueOr(false) ? stmt->text(0) + u'/' + stmt->text(1) + u'/' + stmt->text(2) : QString();
+    return stmt && stmt->step().valueOr(false) ? stmt->text(0) + u'/' + stmt->text(1) + u'/' + stmt->text(2)
+                                               : QString();
 }
 
-void createFile(const QString& path, int notes)
-{
+void createFile(const QString& path, int notes) {
     KnowledgeBase kb;
     OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{QStringLiteral("alpha"), 1}); };
+    prompts.askNewPassword = [](const QString&) {
+        return std::optional<NewPassword>(NewPassword{QStringLiteral("alpha"), 1});
+    };
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
     SqliteTransaction transaction(kb.database());
     for (int i = 0; i < notes; ++i)
-        ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
-                                      QStringLiteral("CRASH-MARKER %1").arg(i),
-                                      QStringLiteral("CRASH-MARKER text ").repeated(100)).ok());
+        ASSERT_TRUE(kb.database()
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
+                             QStringLiteral("CRASH-MARKER %1").arg(i),
+                             QStringLiteral("CRASH-MARKER text ").repeated(100))
+                        .ok());
     ASSERT_TRUE(transaction.commit().ok());
 }
 
 }  // namespace
 
-TEST(MaintenanceCrash, KilledWritesKeepWholeCommits)
-{
+TEST(MaintenanceCrash, KilledWritesKeepWholeCommits) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("write.kvr"));
     createFile(path, 1);
@@ -121,8 +119,7 @@ TEST(MaintenanceCrash, KilledWritesKeepWholeCommits)
     }
 }
 
-TEST(MaintenanceCrash, KilledPasswordChangesAndCompactsLeaveOneWholeFile)
-{
+TEST(MaintenanceCrash, KilledPasswordChangesAndCompactsLeaveOneWholeFile) {
     for (const char* mode : {"passwd", "compact"}) {
         SCOPED_TRACE(mode);
         test::TempDir dir;

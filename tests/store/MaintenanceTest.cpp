@@ -18,16 +18,14 @@ namespace {
 
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 
-OpenPrompts create(const QString& password, int cipher = 1)
-{
+OpenPrompts create(const QString& password, int cipher = 1) {
     OpenPrompts prompts;
     prompts.askNewPassword = [=](const QString&) { return std::optional<NewPassword>(NewPassword{password, cipher}); };
     return prompts;
 }
 
 // Answers the password prompt once, then cancels.
-OpenPrompts typing(const QString& password)
-{
+OpenPrompts typing(const QString& password) {
     OpenPrompts prompts;
     auto answered = std::make_shared<bool>(false);
     prompts.askPassword = [=](const QString&) -> std::optional<QString> {
@@ -38,38 +36,40 @@ OpenPrompts typing(const QString& password)
     return prompts;
 }
 
-QByteArray digest(const QString& path)
-{
+QByteArray digest(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-qint64 count(KnowledgeBase& kb, std::string_view sql) { return kb.database().queryInt(sql, -1).valueOr(-1); }
+qint64 count(KnowledgeBase& kb, std::string_view sql) {
+    return kb.database().queryInt(sql, -1).valueOr(-1);
+}
 
-QString integrity(KnowledgeBase& kb)
-{
+QString integrity(KnowledgeBase& kb) {
     auto check = kb.database().prepare("PRAGMA integrity_check");
     return check && check->step().valueOr(false) ? check->text(0) : QStringLiteral("failed");
 }
 
 // Notes with texts, one attachment each, and a gap in the identities left by deleted rows.
-void fill(KnowledgeBase& kb, int notes)
-{
+void fill(KnowledgeBase& kb, int notes) {
     SqliteTransaction transaction(kb.database());
     for (int i = 0; i < notes; ++i) {
-        ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
-                                      QStringLiteral("note %1").arg(i), QStringLiteral("text %1 ").arg(i).repeated(300)).ok());
-        ASSERT_TRUE(kb.database().run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FILE) VALUES (?1, 0, 0, ?2, ?3)",
-                                      kb.database().lastInsertId(), QStringLiteral("a%1.bin").arg(i),
-                                      QStringLiteral("bytes %1").arg(i).repeated(500)).ok());
+        ASSERT_TRUE(kb.database()
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
+                             QStringLiteral("note %1").arg(i), QStringLiteral("text %1 ").arg(i).repeated(300))
+                        .ok());
+        ASSERT_TRUE(kb.database()
+                        .run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FILE) VALUES (?1, 0, 0, ?2, ?3)",
+                             kb.database().lastInsertId(), QStringLiteral("a%1.bin").arg(i),
+                             QStringLiteral("bytes %1").arg(i).repeated(500))
+                        .ok());
     }
     ASSERT_TRUE(transaction.commit().ok());
 }
 
-QString summary(KnowledgeBase& kb)
-{
+QString summary(KnowledgeBase& kb) {
     auto stmt = kb.database().prepare("SELECT group_concat(ID || ':' || NAME || ':' || length(TXT), ',') FROM NODE");
     return stmt && stmt->step().valueOr(false) ? stmt->text(0) : QString();
 }
@@ -88,8 +88,7 @@ private:
 
 }  // namespace
 
-TEST(Maintenance, PasswordChangesAcrossCiphersKeepTheContent)
-{
+TEST(Maintenance, PasswordChangesAcrossCiphersKeepTheContent) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
@@ -132,8 +131,7 @@ TEST(Maintenance, PasswordChangesAcrossCiphersKeepTheContent)
     EXPECT_EQ(digest(path), before);
 }
 
-TEST(Maintenance, CompactShrinksAndKeepsIdentities)
-{
+TEST(Maintenance, CompactShrinksAndKeepsIdentities) {
     for (const QString& password : {QString(), QStringLiteral("pw")}) {
         test::TempDir dir;
         const QString path = dir.file(QStringLiteral("kb.kvr"));
@@ -156,8 +154,7 @@ TEST(Maintenance, CompactShrinksAndKeepsIdentities)
     }
 }
 
-TEST(Maintenance, CancelLeavesTheOldFileAndReopensIt)
-{
+TEST(Maintenance, CancelLeavesTheOldFileAndReopensIt) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
@@ -188,8 +185,7 @@ TEST(Maintenance, CancelLeavesTheOldFileAndReopensIt)
     (void)before;
 }
 
-TEST(Maintenance, ReadOnlySwitchFollowsTheInfoEntry)
-{
+TEST(Maintenance, ReadOnlySwitchFollowsTheInfoEntry) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
@@ -217,8 +213,7 @@ TEST(Maintenance, ReadOnlySwitchFollowsTheInfoEntry)
     EXPECT_FALSE(kb.isReadOnly());
 }
 
-TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes)
-{
+TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
@@ -228,19 +223,26 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes)
     // 5: orphan of deleted 6.
     ASSERT_TRUE(db.exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 50, 0, 1, 'lost one'), "
                         "(2, 0, 0, 0, 'top a'), (3, 0, 1, 1, 'top b'), (4, 3, 0, 1, 'child'), (6, 0, 2, 0, 'gone'), "
-                        "(5, 6, 0, 1, 'lost two'); DELETE FROM NODE WHERE ID = 6").ok());
+                        "(5, 6, 0, 1, 'lost two'); DELETE FROM NODE WHERE ID = 6")
+                    .ok());
     // Attachments of note 3: folder 10 with file 11; file 12 in deleted folder 20; file 14 in
     // deleted folder 21 of deleted note 61 (so the recovery note is "Lost Files"); file 15 of
     // deleted note 60.
     ASSERT_TRUE(db.exec("INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME) VALUES "
                         "(10, 3, 0, 1, 'folder'), (11, 3, 10, 0, 'in folder'), (12, 3, 20, 0, 'folder gone'), "
-                        "(14, 61, 21, 0, 'both gone'), (15, 60, 0, 0, 'note gone')").ok());
+                        "(14, 61, 21, 0, 'both gone'), (15, 60, 0, 0, 'note gone')")
+                    .ok());
 
-    auto result = RepairKnowledgeBase(kb, noProgress());
+    QStringList logs;
+    auto result = RepairKnowledgeBase(kb, noProgress(), [&](const QString& log) {
+        logs << log;
+        EXPECT_FALSE(kb.isOpen());  // shown before the orphan passes
+    });
     ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
     EXPECT_FALSE(result->cancelled);
     EXPECT_EQ(result->recoveredNodes, 2);
     EXPECT_EQ(result->recoveredAttachments, 3);
+    EXPECT_EQ(logs, QStringList{result->log});
     EXPECT_TRUE(result->log.contains(QStringLiteral("\r\n")));
     ASSERT_TRUE(kb.isOpen());
     EXPECT_TRUE(kb.isEncrypted());
@@ -265,7 +267,8 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes)
     auto where = [&](qint64 id) {
         auto stmt = db.prepare("SELECT ParentID, ifnull(ParentFolder, 0) FROM ATTACH WHERE ID = ?1");
         stmt->bind(1, id);
-        return stmt->step().valueOr(false) ? std::pair{stmt->int64(0), stmt->int64(1)} : std::pair{qint64(-1), qint64(-1)};
+        return stmt->step().valueOr(false) ? std::pair{stmt->int64(0), stmt->int64(1)}
+                                           : std::pair{qint64(-1), qint64(-1)};
     };
     EXPECT_EQ(where(11), std::pair(qint64(3), qint64(10)));
     EXPECT_EQ(where(12), std::pair(qint64(3), qint64(0)));
@@ -274,8 +277,7 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes)
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
 }
 
-TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen)
-{
+TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     {
@@ -320,8 +322,7 @@ TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen)
     written.remove();
 }
 
-TEST(Repair, DamagedQuestionOnOpenRepairsFirst)
-{
+TEST(Repair, DamagedQuestionOnOpenRepairsFirst) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     {
@@ -347,10 +348,37 @@ TEST(Repair, DamagedQuestionOnOpenRepairsFirst)
 
     OpenPrompts yes = typing(QStringLiteral("pw"));
     yes.askRepair = [&](const QString&) { return ++asked, true; };
+    QString log;
+    yes.repairLog = &log;
     Status opened = kb.OpenKnowledgeBase(path, yes);
     // Page 1 lost means the schema is lost: the repair makes an empty but sound knowledge base.
     ASSERT_TRUE(opened.ok()) << qPrintable(opened.error().message);
     EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("nothing could be recovered"))) << qPrintable(log);
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
     EXPECT_TRUE(kb.isEncrypted());
+}
+
+TEST(Repair, CancelDuringTheOrphanNodePassSkipsTheAttachmentPass) {
+    test::TempDir dir;
+    KnowledgeBase kb;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), create({})).ok());
+    ASSERT_TRUE(kb.database()
+                    .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'a'), (2, 9, 0, 1, 'b');"
+                          "INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME) VALUES (1, 8, 0, 0, 'x')")
+                    .ok());
+    class CancelAtStepTwo : public Progress {
+    public:
+        void setStep(int step) override { m_cancelled = step >= 2; }
+        bool isCancelled() const override { return m_cancelled; }
+
+    private:
+        bool m_cancelled = false;
+    } progress;
+    auto result = RepairKnowledgeBase(kb, progress);
+    ASSERT_TRUE(result.ok());
+    EXPECT_TRUE(result->cancelled);
+    EXPECT_EQ(count(kb, "SELECT count(*) FROM NODE WHERE NAME LIKE 'Lost%'"), 0);
+    EXPECT_EQ(count(kb, "SELECT ParentID FROM ATTACH WHERE ID = 1"), 8);
+    EXPECT_EQ(count(kb, "SELECT ParentID FROM NODE WHERE ID = 2"), 9);
 }
