@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
 #include "store/DayCount.h"
+#include "editor/NoteBody.h"
 #include "tree/DirectoryImport.h"
 #include "tree/NodeStore.h"
 
@@ -223,8 +224,10 @@ int importDirCommand(const CliArgs& args) {
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Writing))
         return ExitFailure;
-    // The note bodies stay empty until the note format offers a writer to plug in here.
     DirectoryImport import(kb);
+    import.setBodyWriter([&kb](qint64 nodeId, const QString& filePath) {
+        return editor::WriteNoteBodyFromFile(kb, nodeId, filePath);
+    });
     auto imported = import.run(args.positional.at(1), where->target, where->placement);
     if (!imported)
         return fail(path, imported.error().message);

@@ -1,8 +1,10 @@
 #include "editor/NoteBody.h"
 
 #include "app/SettingsStore.h"
+#include "editor/NoteText.h"
 #include "store/BoolText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QStringDecoder>
@@ -121,6 +123,24 @@ Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml)
     QTextDocument doc;
     loadHtmlInto(doc, note->bodyHtml, note->layout);
     return doc.toPlainText();
+}
+
+}  // namespace kv::editor
+
+namespace kv::editor {
+
+Status WriteNoteBodyFromFile(KnowledgeBase& kb, qint64 nodeId, const QString& filePath)
+{
+    const std::optional<NoteSourceKind> kind = noteSourceKindForPath(filePath);
+    if (!kind)
+        return {};
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return makeError(Failed, QStringLiteral("%1: %2").arg(filePath, file.errorString()));
+    Result<QByteArray> blob = NoteBlobFromFileContent({}, file.readAll(), *kind);
+    if (!blob)
+        return blob.error();
+    return WriteNoteText(kb, nodeId, *blob);
 }
 
 }  // namespace kv::editor

@@ -61,3 +61,13 @@ Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const 
 Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml);
 
 }  // namespace kv::editor
+
+namespace kv {
+class KnowledgeBase;
+}
+
+namespace kv::editor {
+// Stores the text of a .txt, .md or .html file as the body of note `nodeId` (set up as a new
+// note). Files of other kinds leave the note as it is.
+Status WriteNoteBodyFromFile(KnowledgeBase& kb, qint64 nodeId, const QString& filePath);
+}  // namespace kv::editor

@@ -1,7 +1,10 @@
 #include "editor/NotePictures.h"
 
-#include "store/DayCount.h"
+#include "attachments/AttachStore.h"
+#include "attachments/RenamePrompt.h"
 #include "store/KnowledgeBase.h"
+
+#include <QBuffer>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,17 +17,6 @@ const QString& prefix()
 {
     static const QString text = QString::fromUtf16(kAttachPrefix);
     return text;
-}
-
-Result<bool> nameTaken(KnowledgeBase& kb, qint64 noteId, const QString& name)
-{
-    auto count = kb.database().queryInt(
-        "SELECT COUNT(*) FROM ATTACH WHERE ParentID = ?1 AND COALESCE(ParentFolder, 0) = 0 AND NAME = ?2 "
-        "COLLATE NOCASE",
-        0, noteId, name);
-    if (!count)
-        return count.error();
-    return *count > 0;
 }
 
 }  // namespace
@@ -50,16 +42,8 @@ QString attachmentPictureName(qint64 attachId, const QString& extension)
 
 Result<QByteArray> readAttachmentFile(KnowledgeBase& kb, qint64 attachId)
 {
-    auto stmt = kb.database().prepare("SELECT FILE FROM ATTACH WHERE ID = ?1 AND TYP = 0");
-    if (!stmt)
-        return stmt.error();
-    stmt->bind(1, attachId);
-    auto row = stmt->step();
-    if (!row)
-        return row.error();
-    if (!*row)
-        return makeError(NotFound, QStringLiteral("Attachment %1 not found.").arg(attachId));
-    return stmt->blob(0);
+    AttachStore store(kb);
+    return store.ReadAttachBytes(attachId);
 }
 
 Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QString& baseName,
@@ -67,24 +51,25 @@ Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QStr
 {
     if (kb.isReadOnly())
         return makeError(ReadOnlyFile, QStringLiteral("The file is read-only."));
-    QString name = baseName + extension;
-    for (int k = 1;; ++k) {
-        auto taken = nameTaken(kb, noteId, name);
-        if (!taken)
-            return taken.error();
-        if (!*taken)
-            break;
-        name = QStringLiteral("%1(%2)%3").arg(baseName).arg(k).arg(extension);
-    }
-    // 0x20: the archive bit a freshly written file carries.
-    auto stmt = kb.database().prepare(
-        "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, FILE, THUMB, NOTE) "
-        "VALUES (?1, 0, 0, ?2, ?3, 32, ?4, ?5, NULL, '')");
-    if (!stmt)
-        return stmt.error();
-    stmt->bind(1, noteId).bind(2, name).bind(3, qint64(data.size())).bind(4, nowDayCount()).bindBlob(5, data);
-    KV_TRY(stmt->run());
-    return kb.database().lastInsertId();
+    // The store makes the thumbnail; a taken name gets the free name name(k).ext without asking.
+    AttachStore store(kb);
+    AcceptProposalPrompt takeProposal;
+    store.setRenamePrompt(&takeProposal);
+    DroppedFile picture;
+    picture.name = baseName + extension;
+    picture.attributes = 0x20;  // the archive bit a freshly written file carries
+    picture.open = [data]() -> std::unique_ptr<QIODevice> {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(data);
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    };
+    ImportResult imported = store.ImportStreams(noteId, 0, {picture});
+    if (!imported.status)
+        return imported.status.error();
+    if (imported.ids.isEmpty())
+        return makeError(Failed, QStringLiteral("The picture was not stored."));
+    return imported.ids.first();
 }
 
 QByteArray LoadPictureFromLink(KnowledgeBase& kb, const QString& name)

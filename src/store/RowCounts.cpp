@@ -2,6 +2,8 @@
 
 #include "store/KnowledgeBase.h"
 
+// Attachment content pieces (TYP 2) belong to their file row and are not counted.
+
 namespace kv {
 
 Result<RowCounts> CountRows(KnowledgeBase& kb)
@@ -17,7 +19,7 @@ Result<RowCounts> CountRows(KnowledgeBase& kb)
     counts.nodes = stmt->int64(0);
     counts.documents = stmt->int64(1);
     counts.folders = stmt->int64(2);
-    auto attachments = db.queryInt("SELECT count(*) FROM ATTACH", 0);
+    auto attachments = db.queryInt("SELECT count(*) FROM ATTACH WHERE TYP IS NOT 2", 0);
     if (!attachments)
         return attachments.error();
     counts.attachments = *attachments;

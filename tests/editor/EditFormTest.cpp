@@ -376,7 +376,7 @@ TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttach
 
     EXPECT_TRUE(form->editor()->toHtml().contains(QStringLiteral("font-weight:700")));
     const qint64 attachId =
-        kb.database().queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1", 0, first).valueOr(0);
+        kb.database().queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first).valueOr(0);
     ASSERT_GT(attachId, 0);
     EXPECT_EQ(readAttachmentFile(kb, attachId).valueOr({}), png);
     EXPECT_TRUE(form->editor()->toHtml().contains(attachmentPictureName(attachId, QStringLiteral(".png"))));

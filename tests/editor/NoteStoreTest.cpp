@@ -92,7 +92,7 @@ TEST_F(NoteStore, PicturesAreFoundByTheirNames)
     ASSERT_TRUE(first.ok() && second.ok());
     EXPECT_EQ(kb.database()
                   .queryInt("SELECT COUNT(*) FROM ATTACH WHERE NAME = ?1 AND ParentID = ?2", 0,
-                            QStringLiteral("Picture(1).png"), noteId)
+                            QStringLiteral("Picture(2).png"), noteId)
                   .valueOr(0),
               1)
         << "a clashing name gets the free-name suffix";
