@@ -437,7 +437,13 @@ Result<bool> AttachStore::DeleteAttachTree(AttachId note, AttachId id) {
     KV_TRY(writable());
     SqliteTransaction transaction(db());
     KV_TRY(transaction.started());
-    auto done = deleteTree(note, id);
+    // The row's own note: a stale or wrong `note` must not leave its children orphaned.
+    auto owner = AttachNoteOf(id);
+    if (!owner)
+        return owner.error();
+    if (!*owner)
+        return true;
+    auto done = deleteTree(**owner, id);
     if (!done)
         return done.error();
     // Depth first, so what was deleted before a cancel leaves no orphans: keep it.
@@ -451,7 +457,12 @@ Status AttachStore::DeleteAttachments(AttachId note, const QList<AttachId>& ids)
     SqliteTransaction transaction(db());
     KV_TRY(transaction.started());
     for (AttachId id : ids) {
-        auto done = deleteTree(note, id);
+        auto owner = AttachNoteOf(id);
+        if (!owner)
+            return owner.error();
+        if (!*owner)
+            continue;
+        auto done = deleteTree(**owner, id);
         if (!done)
             return done.error();
         if (!*done)
