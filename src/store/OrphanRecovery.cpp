@@ -83,7 +83,10 @@ Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress) {
 }
 
 Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress) {
-    auto total = db.queryInt("SELECT count(*) FROM ATTACH", 0);
+    // Content pieces (TYP 2) belong to the file row named by their ParentFolder: pieces whose
+    // file is gone are dropped, the rest follow their file wherever it is moved (see the end).
+    KV_TRY(db.exec("DELETE FROM ATTACH WHERE TYP = 2 AND ParentFolder NOT IN (SELECT ID FROM ATTACH WHERE TYP = 0)"));
+    auto total = db.queryInt("SELECT count(*) FROM ATTACH WHERE TYP IS NOT 2", 0);
     if (!total)
         return total.error();
     progress.setMaximum(*total);
@@ -106,15 +109,19 @@ Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress) {
             return makeError(Cancelled, {});
         qint64 note = 0, folder = 0;
         {
-            auto next = db.prepare("SELECT ID, ParentID, ParentFolder FROM ATTACH WHERE ID > ?1 ORDER BY ID LIMIT 1");
+            auto next = db.prepare(
+                "SELECT ID, ParentID, ParentFolder FROM ATTACH WHERE ID > ?1 AND TYP IS NOT 2 ORDER BY ID LIMIT 1");
             if (!next)
                 return next.error();
             next->bind(1, last);
             auto row = next->step();
             if (!row)
                 return row.error();
-            if (!*row)
+            if (!*row) {
+                KV_TRY(db.exec("UPDATE ATTACH SET ParentID = (SELECT owner.ParentID FROM ATTACH AS owner"
+                               " WHERE owner.ID = ATTACH.ParentFolder) WHERE TYP = 2"));
                 return moved;
+            }
             last = next->int64(0);
             note = next->int64(1);
             folder = next->isNull(2) ? 0 : next->int64(2);

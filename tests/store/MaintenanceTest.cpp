@@ -227,10 +227,11 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
                     .ok());
     // Attachments of note 3: folder 10 with file 11; file 12 in deleted folder 20; file 14 in
     // deleted folder 21 of deleted note 61 (so the recovery note is "Lost Files"); file 15 of
-    // deleted note 60.
+    // deleted note 60. Content pieces (TYP 2): 16 of file 15, 17 of a file 99 that is gone.
     ASSERT_TRUE(db.exec("INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME) VALUES "
                         "(10, 3, 0, 1, 'folder'), (11, 3, 10, 0, 'in folder'), (12, 3, 20, 0, 'folder gone'), "
-                        "(14, 61, 21, 0, 'both gone'), (15, 60, 0, 0, 'note gone')")
+                        "(14, 61, 21, 0, 'both gone'), (15, 60, 0, 0, 'note gone'), (16, 60, 15, 2, NULL), "
+                        "(17, 3, 99, 2, NULL)")
                     .ok());
 
     QStringList logs;
@@ -274,6 +275,8 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
     EXPECT_EQ(where(12), std::pair(qint64(3), qint64(0)));
     EXPECT_EQ(where(14), std::pair(recoveryId, qint64(0)));
     EXPECT_EQ(where(15), std::pair(recoveryId, qint64(0)));
+    EXPECT_EQ(where(16), std::pair(recoveryId, qint64(15)));  // the piece follows its file
+    EXPECT_EQ(where(17), std::pair(qint64(-1), qint64(-1)));  // a piece without its file is dropped
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
 }
 
