@@ -1,6 +1,7 @@
 #include "app/PaneWiring.h"
 
 #include "app/MainWindow.h"
+#include "editor/EditActions.h"
 #include "editor/EditForm.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
@@ -10,7 +11,10 @@
 #include "store/SizeText.h"
 #include "tree/TreePanel.h"
 
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QMenu>
+#include <QToolBar>
 
 namespace kv {
 namespace {
@@ -79,6 +83,15 @@ void PaneWiring::wireEditor()
     m_window.menu(MenuId::Edit)->addActions(m_edit->editActions());
     m_window.menu(MenuId::Format)->addActions(m_edit->formatActions());
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
+
+    // The font name and size boxes live in a tool bar of their own above the panes.
+    auto* formatBar = m_window.addToolBar(i18n::own(110));
+    formatBar->setObjectName(QStringLiteral("FormatToolBar"));
+    formatBar->setMovable(false);
+    formatBar->addWidget(m_edit->actions()->fontNameBox());
+    formatBar->addWidget(m_edit->actions()->fontSizeBox());
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, formatBar,
+            [formatBar] { formatBar->setWindowTitle(i18n::own(110)); });
 }
 
 void PaneWiring::wireMaintenance()

@@ -1,0 +1,88 @@
+#include "app/MainMenus.h"
+#include "app/MainWindow.h"
+#include "app/PaneWiring.h"
+#include "app/SettingsStore.h"
+#include "editor/EditForm.h"
+#include "editor/NoteEditor.h"
+#include "store/DayCount.h"
+#include "store/KnowledgeBase.h"
+#include "store/MaintenanceActions.h"
+#include "support/TempDir.h"
+#include "tree/NodeStore.h"
+#include "tree/TreePanel.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class PaneWiringTest : public ::testing::Test {
+protected:
+    PaneWiringTest() { settings::setStoreFile(m_dir.file(QStringLiteral("settings.ini"))); }
+    ~PaneWiringTest() override { settings::setStoreFile({}); }
+
+    // A knowledge base with a folder and, inside it, a note holding `text`.
+    QString makeKnowledgeBase(qint64& noteId)
+    {
+        const QString path = m_dir.file(QStringLiteral("kb.kvr"));
+        KnowledgeBase kb;
+        OpenPrompts prompts;
+        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+        EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
+        NodeStore nodes(kb);
+        auto folder = nodes.InsertNode(0, Placement::LastChild, NodeKind::Folder, QStringLiteral("Folder"), nowDayCount());
+        EXPECT_TRUE(folder.ok());
+        auto note = nodes.InsertNode(folder->id, Placement::LastChild, NodeKind::Document, QStringLiteral("Note"),
+                                     nowDayCount());
+        EXPECT_TRUE(note.ok());
+        noteId = note.ok() ? note->id : 0;
+        EXPECT_TRUE(kb.CloseKnowledgeBase().ok());
+        return path;
+    }
+
+    static bool menuHas(QMenu* menu, QAction* action) { return menu->actions().contains(action); }
+
+    test::TempDir m_dir;
+};
+
+}  // namespace
+
+TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree)
+{
+    qint64 noteId = 0;
+    const QString path = makeKnowledgeBase(noteId);
+    MainWindow window;
+    PaneWiring panes(window);
+
+    // The panes sit in the window and their commands in its menus.
+    EXPECT_TRUE(window.filePanel()->isAncestorOf(panes.tree()));
+    EXPECT_TRUE(window.editPanel()->isAncestorOf(panes.editForm()));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Structure), panes.tree()->actionNewFolder()));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Document), panes.editForm()->saveAction()));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::File), panes.maintenance()->optimizeAction()));
+    EXPECT_FALSE(panes.maintenance()->readOnlyAction()->isEnabled());
+
+    // Opening with a node id focuses it in the tree and shows the note in the editor.
+    ASSERT_TRUE(window.OpenKnowledgeBase(path, QString::number(noteId)));
+    EXPECT_EQ(panes.tree()->FocusedNodeId(), std::optional<qint64>(noteId));
+    EXPECT_EQ(panes.editForm()->currentNoteId(), noteId);
+    EXPECT_EQ(window.panelText(5), QStringLiteral("ID: %1").arg(noteId));
+    EXPECT_TRUE(panes.maintenance()->readOnlyAction()->isEnabled());
+
+    // Typed text is saved when the window closes the file, and the focus is stored.
+    panes.editForm()->setSaveQuestion([](const QString&) {
+        return editor::TEditForm::SaveQuestionResult{editor::TAskSaveForm::Answer::Save, true};
+    });
+    panes.editForm()->editor()->insertPlainText(QStringLiteral("typed before closing"));
+    ASSERT_TRUE(window.CloseKnowledgeBase());
+    EXPECT_FALSE(panes.tree()->FocusedNodeId().has_value());
+
+    ASSERT_TRUE(window.OpenKnowledgeBase(path));
+    EXPECT_EQ(panes.tree()->FocusedNodeId(), std::optional<qint64>(noteId));
+    EXPECT_TRUE(panes.editForm()->editor()->toPlainText().contains(QStringLiteral("typed before closing")));
+    ASSERT_TRUE(window.CloseKnowledgeBase());
+}
