@@ -5,3 +5,7 @@ target_sources(kvcore PRIVATE
 target_sources(kvui PRIVATE
   i18n/LanguageMenu.cpp i18n/LanguageMenu.h
   i18n/MenuTextWindow.cpp i18n/MenuTextWindow.h)
+# Only this file knows where the source tree is, so that every other object file is the same
+# wherever the tree was checked out (and ccache can share it).
+set_source_files_properties(i18n/Translator.cpp PROPERTIES
+  COMPILE_DEFINITIONS KV_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
