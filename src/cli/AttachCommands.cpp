@@ -15,12 +15,6 @@
 namespace kv::cli {
 namespace {
 
-std::optional<qint64> parseId(const QString& text) {
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok && id >= 0 ? std::optional<qint64>(id) : std::nullopt;
-}
-
 AcceptProposalPrompt clashReporter() {
     return AcceptProposalPrompt([](const QString& taken, const QString& used) {
         printErr(QStringLiteral("kvrtool: \"%1\" exists already; using \"%2\"").arg(taken, used));

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kv::cli {
 
@@ -43,6 +44,9 @@ QList<CliCommand>& commandRegistry();
 struct CliRegistrar {
     explicit CliRegistrar(CliCommand command) { commandRegistry().append(std::move(command)); }
 };
+
+// A node or attachment id as typed: a decimal number, 0 or more.
+std::optional<qint64> parseId(const QString& text);
 
 // Output helpers: results on stdout, one-line messages on stderr.
 void printOut(const QString& text);

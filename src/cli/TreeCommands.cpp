@@ -16,12 +16,6 @@
 namespace kv::cli {
 namespace {
 
-std::optional<qint64> parseId(const QString& text) {
-    bool ok = false;
-    const qint64 id = text.toLongLong(&ok);
-    return ok && id >= 0 ? std::optional<qint64>(id) : std::nullopt;
-}
-
 std::optional<Placement> parsePlacement(const QString& text) {
     if (text == QLatin1String("last"))
         return Placement::LastChild;

@@ -16,6 +16,13 @@ QList<CliCommand>& commandRegistry()
     return commands;
 }
 
+std::optional<qint64> parseId(const QString& text)
+{
+    bool isNumber = false;
+    const qint64 id = text.toLongLong(&isNumber);
+    return isNumber && id >= 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
 void printOut(const QString& text)
 {
     QTextStream out(stdout);

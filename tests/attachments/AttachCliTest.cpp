@@ -1,6 +1,7 @@
 // kvrtool attach / attachments / extract / detach, run as the separate program users run.
 
 #include "store/KnowledgeBase.h"
+#include "support/Kvrtool.h"
 #include "support/TempDir.h"
 
 #include <QDirIterator>
@@ -13,23 +14,10 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::kvrtool;
+using kv::test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun kvrtool(const QStringList& args) {
-    QProcess process;
-    process.start(QStringLiteral(KVRTOOL_PATH), args);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

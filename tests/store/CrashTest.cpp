@@ -31,6 +31,11 @@ qint64 runAndKill(const QString& path, int batches)
     writer.kill();
     writer.waitForFinished();
     EXPECT_GE(lastSeen, batches) << "the writer stopped early: " << writer.readAllStandardError().constData();
+    // Commits that were printed while the kill was on its way count as acknowledged too.
+    pending += writer.readAllStandardOutput();
+    for (const QByteArray& line : pending.split('\n'))
+        if (!line.trimmed().isEmpty())
+            lastSeen = line.trimmed().toLongLong();
     return lastSeen;
 }
 

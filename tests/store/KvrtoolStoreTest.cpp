@@ -1,4 +1,5 @@
 #include "store/KnowledgeBase.h"
+#include "support/Kvrtool.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -9,24 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::kvrtool;
+using kv::test::ToolRun;
 
 namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun kvrtool(const QStringList& args)
-{
-    QProcess process;
-    process.start(QStringLiteral(KVRTOOL_PATH), args);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray readAll(const QString& path)
 {

@@ -22,11 +22,12 @@ const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 // Kills per operation (writes, password change, compact): about 16 s in all on two cores.
 constexpr int rounds = 50;
 
-// Starts the child and kills it after it has printed `lines` lines.
-void runAndKill(const char* mode, const QString& path, int lines) {
+// Starts the child and kills it after it has printed `lines` lines. Returns every line it printed,
+// also those that arrived while the kill was on its way.
+int runAndKill(const char* mode, const QString& path, int lines) {
     QProcess child;
     child.start(QStringLiteral(CRASH_CHILD_PATH), {QString::fromLatin1(mode), path});
-    ASSERT_TRUE(child.waitForStarted());
+    EXPECT_TRUE(child.waitForStarted());
     int seen = 0;
     while (seen < lines && child.state() == QProcess::Running) {
         if (!child.canReadLine() && !child.waitForReadyRead(30000))
@@ -38,7 +39,12 @@ void runAndKill(const char* mode, const QString& path, int lines) {
     }
     child.kill();
     child.waitForFinished();
-    EXPECT_EQ(seen, lines) << "the child stopped early: " << child.readAllStandardError().constData();
+    EXPECT_GE(seen, lines) << "the child stopped early: " << child.readAllStandardError().constData();
+    while (child.canReadLine()) {
+        child.readLine();
+        ++seen;
+    }
+    return seen;
 }
 
 QStringList filesWithMarker(const QString& folder) {
@@ -103,13 +109,14 @@ TEST(MaintenanceCrash, KilledWritesKeepWholeCommits) {
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         const int lines = 1 + int(random.bounded(4));
-        runAndKill("write", path, lines);
+        // Each printed line is one commit; the commit the kill cut short may or may not be there.
+        const int printed = runAndKill("write", path, lines);
         EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(path, eitherPassword()).ok());
         const qint64 batches = kb.ReadInfoInt(QStringLiteral("Batches"), -1);
-        EXPECT_GE(batches, committed + lines);
-        EXPECT_LE(batches, committed + lines + 1);
+        EXPECT_GE(batches, committed + printed);
+        EXPECT_LE(batches, committed + printed + 1);
         EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), batches * 3);
         auto note = kb.database().prepare("SELECT TXT FROM NODE WHERE ID = 1");
         ASSERT_TRUE(note->step().valueOr(false));
@@ -134,7 +141,7 @@ TEST(MaintenanceCrash, KilledPasswordChangesAndCompactsLeaveOneWholeFile) {
         QRandomGenerator random(11);
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(round);
-            runAndKill(mode, path, 1 + int(random.bounded(30)));
+            (void)runAndKill(mode, path, 1 + int(random.bounded(30)));
             EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
             KnowledgeBase kb;
             Status opened = kb.OpenKnowledgeBase(path, eitherPassword());
