@@ -23,3 +23,8 @@ target_sources(kvcore PRIVATE
   editor/PagePrinter.cpp editor/PagePrinter.h
   editor/TableCommands.cpp editor/TableCommands.h
   editor/ViewSettings.cpp editor/ViewSettings.h)
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+target_sources(kvui PRIVATE
+  editor/NumberForm.cpp editor/NumberForm.h
+  editor/PageActions.cpp editor/PageActions.h)
+target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
