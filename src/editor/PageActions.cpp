@@ -1,5 +1,6 @@
 #include "editor/PageActions.h"
 
+#include "editor/HeaderFooterDialog.h"
 #include "editor/InsertCommands.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"
@@ -128,6 +129,9 @@ void PageActions::createViewActions()
     orientation->addAction(landscape);
     connect(portrait, &QAction::triggered, this, [this] { setLandscape(false); });
     connect(landscape, &QAction::triggered, this, [this] { setLandscape(true); });
+    separator(m_view);
+    connect(add(m_view, "editHeader"), &QAction::triggered, this, [this] { editHeaderFooter(true); });
+    connect(add(m_view, "editFooter"), &QAction::triggered, this, [this] { editHeaderFooter(false); });
 
     m_formatBox = new QComboBox(m_owner);
     m_formatBox->setObjectName(QStringLiteral("PageFormatBox"));
@@ -222,6 +226,8 @@ void PageActions::updateActions()
     m_byId["pageWidth"]->setEnabled(m_hasNote && s.fitCommandsEnabled);
     m_byId["fullPage"]->setChecked(s.fitCommandsEnabled && m_zoomMode == ZoomMode::FullPage);
     m_byId["pageWidth"]->setChecked(s.fitCommandsEnabled && m_zoomMode == ZoomMode::PageWidth);
+    m_byId["editHeader"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["editFooter"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["portrait"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["landscape"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["portrait"]->setChecked(!m_note.layout.landscape);
@@ -415,6 +421,16 @@ void PageActions::insertAnchorDialog()
                                                QLineEdit::Normal, QString(), &ok);
     if (ok)
         edit([name](QTextCursor& c) { return InsertAnchor(c, name); });
+}
+
+void PageActions::editHeaderFooter(bool header)
+{
+    if (!m_hasNote || m_readOnly)
+        return;
+    HeaderFooterDialog dialog(m_note, header ? HeaderFooterDialog::Part::Header : HeaderFooterDialog::Part::Footer,
+                              m_owner);
+    if (dialog.exec() == QDialog::Accepted && dialog.applyTo(m_note))
+        markChanged();
 }
 
 void PageActions::pageNumberDialog()

@@ -78,6 +78,7 @@ private:
     void insertSymbolDialog();
     void insertAnchorDialog();
     void pageNumberDialog();
+    void editHeaderFooter(bool header);
     void print();
     void printPreview();
     // Runs a cursor command on the editor's cursor as one undo step.

@@ -25,6 +25,7 @@ target_sources(kvcore PRIVATE
   editor/ViewSettings.cpp editor/ViewSettings.h)
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 target_sources(kvui PRIVATE
+  editor/HeaderFooterDialog.cpp editor/HeaderFooterDialog.h
   editor/NumberForm.cpp editor/NumberForm.h
   editor/PageActions.cpp editor/PageActions.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)

@@ -4,6 +4,7 @@
 
 #include "app/SettingsStore.h"
 #include "editor/EditForm.h"
+#include "editor/HeaderFooterDialog.h"
 #include "editor/NoteDocument.h"
 #include "editor/NoteEditor.h"
 #include "editor/NoteText.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -185,4 +187,24 @@ TEST(NumberForm, OkWaitsForAChangeAndGivesTheFields)
     spins[1]->setValue(5);
     EXPECT_TRUE(dialog.okButton()->isEnabled());
     EXPECT_EQ(dialog.numbers().fromNumber, 5);
+}
+
+TEST(HeaderFooterDialog, OkWritesOnlyAnEditedPart)
+{
+    NoteDocument note;
+    note.footerHtml = QStringLiteral("<p>kept footer</p>");
+    HeaderFooterDialog header(note, HeaderFooterDialog::Part::Header);
+    EXPECT_FALSE(header.applyTo(note));  // nothing typed
+    header.editor()->setPlainText(QStringLiteral("Top of every page"));
+    ASSERT_TRUE(header.applyTo(note));
+    QTextDocument doc;
+    doc.setHtml(note.headerHtml);
+    EXPECT_EQ(doc.toPlainText(), "Top of every page");
+    EXPECT_EQ(note.footerHtml, "<p>kept footer</p>");
+
+    HeaderFooterDialog footer(note, HeaderFooterDialog::Part::Footer);
+    EXPECT_EQ(footer.editor()->toPlainText(), "kept footer");
+    footer.editor()->clear();
+    ASSERT_TRUE(footer.applyTo(note));
+    EXPECT_TRUE(note.footerHtml.isEmpty());
 }
