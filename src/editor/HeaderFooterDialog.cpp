@@ -11,8 +11,7 @@
 namespace kv::editor {
 
 HeaderFooterDialog::HeaderFooterDialog(const NoteDocument& note, Part part, QWidget* parent)
-    : QDialog(parent), m_part(part), m_editor(new QTextEdit(this))
-{
+    : QDialog(parent), m_part(part), m_editor(new QTextEdit(this)) {
     setWindowTitle(i18n::text(part == Part::Header ? "pages.header" : "pages.footer"));
     loadHtmlInto(*m_editor->document(), part == Part::Header ? note.headerHtml : note.footerHtml, note.layout);
     m_loaded = html();
@@ -27,10 +26,11 @@ HeaderFooterDialog::HeaderFooterDialog(const NoteDocument& note, Part part, QWid
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QString HeaderFooterDialog::html() const { return storedHtmlOf(*m_editor->document()); }
+QString HeaderFooterDialog::html() const {
+    return storedHtmlOf(*m_editor->document());
+}
 
-bool HeaderFooterDialog::applyTo(NoteDocument& note) const
-{
+bool HeaderFooterDialog::applyTo(NoteDocument& note) const {
     // Compared with the text as loaded: the stored form of an untouched text may be spelled
     // differently from what was stored.
     const QString edited = html();

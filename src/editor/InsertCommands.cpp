@@ -10,8 +10,7 @@ namespace {
 constexpr char16_t kAnchorCarrier = u'\u200B';
 }  // namespace
 
-void InsertHorizontalLine(QTextCursor& cursor)
-{
+void InsertHorizontalLine(QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
@@ -24,8 +23,7 @@ void InsertHorizontalLine(QTextCursor& cursor)
     cursor.endEditBlock();
 }
 
-void InsertPageBreak(QTextCursor& cursor)
-{
+void InsertPageBreak(QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (cursor.hasSelection())
         cursor.removeSelectedText();
@@ -35,13 +33,11 @@ void InsertPageBreak(QTextCursor& cursor)
     cursor.endEditBlock();
 }
 
-bool HasPageBreak(const QTextCursor& cursor)
-{
+bool HasPageBreak(const QTextCursor& cursor) {
     return cursor.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
 }
 
-bool RemovePageBreak(QTextCursor& cursor)
-{
+bool RemovePageBreak(QTextCursor& cursor) {
     if (!HasPageBreak(cursor))
         return false;
     QTextBlockFormat format = cursor.blockFormat();
@@ -50,13 +46,11 @@ bool RemovePageBreak(QTextCursor& cursor)
     return true;
 }
 
-void InsertSymbol(QTextCursor& cursor, char32_t codePoint)
-{
+void InsertSymbol(QTextCursor& cursor, char32_t codePoint) {
     cursor.insertText(QString::fromUcs4(&codePoint, 1));
 }
 
-bool InsertAnchor(QTextCursor& cursor, const QString& name)
-{
+bool InsertAnchor(QTextCursor& cursor, const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return false;
@@ -68,8 +62,7 @@ bool InsertAnchor(QTextCursor& cursor, const QString& name)
     return true;
 }
 
-QStringList AnchorNames(const QTextDocument& doc)
-{
+QStringList AnchorNames(const QTextDocument& doc) {
     QStringList names;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)

@@ -18,11 +18,12 @@
 namespace kv::editor {
 
 namespace {
-QString tr_(const char* key) { return i18n::text(key); }
+QString tr_(const char* key) {
+    return i18n::text(key);
+}
 }  // namespace
 
-TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent)
-{
+TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent) {
     setWindowTitle(i18n::asTitle(i18n::cmd(756)));
     m_visible = new QCheckBox(tr_("pages.numbersVisible"), this);
     m_first = new QSpinBox(this);
@@ -98,25 +99,26 @@ TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-QPushButton* TNumberForm::okButton() const { return m_buttons->button(QDialogButtonBox::Ok); }
+QPushButton* TNumberForm::okButton() const {
+    return m_buttons->button(QDialogButtonBox::Ok);
+}
 
-void TNumberForm::changed() { okButton()->setEnabled(true); }
+void TNumberForm::changed() {
+    okButton()->setEnabled(true);
+}
 
-void TNumberForm::fillSizes()
-{
+void TNumberForm::fillSizes() {
     const QSignalBlocker block(m_size);
     m_size->clear();
     const QString family = m_font->currentFont().family();
-    QList<int> sizes = QFontDatabase::isSmoothlyScalable(family) ? QList<int>{}
-                                                                  : QFontDatabase::pointSizes(family);
+    QList<int> sizes = QFontDatabase::isSmoothlyScalable(family) ? QList<int>{} : QFontDatabase::pointSizes(family);
     if (sizes.isEmpty())
         sizes = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
     for (int size : sizes)
         m_size->addItem(QString::number(size));
 }
 
-PageNumbers TNumberForm::numbers() const
-{
+PageNumbers TNumberForm::numbers() const {
     PageNumbers n;
     n.visible = m_visible->isChecked();
     n.first = m_first->value();

@@ -44,13 +44,14 @@ public:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::KeyPress; }
 };
 
-QString caption(const QString& id) { return i18n::text(("pages." + id.toStdString()).c_str()); }
+QString caption(const QString& id) {
+    return i18n::text(("pages." + id.toStdString()).c_str());
+}
 
 }  // namespace
 
 PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<QString()> title, QWidget* owner)
-    : QObject(owner), m_editor(editor), m_note(note), m_title(std::move(title)), m_owner(owner)
-{
+    : QObject(owner), m_editor(editor), m_note(note), m_title(std::move(title)), m_owner(owner) {
     createViewActions();
     createTableActions();
     createInsertActions();
@@ -62,8 +63,7 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     updateActions();
 }
 
-QAction* PageActions::add(QList<QAction*>& menu, const char* id, bool checkable)
-{
+QAction* PageActions::add(QList<QAction*>& menu, const char* id, bool checkable) {
     auto* action = new QAction(this);
     action->setObjectName(QStringLiteral("Action_") + QLatin1String(id));
     action->setCheckable(checkable);
@@ -72,20 +72,20 @@ QAction* PageActions::add(QList<QAction*>& menu, const char* id, bool checkable)
     return action;
 }
 
-void PageActions::separator(QList<QAction*>& menu)
-{
+void PageActions::separator(QList<QAction*>& menu) {
     auto* action = new QAction(this);
     action->setSeparator(true);
     menu.append(action);
 }
 
-void PageActions::createViewActions()
-{
+void PageActions::createViewActions() {
     m_modes = new QActionGroup(this);
     const struct {
         const char* id;
         ViewMode mode;
-    } modes[] = {{"viewNormal", ViewMode::Normal}, {"viewWeb", ViewMode::Web}, {"viewPages", ViewMode::Pages},
+    } modes[] = {{"viewNormal", ViewMode::Normal},
+                 {"viewWeb", ViewMode::Web},
+                 {"viewPages", ViewMode::Pages},
                  {"viewPreview", ViewMode::Preview}};
     for (const auto& m : modes) {
         QAction* a = add(m_view, m.id, true);
@@ -140,14 +140,17 @@ void PageActions::createViewActions()
     connect(m_formatBox, &QComboBox::activated, this, &PageActions::setPageFormat);
 }
 
-void PageActions::createTableActions()
-{
+void PageActions::createTableActions() {
     connect(add(m_table, "insertTable"), &QAction::triggered, this, &PageActions::insertTableDialog);
     separator(m_table);
-    connect(add(m_table, "rowAbove"), &QAction::triggered, this, [this] { edit([](QTextCursor& c) { return InsertRows(c, false); }); });
-    connect(add(m_table, "rowBelow"), &QAction::triggered, this, [this] { edit([](QTextCursor& c) { return InsertRows(c, true); }); });
-    connect(add(m_table, "columnLeft"), &QAction::triggered, this, [this] { edit([](QTextCursor& c) { return InsertColumns(c, false); }); });
-    connect(add(m_table, "columnRight"), &QAction::triggered, this, [this] { edit([](QTextCursor& c) { return InsertColumns(c, true); }); });
+    connect(add(m_table, "rowAbove"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertRows(c, false); }); });
+    connect(add(m_table, "rowBelow"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertRows(c, true); }); });
+    connect(add(m_table, "columnLeft"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertColumns(c, false); }); });
+    connect(add(m_table, "columnRight"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertColumns(c, true); }); });
     separator(m_table);
     connect(add(m_table, "deleteRows"), &QAction::triggered, this, [this] { edit(&DeleteRows); });
     connect(add(m_table, "deleteColumns"), &QAction::triggered, this, [this] { edit(&DeleteColumns); });
@@ -157,25 +160,34 @@ void PageActions::createTableActions()
     connect(add(m_table, "splitCell"), &QAction::triggered, this, [this] { edit(&SplitCell); });
 }
 
-void PageActions::createInsertActions()
-{
+void PageActions::createInsertActions() {
     connect(add(m_insert, "horizontalLine"), &QAction::triggered, this, [this] {
-        edit([](QTextCursor& c) { InsertHorizontalLine(c); return true; });
+        edit([](QTextCursor& c) {
+            InsertHorizontalLine(c);
+            return true;
+        });
     });
     QAction* pageBreak = add(m_insert, "pageBreak");
     pageBreak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    connect(pageBreak, &QAction::triggered, this, [this] { edit([](QTextCursor& c) { InsertPageBreak(c); return true; }); });
+    connect(pageBreak, &QAction::triggered, this, [this] {
+        edit([](QTextCursor& c) {
+            InsertPageBreak(c);
+            return true;
+        });
+    });
     connect(add(m_insert, "removePageBreak"), &QAction::triggered, this, [this] { edit(&RemovePageBreak); });
     connect(add(m_insert, "softBreak"), &QAction::triggered, this, [this] {
-        edit([](QTextCursor& c) { c.insertText(QString(QChar::LineSeparator)); return true; });
+        edit([](QTextCursor& c) {
+            c.insertText(QString(QChar::LineSeparator));
+            return true;
+        });
     });
     separator(m_insert);
     connect(add(m_insert, "symbol"), &QAction::triggered, this, &PageActions::insertSymbolDialog);
     connect(add(m_insert, "anchor"), &QAction::triggered, this, &PageActions::insertAnchorDialog);
 }
 
-void PageActions::createDocumentActions()
-{
+void PageActions::createDocumentActions() {
     connect(add(m_document, "pageNumbers"), &QAction::triggered, this, &PageActions::pageNumberDialog);
     QAction* printAction = add(m_document, "print");
     printAction->setShortcut(QKeySequence::Print);
@@ -183,26 +195,22 @@ void PageActions::createDocumentActions()
     connect(add(m_document, "printPreview"), &QAction::triggered, this, &PageActions::printPreview);
 }
 
-void PageActions::retranslate()
-{
+void PageActions::retranslate() {
     for (auto it = m_byId.cbegin(); it != m_byId.cend(); ++it)
         it.value()->setText(it.key() == QLatin1String("pageNumbers") ? i18n::cmd(756) : caption(it.key()));
 }
 
-void PageActions::setHasNote(bool hasNote)
-{
+void PageActions::setHasNote(bool hasNote) {
     m_hasNote = hasNote;
     updateActions();
 }
 
-void PageActions::setReadOnly(bool readOnly)
-{
+void PageActions::setReadOnly(bool readOnly) {
     m_readOnly = readOnly;
     updateActions();
 }
 
-void PageActions::updateActions()
-{
+void PageActions::updateActions() {
     const bool editable = m_hasNote && !m_readOnly && m_mode != ViewMode::Preview;
     const QTextCursor c = m_editor->textCursor();
     const bool inTable = c.currentTable() != nullptr;
@@ -238,8 +246,7 @@ void PageActions::updateActions()
     m_byId[modeIds[int(m_mode)]]->setChecked(true);
 }
 
-void PageActions::noteLoaded()
-{
+void PageActions::noteLoaded() {
     m_mode = ReadViewMode(m_note);
     m_zoomMode = ReadZoomMode(m_note);
     m_zoomPercent = ReadZoomPercent(m_note);
@@ -249,8 +256,7 @@ void PageActions::noteLoaded()
     updateActions();
 }
 
-void PageActions::setViewMode(ViewMode mode)
-{
+void PageActions::setViewMode(ViewMode mode) {
     if (!m_hasNote || ReadViewMode(m_note) == mode) {
         updateActions();
         return;
@@ -266,8 +272,7 @@ void PageActions::setViewMode(ViewMode mode)
     updateActions();
 }
 
-void PageActions::chooseZoomText(const QString& text)
-{
+void PageActions::chooseZoomText(const QString& text) {
     m_zoomMode = ZoomMode::Custom;
     m_zoomPercent = qBound(kMinZoomPercent, ZoomPercentFromText(text), kMaxZoomPercent);
     WriteZoom(m_note, ZoomMode::Custom, m_zoomPercent);
@@ -276,8 +281,7 @@ void PageActions::chooseZoomText(const QString& text)
     updateActions();
 }
 
-void PageActions::setFitMode(ZoomMode mode, bool checked)
-{
+void PageActions::setFitMode(ZoomMode mode, bool checked) {
     if (!checked || !ViewModeSettingsOf(m_mode).fitCommandsEnabled) {
         m_zoomBox->setCurrentText(QStringLiteral("100%"));
         chooseZoomText(m_zoomBox->currentText());
@@ -290,8 +294,7 @@ void PageActions::setFitMode(ZoomMode mode, bool checked)
     updateActions();
 }
 
-void PageActions::setPageFormat(int index)
-{
+void PageActions::setPageFormat(int index) {
     if (index < 0 || index >= kPageFormatCount)
         return;
     m_note.layout.pageFormat = index;
@@ -301,8 +304,7 @@ void PageActions::setPageFormat(int index)
     applyMode();
 }
 
-void PageActions::setLandscape(bool landscape)
-{
+void PageActions::setLandscape(bool landscape) {
     if (m_note.layout.landscape == landscape)
         return;
     m_note.layout.landscape = landscape;
@@ -311,20 +313,17 @@ void PageActions::setLandscape(bool landscape)
     updateActions();
 }
 
-void PageActions::setPageNumbers(const PageNumbers& numbers)
-{
+void PageActions::setPageNumbers(const PageNumbers& numbers) {
     WritePageNumbers(m_note, numbers);
     markChanged();
 }
 
-void PageActions::markChanged()
-{
+void PageActions::markChanged() {
     if (m_hasNote && !m_readOnly)
         m_editor->document()->setModified(true);
 }
 
-void PageActions::applyMode()
-{
+void PageActions::applyMode() {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
     // The preview is read-only; leaving it gives the editor back its own state.
     if (s.preview)
@@ -336,8 +335,7 @@ void PageActions::applyMode()
     applyZoom();
 }
 
-void PageActions::applyZoom()
-{
+void PageActions::applyZoom() {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
     const QPageLayout layout = PageLayoutOf(m_note.layout);
     const int dpi = m_editor->logicalDpiX() > 0 ? m_editor->logicalDpiX() : 96;
@@ -346,8 +344,8 @@ void PageActions::applyZoom()
     if (m_zoomMode != ZoomMode::Custom && s.fitCommandsEnabled && page.width() > 0 && page.height() > 0) {
         const QSize view = m_editor->viewport()->size();
         const double byWidth = 100.0 * view.width() / page.width();
-        const double fit = m_zoomMode == ZoomMode::PageWidth ? byWidth
-                                                              : qMin(byWidth, 100.0 * view.height() / page.height());
+        const double fit =
+            m_zoomMode == ZoomMode::PageWidth ? byWidth : qMin(byWidth, 100.0 * view.height() / page.height());
         m_zoomPercent = qBound(kMinZoomPercent, qRound(fit), kMaxZoomPercent);
         m_zoomBox->setCurrentText(ZoomText(fit));
     }
@@ -355,8 +353,7 @@ void PageActions::applyZoom()
         m_editor->setLineWrapColumnOrWidth(qMax(1, text.width() * m_zoomPercent / 100));
 }
 
-void PageActions::edit(const std::function<bool(QTextCursor&)>& command)
-{
+void PageActions::edit(const std::function<bool(QTextCursor&)>& command) {
     if (!m_hasNote || m_readOnly)
         return;
     QTextCursor c = m_editor->textCursor();
@@ -374,8 +371,7 @@ void PageActions::edit(const std::function<bool(QTextCursor&)>& command)
     updateActions();
 }
 
-void PageActions::insertTableDialog()
-{
+void PageActions::insertTableDialog() {
     QDialog dialog(m_owner);
     dialog.setWindowTitle(i18n::asTitle(caption("insertTable")));
     auto* rows = new QSpinBox(&dialog);
@@ -395,11 +391,12 @@ void PageActions::insertTableDialog()
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    edit([r = rows->value(), c = columns->value()](QTextCursor& cursor) { return InsertTable(cursor, r, c) != nullptr; });
+    edit([r = rows->value(), c = columns->value()](QTextCursor& cursor) {
+        return InsertTable(cursor, r, c) != nullptr;
+    });
 }
 
-void PageActions::insertSymbolDialog()
-{
+void PageActions::insertSymbolDialog() {
     bool ok = false;
     const QString code = QInputDialog::getText(m_owner, i18n::asTitle(caption("symbol")), caption("symbolPrompt"),
                                                QLineEdit::Normal, QStringLiteral("00A9"), &ok);
@@ -411,11 +408,13 @@ void PageActions::insertSymbolDialog()
         QApplication::beep();
         return;
     }
-    edit([value](QTextCursor& c) { InsertSymbol(c, char32_t(value)); return true; });
+    edit([value](QTextCursor& c) {
+        InsertSymbol(c, char32_t(value));
+        return true;
+    });
 }
 
-void PageActions::insertAnchorDialog()
-{
+void PageActions::insertAnchorDialog() {
     bool ok = false;
     const QString name = QInputDialog::getText(m_owner, i18n::asTitle(caption("anchor")), caption("anchorPrompt"),
                                                QLineEdit::Normal, QString(), &ok);
@@ -423,8 +422,7 @@ void PageActions::insertAnchorDialog()
         edit([name](QTextCursor& c) { return InsertAnchor(c, name); });
 }
 
-void PageActions::editHeaderFooter(bool header)
-{
+void PageActions::editHeaderFooter(bool header) {
     if (!m_hasNote || m_readOnly)
         return;
     HeaderFooterDialog dialog(m_note, header ? HeaderFooterDialog::Part::Header : HeaderFooterDialog::Part::Footer,
@@ -433,15 +431,13 @@ void PageActions::editHeaderFooter(bool header)
         markChanged();
 }
 
-void PageActions::pageNumberDialog()
-{
+void PageActions::pageNumberDialog() {
     TNumberForm dialog(ReadPageNumbers(m_note), m_owner);
     if (dialog.exec() == QDialog::Accepted)
         setPageNumbers(dialog.numbers());
 }
 
-bool PageActions::paintNote(QPagedPaintDevice& device) const
-{
+bool PageActions::paintNote(QPagedPaintDevice& device) const {
     QTextDocument header, footer;
     loadHtmlInto(header, m_note.headerHtml, m_note.layout);
     loadHtmlInto(footer, m_note.footerHtml, m_note.layout);
@@ -457,8 +453,7 @@ bool PageActions::paintNote(QPagedPaintDevice& device) const
     return pages.ok();
 }
 
-void PageActions::print()
-{
+void PageActions::print() {
     if (!m_hasNote)
         return;
     QPrinter printer(QPrinter::HighResolution);
@@ -469,8 +464,7 @@ void PageActions::print()
         paintNote(printer);
 }
 
-void PageActions::printPreview()
-{
+void PageActions::printPreview() {
     if (!m_hasNote)
         return;
     QPrinter printer(QPrinter::HighResolution);

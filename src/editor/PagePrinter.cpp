@@ -14,8 +14,7 @@ namespace kv::editor {
 
 namespace {
 
-std::unique_ptr<QTextDocument> laidOut(const QTextDocument* source, QPaintDevice& device, const QSizeF& page)
-{
+std::unique_ptr<QTextDocument> laidOut(const QTextDocument* source, QPaintDevice& device, const QSizeF& page) {
     if (!source || source->isEmpty())
         return nullptr;
     std::unique_ptr<QTextDocument> doc(source->clone());
@@ -24,8 +23,7 @@ std::unique_ptr<QTextDocument> laidOut(const QTextDocument* source, QPaintDevice
     return doc;
 }
 
-void paintFitted(QPainter& painter, QTextDocument& doc, const QRectF& area)
-{
+void paintFitted(QPainter& painter, QTextDocument& doc, const QRectF& area) {
     painter.save();
     painter.translate(area.topLeft());
     const QRectF clip(QPointF(0, 0), area.size());
@@ -36,8 +34,7 @@ void paintFitted(QPainter& painter, QTextDocument& doc, const QRectF& area)
     painter.restore();
 }
 
-QFont numberFont(const PageNumbers& n)
-{
+QFont numberFont(const PageNumbers& n) {
     QFont font(n.fontName);
     font.setPointSize(n.fontSize);
     font.setBold(n.bold);
@@ -49,16 +46,14 @@ QFont numberFont(const PageNumbers& n)
 
 }  // namespace
 
-QPageLayout PageLayoutOf(const PageLayout& layout)
-{
+QPageLayout PageLayoutOf(const PageLayout& layout) {
     const QPageSize size(PageFormatSizeMm(layout.pageFormat), QPageSize::Millimeter);
     const QMarginsF margins(layout.marginLeft, layout.marginTop, layout.marginRight, layout.marginBottom);
     return QPageLayout(size, layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
                        QPageLayout::Millimeter);
 }
 
-Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device)
-{
+Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device) {
     if (!parts.body)
         return makeError(InvalidArgument, QStringLiteral("no document to print"));
     if (!device.setPageLayout(PageLayoutOf(parts.layout)))
@@ -108,7 +103,7 @@ Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device)
         if (const auto number = parts.numbers.numberOfPage(page)) {
             painter.save();
             painter.setFont(font);
-            const int h = parts.numbers.hAlign == 0 ? Qt::AlignLeft
+            const int h = parts.numbers.hAlign == 0   ? Qt::AlignLeft
                           : parts.numbers.hAlign == 2 ? Qt::AlignRight
                                                       : Qt::AlignHCenter;
             const bool atTop = parts.numbers.vAlign == 0;
@@ -121,8 +116,7 @@ Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device)
     return pages;
 }
 
-Result<int> WritePdf(const PrintParts& parts, const QString& path, const QString& title)
-{
+Result<int> WritePdf(const PrintParts& parts, const QString& path, const QString& title) {
     QPdfWriter writer(path);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Kelvora"));

@@ -4,8 +4,7 @@
 
 namespace kv::editor {
 
-QTextTable* InsertTable(QTextCursor& cursor, int rows, int columns)
-{
+QTextTable* InsertTable(QTextCursor& cursor, int rows, int columns) {
     if (rows < 1 || rows > kMaxTableRows || columns < 1 || columns > kMaxTableColumns)
         return nullptr;
     QTextTableFormat format;
@@ -18,8 +17,7 @@ QTextTable* InsertTable(QTextCursor& cursor, int rows, int columns)
     return cursor.insertTable(rows, columns, format);
 }
 
-CellRange CellsAt(const QTextCursor& cursor)
-{
+CellRange CellsAt(const QTextCursor& cursor) {
     CellRange range;
     QTextTable* table = cursor.currentTable();
     if (!table)
@@ -35,8 +33,7 @@ CellRange CellsAt(const QTextCursor& cursor)
     return {cell.row(), cell.rowSpan(), cell.column(), cell.columnSpan()};
 }
 
-bool InsertRows(QTextCursor& cursor, bool below)
-{
+bool InsertRows(QTextCursor& cursor, bool below) {
     QTextTable* table = cursor.currentTable();
     const CellRange r = CellsAt(cursor);
     if (!table || r.rowCount == 0)
@@ -45,8 +42,7 @@ bool InsertRows(QTextCursor& cursor, bool below)
     return true;
 }
 
-bool InsertColumns(QTextCursor& cursor, bool right)
-{
+bool InsertColumns(QTextCursor& cursor, bool right) {
     QTextTable* table = cursor.currentTable();
     const CellRange r = CellsAt(cursor);
     if (!table || r.columnCount == 0 || table->columns() + r.columnCount > kMaxTableColumns)
@@ -55,8 +51,7 @@ bool InsertColumns(QTextCursor& cursor, bool right)
     return true;
 }
 
-bool DeleteRows(QTextCursor& cursor)
-{
+bool DeleteRows(QTextCursor& cursor) {
     QTextTable* table = cursor.currentTable();
     const CellRange r = CellsAt(cursor);
     if (!table || r.rowCount == 0)
@@ -67,8 +62,7 @@ bool DeleteRows(QTextCursor& cursor)
     return true;
 }
 
-bool DeleteColumns(QTextCursor& cursor)
-{
+bool DeleteColumns(QTextCursor& cursor) {
     QTextTable* table = cursor.currentTable();
     const CellRange r = CellsAt(cursor);
     if (!table || r.columnCount == 0)
@@ -79,8 +73,7 @@ bool DeleteColumns(QTextCursor& cursor)
     return true;
 }
 
-bool MergeCells(QTextCursor& cursor)
-{
+bool MergeCells(QTextCursor& cursor) {
     QTextTable* table = cursor.currentTable();
     if (!table || !cursor.hasSelection())
         return false;
@@ -91,8 +84,7 @@ bool MergeCells(QTextCursor& cursor)
     return true;
 }
 
-bool SplitCell(QTextCursor& cursor)
-{
+bool SplitCell(QTextCursor& cursor) {
     QTextTable* table = cursor.currentTable();
     if (!table)
         return false;
@@ -103,8 +95,7 @@ bool SplitCell(QTextCursor& cursor)
     return true;
 }
 
-bool DeleteTable(QTextCursor& cursor)
-{
+bool DeleteTable(QTextCursor& cursor) {
     QTextTable* table = cursor.currentTable();
     if (!table)
         return false;

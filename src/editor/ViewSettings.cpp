@@ -10,88 +10,81 @@ namespace kv::editor {
 
 namespace {
 
-std::optional<int> readInt(const NoteDocument& note, const char* name)
-{
+std::optional<int> readInt(const NoteDocument& note, const char* name) {
     bool ok = false;
     const int value = note.property(QString::fromLatin1(name)).trimmed().toInt(&ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
-int readIntOr(const NoteDocument& note, const char* name, int fallback)
-{
+int readIntOr(const NoteDocument& note, const char* name, int fallback) {
     return readInt(note, name).value_or(fallback);
 }
 
-bool readBoolOr(const NoteDocument& note, const char* name, bool fallback)
-{
+bool readBoolOr(const NoteDocument& note, const char* name, bool fallback) {
     return parseBoolText(note.property(QString::fromLatin1(name)).trimmed(), fallback);
 }
 
-void writeInt(NoteDocument& note, const char* name, int value)
-{
+void writeInt(NoteDocument& note, const char* name, int value) {
     note.setProperty(QString::fromLatin1(name), QString::number(value));
 }
 
-void writeBool(NoteDocument& note, const char* name, bool value)
-{
+void writeBool(NoteDocument& note, const char* name, bool value) {
     note.setProperty(QString::fromLatin1(name), boolText(value));
 }
 
 }  // namespace
 
-ViewMode ReadViewMode(const NoteDocument& note)
-{
+ViewMode ReadViewMode(const NoteDocument& note) {
     const int v = readIntOr(note, "ViewMode", 0);
     return v >= 0 && v <= 3 ? ViewMode(v) : ViewMode::Normal;
 }
 
-void WriteViewMode(NoteDocument& note, ViewMode mode) { writeInt(note, "ViewMode", int(mode)); }
+void WriteViewMode(NoteDocument& note, ViewMode mode) {
+    writeInt(note, "ViewMode", int(mode));
+}
 
-ZoomMode ReadZoomMode(const NoteDocument& note)
-{
+ZoomMode ReadZoomMode(const NoteDocument& note) {
     const int v = readIntOr(note, "ZoomMode", 2);
     return v >= 0 && v <= 2 ? ZoomMode(v) : ZoomMode::Custom;
 }
 
-int ReadZoomPercent(const NoteDocument& note)
-{
+int ReadZoomPercent(const NoteDocument& note) {
     const int v = readIntOr(note, "ZoomPercent", 100);
     return v <= 0 ? 100 : qBound(kMinZoomPercent, v, kMaxZoomPercent);
 }
 
-void WriteZoom(NoteDocument& note, ZoomMode mode, int percent)
-{
+void WriteZoom(NoteDocument& note, ZoomMode mode, int percent) {
     writeInt(note, "ZoomMode", int(mode));
     if (mode == ZoomMode::Custom)
         writeInt(note, "ZoomPercent", percent);
 }
 
-int ReadPageFormat(const NoteDocument& note)
-{
+int ReadPageFormat(const NoteDocument& note) {
     const int v = readIntOr(note, "PageFormat", kDefaultPageFormat);
     return v >= 0 && v < kPageFormatCount ? v : kDefaultPageFormat;
 }
 
-void WritePageFormat(NoteDocument& note, int index) { writeInt(note, "PageFormat", index); }
+void WritePageFormat(NoteDocument& note, int index) {
+    writeInt(note, "PageFormat", index);
+}
 
-int ZoomPercentFromText(const QString& text)
-{
+int ZoomPercentFromText(const QString& text) {
     bool ok = false;
     const int v = text.left(text.size() - 1).trimmed().toInt(&ok);
     return ok && v != 0 ? v : 100;
 }
 
-QString ZoomText(double percent) { return QString::number(qRound(percent)) + u'%'; }
+QString ZoomText(double percent) {
+    return QString::number(qRound(percent)) + u'%';
+}
 
-std::optional<int> PageNumbers::numberOfPage(int page) const
-{
+std::optional<int> PageNumbers::numberOfPage(int page) const {
     if (!visible || page < first)
         return std::nullopt;
     return page - first + fromNumber;
 }
 
-PageNumbers ReadPageNumbers(const NoteDocument& note)
-{
+PageNumbers ReadPageNumbers(const NoteDocument& note) {
     PageNumbers n;
     n.visible = readBoolOr(note, "PageNoVisible", n.visible);
     n.first = readIntOr(note, "PageNoFirst", n.first);
@@ -113,8 +106,7 @@ PageNumbers ReadPageNumbers(const NoteDocument& note)
     return n;
 }
 
-void WritePageNumbers(NoteDocument& note, const PageNumbers& n)
-{
+void WritePageNumbers(NoteDocument& note, const PageNumbers& n) {
     writeBool(note, "PageNoVisible", n.visible);
     writeInt(note, "PageNoFirst", n.first);
     writeInt(note, "PageNoFromNumber", n.fromNumber);
@@ -128,23 +120,21 @@ void WritePageNumbers(NoteDocument& note, const PageNumbers& n)
     writeBool(note, "PageNoFontStyleStrikeOut", n.strikeOut);
 }
 
-ViewModeSettings ViewModeSettingsOf(ViewMode mode)
-{
+ViewModeSettings ViewModeSettingsOf(ViewMode mode) {
     switch (mode) {
-    case ViewMode::Web:
-        return {false, true, true, false, false, 0, 0, 0, false, false, 1, false, false, false};
-    case ViewMode::Pages:
-        return {false, false, false, true, true, 20, 5, 25, true, true, 0, true, true, true};
-    case ViewMode::Preview:
-        return {true, false, false, true, true, 20, 5, 25, true, true, 0, true, true, true};
-    case ViewMode::Normal:
-        break;
+        case ViewMode::Web:
+            return {false, true, true, false, false, 0, 0, 0, false, false, 1, false, false, false};
+        case ViewMode::Pages:
+            return {false, false, false, true, true, 20, 5, 25, true, true, 0, true, true, true};
+        case ViewMode::Preview:
+            return {true, false, false, true, true, 20, 5, 25, true, true, 0, true, true, true};
+        case ViewMode::Normal:
+            break;
     }
     return {false, false, false, false, false, 20, 0, 0, false, false, 0, false, true, true};
 }
 
-Rulers NextRulers(Rulers r)
-{
+Rulers NextRulers(Rulers r) {
     if (!r.horizontal && !r.vertical)
         return {true, false};
     if (r.horizontal && !r.vertical)
@@ -154,8 +144,7 @@ Rulers NextRulers(Rulers r)
     return {false, false};
 }
 
-QString PositionText(double value)
-{
+QString PositionText(double value) {
     QString s = QString::number(value, 'f', 2);
     while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
         s.chop(1);

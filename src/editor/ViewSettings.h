@@ -58,17 +58,17 @@ void WritePageNumbers(NoteDocument& note, const PageNumbers& numbers);
 
 // What the page view applies for one view mode, in this order.
 struct ViewModeSettings {
-    bool preview;             // preview (read-only pages) instead of editing
-    bool customFormat;        // the page follows the window instead of "PageFormat"
-    bool autoWidth;           // page width follows the window
-    bool pageFrame;           // a solid frame around each page
-    bool workspaceBackground; // application workspace colour around the pages, else white
-    int boundLeftRight;       // gap left and right of the page, pixels
+    bool preview;              // preview (read-only pages) instead of editing
+    bool customFormat;         // the page follows the window instead of "PageFormat"
+    bool autoWidth;            // page width follows the window
+    bool pageFrame;            // a solid frame around each page
+    bool workspaceBackground;  // application workspace colour around the pages, else white
+    int boundLeftRight;        // gap left and right of the page, pixels
     int minPageBreakHeight, maxPageBreakHeight;
     bool showScrollHint;
-    bool centred;             // pages centred horizontally and vertically, else left/top
+    bool centred;  // pages centred horizontally and vertically, else left/top
     int maxPageColCount;
-    bool pageViewMode;        // the text is cut into pages
+    bool pageViewMode;  // the text is cut into pages
     bool formatBoxEnabled;
     bool fitCommandsEnabled;  // Full page and Page width (unchecked while disabled)
 };

@@ -15,8 +15,7 @@ using namespace kv::editor;
 
 namespace {
 
-int pdfPageCount(const QString& path)
-{
+int pdfPageCount(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
@@ -26,8 +25,7 @@ int pdfPageCount(const QString& path)
 
 }  // namespace
 
-TEST(PagePrinter, PdfHasOnePagePerLaidOutPage)
-{
+TEST(PagePrinter, PdfHasOnePagePerLaidOutPage) {
     kv::test::TempDir dir;
     QTextDocument body, header, footer;
     QTextCursor c(&body);
@@ -63,8 +61,7 @@ TEST(PagePrinter, PdfHasOnePagePerLaidOutPage)
     EXPECT_EQ(pdfPageCount(dir.file("small.pdf")), *small);
 }
 
-TEST(PagePrinter, MarginsThatLeaveNoRoomFailAndLeaveNoFile)
-{
+TEST(PagePrinter, MarginsThatLeaveNoRoomFailAndLeaveNoFile) {
     kv::test::TempDir dir;
     QTextDocument body;
     body.setPlainText("x");

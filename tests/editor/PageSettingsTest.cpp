@@ -11,8 +11,7 @@ using namespace kv::editor;
 
 namespace {
 
-NoteDocument withProperty(const char* name, const char* value)
-{
+NoteDocument withProperty(const char* name, const char* value) {
     NoteDocument note;
     if (value)
         note.setProperty(QString::fromLatin1(name), QString::fromLatin1(value));
@@ -21,8 +20,7 @@ NoteDocument withProperty(const char* name, const char* value)
 
 }  // namespace
 
-TEST(ViewSettings, ReadingFallsBackToTheDefaults)
-{
+TEST(ViewSettings, ReadingFallsBackToTheDefaults) {
     const struct {
         const char* value;
         ViewMode view;
@@ -30,18 +28,12 @@ TEST(ViewSettings, ReadingFallsBackToTheDefaults)
         int percent;
         int format;
     } cases[] = {
-        {nullptr, ViewMode::Normal, ZoomMode::Custom, 100, 7},
-        {"", ViewMode::Normal, ZoomMode::Custom, 100, 7},
-        {"abc", ViewMode::Normal, ZoomMode::Custom, 100, 7},
-        {"7", ViewMode::Normal, ZoomMode::Custom, 10, 7},
-        {"-1", ViewMode::Normal, ZoomMode::Custom, 100, 7},
-        {"0", ViewMode::Normal, ZoomMode::FullPage, 100, 0},
-        {"1", ViewMode::Web, ZoomMode::PageWidth, 10, 1},
-        {"2", ViewMode::Pages, ZoomMode::Custom, 10, 2},
-        {"3", ViewMode::Preview, ZoomMode::Custom, 10, 3},
-        {"150", ViewMode::Normal, ZoomMode::Custom, 150, 7},
-        {"116", ViewMode::Normal, ZoomMode::Custom, 116, 116},
-        {"117", ViewMode::Normal, ZoomMode::Custom, 117, 7},
+        {nullptr, ViewMode::Normal, ZoomMode::Custom, 100, 7}, {"", ViewMode::Normal, ZoomMode::Custom, 100, 7},
+        {"abc", ViewMode::Normal, ZoomMode::Custom, 100, 7},   {"7", ViewMode::Normal, ZoomMode::Custom, 10, 7},
+        {"-1", ViewMode::Normal, ZoomMode::Custom, 100, 7},    {"0", ViewMode::Normal, ZoomMode::FullPage, 100, 0},
+        {"1", ViewMode::Web, ZoomMode::PageWidth, 10, 1},      {"2", ViewMode::Pages, ZoomMode::Custom, 10, 2},
+        {"3", ViewMode::Preview, ZoomMode::Custom, 10, 3},     {"150", ViewMode::Normal, ZoomMode::Custom, 150, 7},
+        {"116", ViewMode::Normal, ZoomMode::Custom, 116, 116}, {"117", ViewMode::Normal, ZoomMode::Custom, 117, 7},
         {"900", ViewMode::Normal, ZoomMode::Custom, 500, 7},
     };
     for (const auto& c : cases) {
@@ -53,8 +45,7 @@ TEST(ViewSettings, ReadingFallsBackToTheDefaults)
     }
 }
 
-TEST(ViewSettings, WritingReadsBackAndSurvivesSaving)
-{
+TEST(ViewSettings, WritingReadsBackAndSurvivesSaving) {
     NoteDocument note;
     WriteViewMode(note, ViewMode::Pages);
     WriteZoom(note, ZoomMode::Custom, 150);
@@ -74,20 +65,17 @@ TEST(ViewSettings, WritingReadsBackAndSurvivesSaving)
     EXPECT_EQ(note.property("ZoomPercent"), "150");
 }
 
-TEST(ViewSettings, ZoomTextReadsAsPercentage)
-{
+TEST(ViewSettings, ZoomTextReadsAsPercentage) {
     const struct {
         const char* text;
         int percent;
-    } cases[] = {{"150%", 150}, {"10%", 10}, {"500%", 500}, {"", 100}, {"%", 100}, {"0%", 100}, {"x%", 100},
-                 {"75", 7}};
+    } cases[] = {{"150%", 150}, {"10%", 10}, {"500%", 500}, {"", 100}, {"%", 100}, {"0%", 100}, {"x%", 100}, {"75", 7}};
     for (const auto& c : cases)
         EXPECT_EQ(ZoomPercentFromText(QString::fromLatin1(c.text)), c.percent) << c.text;
     EXPECT_EQ(ZoomText(74.6), "75%");
 }
 
-TEST(PageFormats, ListHasItsOrderSizesAndDisplayNames)
-{
+TEST(PageFormats, ListHasItsOrderSizesAndDisplayNames) {
     const QStringList names = PageFormatDisplayNames();
     ASSERT_EQ(names.size(), 117);
     EXPECT_EQ(names[0], "Custom");
@@ -116,20 +104,22 @@ TEST(PageFormats, ListHasItsOrderSizesAndDisplayNames)
         EXPECT_TRUE(PageFormatSizeMm(i).width() > 10 && PageFormatSizeMm(i).height() > 10) << i;
 }
 
-TEST(PageFormats, DisplayNameRule)
-{
+TEST(PageFormats, DisplayNameRule) {
     const struct {
         const char* name;
         const char* words;
-    } cases[] = {{"GovernmentLetter", "Government Letter"}, {"IndexCard3_5", "Index Card3 5"},
-                 {"ANSI_A", "ANSI A"}, {"JISB5", "JISB5"}, {"A0a", "A0a"},
-                 {"USBusinessCard", "USBusiness Card"}, {"Arch_E1", "Arch E1"}};
+    } cases[] = {{"GovernmentLetter", "Government Letter"},
+                 {"IndexCard3_5", "Index Card3 5"},
+                 {"ANSI_A", "ANSI A"},
+                 {"JISB5", "JISB5"},
+                 {"A0a", "A0a"},
+                 {"USBusinessCard", "USBusiness Card"},
+                 {"Arch_E1", "Arch E1"}};
     for (const auto& c : cases)
         EXPECT_EQ(PageFormatDisplayName(QString::fromLatin1(c.name)), QString::fromLatin1(c.words));
 }
 
-TEST(PageNumbers, FirstNumberedPageAndStartNumber)
-{
+TEST(PageNumbers, FirstNumberedPageAndStartNumber) {
     PageNumbers n;
     n.first = 3;
     n.fromNumber = 1;
@@ -143,8 +133,7 @@ TEST(PageNumbers, FirstNumberedPageAndStartNumber)
     EXPECT_FALSE(n.numberOfPage(3));
 }
 
-TEST(PageNumbers, PropertiesReadWithDefaultsAndWriteBack)
-{
+TEST(PageNumbers, PropertiesReadWithDefaultsAndWriteBack) {
     NoteDocument note;
     EXPECT_EQ(ReadPageNumbers(note), PageNumbers{});
     note.setProperty("PageNoHAlign", "9");
@@ -174,8 +163,7 @@ TEST(PageNumbers, PropertiesReadWithDefaultsAndWriteBack)
     EXPECT_EQ(ReadPageNumbers(written), n);
 }
 
-TEST(ViewModeTable, EachModeAppliesItsSettings)
-{
+TEST(ViewModeTable, EachModeAppliesItsSettings) {
     const ViewModeSettings normal = ViewModeSettingsOf(ViewMode::Normal);
     const ViewModeSettings web = ViewModeSettingsOf(ViewMode::Web);
     const ViewModeSettings pages = ViewModeSettingsOf(ViewMode::Pages);
@@ -199,8 +187,7 @@ TEST(ViewModeTable, EachModeAppliesItsSettings)
     EXPECT_TRUE(preview.preview);
 }
 
-TEST(Rulers, ButtonCyclesFromBothToVerticalNoneHorizontalBoth)
-{
+TEST(Rulers, ButtonCyclesFromBothToVerticalNoneHorizontalBoth) {
     Rulers r{true, true};
     const Rulers expected[] = {{false, true}, {false, false}, {true, false}, {true, true}};
     for (const Rulers& e : expected) {
@@ -209,8 +196,7 @@ TEST(Rulers, ButtonCyclesFromBothToVerticalNoneHorizontalBoth)
     }
 }
 
-TEST(StatusBar, PositionsHaveTwoDecimalsTrimmed)
-{
+TEST(StatusBar, PositionsHaveTwoDecimalsTrimmed) {
     EXPECT_EQ(PositionText(2.5), "2.5");
     EXPECT_EQ(PositionText(3.0), "3");
     EXPECT_EQ(PositionText(1.234), "1.23");

@@ -16,8 +16,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTextTable>
 
@@ -30,8 +32,7 @@ namespace {
 
 class PageViewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
         OpenPrompts prompts;
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
@@ -42,20 +43,18 @@ protected:
                         .ok());
         note = kb.database().lastInsertId();
         form = std::make_unique<TEditForm>(kb);
-        form->setSaveQuestion([](const QString&) { return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true}; });
+        form->setSaveQuestion([](const QString&) {
+            return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true};
+        });
         form->setMessageSink([](const QString&) {});
         form->show();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         form.reset();
         settings::setStoreFile({});
     }
 
-    NoteDocument stored()
-    {
-        return LoadNoteDocument(ReadNoteText(kb, note).valueOr({})).valueOr({});
-    }
+    NoteDocument stored() { return LoadNoteDocument(ReadNoteText(kb, note).valueOr({})).valueOr({}); }
     PageActions& pages() { return *form->pageActions(); }
     QAction* action(const char* id) { return pages().action(QString::fromLatin1(id)); }
 
@@ -67,8 +66,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PageViewTest, ViewModeIsKeptWithoutMarkingTheNoteModified)
-{
+TEST_F(PageViewTest, ViewModeIsKeptWithoutMarkingTheNoteModified) {
     form->ShowNote(note);
     EXPECT_EQ(pages().viewMode(), ViewMode::Normal);
     EXPECT_EQ(pages().pageFormatBox()->count(), 117);
@@ -94,8 +92,7 @@ TEST_F(PageViewTest, ViewModeIsKeptWithoutMarkingTheNoteModified)
     EXPECT_EQ(form->editor()->lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
-TEST_F(PageViewTest, UnknownStoredViewModeOpensNormal)
-{
+TEST_F(PageViewTest, UnknownStoredViewModeOpensNormal) {
     NoteDocument doc;
     doc.setProperty("ViewMode", "7");
     doc.setProperty("PageFormat", "3");
@@ -106,8 +103,7 @@ TEST_F(PageViewTest, UnknownStoredViewModeOpensNormal)
     EXPECT_EQ(pages().pageFormatBox()->currentText(), "A0");
 }
 
-TEST_F(PageViewTest, ZoomWritesItsModeAndMarksTheNoteChanged)
-{
+TEST_F(PageViewTest, ZoomWritesItsModeAndMarksTheNoteChanged) {
     form->ShowNote(note);
     QComboBox* box = pages().zoomBox();
     const int index = box->findText("150%");
@@ -130,8 +126,7 @@ TEST_F(PageViewTest, ZoomWritesItsModeAndMarksTheNoteChanged)
     EXPECT_EQ(box->currentText(), "100%");
 }
 
-TEST_F(PageViewTest, WebViewDisablesFormatBoxAndFitCommands)
-{
+TEST_F(PageViewTest, WebViewDisablesFormatBoxAndFitCommands) {
     form->ShowNote(note);
     action("pageWidth")->trigger();
     ASSERT_TRUE(action("pageWidth")->isChecked());
@@ -143,8 +138,7 @@ TEST_F(PageViewTest, WebViewDisablesFormatBoxAndFitCommands)
     EXPECT_TRUE(pages().pageFormatBox()->isEnabled() && action("fullPage")->isEnabled());
 }
 
-TEST_F(PageViewTest, TableCommandsFollowTheCaret)
-{
+TEST_F(PageViewTest, TableCommandsFollowTheCaret) {
     form->ShowNote(note);
     EXPECT_TRUE(action("insertTable")->isEnabled());
     EXPECT_FALSE(action("rowBelow")->isEnabled());
@@ -172,8 +166,7 @@ TEST_F(PageViewTest, TableCommandsFollowTheCaret)
     EXPECT_TRUE(action("print")->isEnabled());
 }
 
-TEST(NumberForm, OkWaitsForAChangeAndGivesTheFields)
-{
+TEST(NumberForm, OkWaitsForAChangeAndGivesTheFields) {
     PageNumbers n;
     n.first = 3;
     n.hAlign = 2;
@@ -189,8 +182,7 @@ TEST(NumberForm, OkWaitsForAChangeAndGivesTheFields)
     EXPECT_EQ(dialog.numbers().fromNumber, 5);
 }
 
-TEST(HeaderFooterDialog, OkWritesOnlyAnEditedPart)
-{
+TEST(HeaderFooterDialog, OkWritesOnlyAnEditedPart) {
     NoteDocument note;
     note.footerHtml = QStringLiteral("<p>kept footer</p>");
     HeaderFooterDialog header(note, HeaderFooterDialog::Part::Header);
@@ -207,4 +199,21 @@ TEST(HeaderFooterDialog, OkWritesOnlyAnEditedPart)
     footer.editor()->clear();
     ASSERT_TRUE(footer.applyTo(note));
     EXPECT_TRUE(note.footerHtml.isEmpty());
+}
+
+TEST_F(PageViewTest, ZoomMenuEntryActsAsTheBoxAndSoftBreakStaysInTheParagraph) {
+    form->ShowNote(note);
+    QMenu* zoom = action("zoom")->menu();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->actions().size(), 8);
+    zoom->actions()[1]->trigger();  // "25%"
+    EXPECT_EQ(pages().zoomBox()->currentText(), "25%");
+    EXPECT_EQ(pages().zoomPercent(), 25);
+    EXPECT_EQ(form->noteDocument().property("ZoomPercent"), "25");
+
+    form->editor()->insertPlainText("a");
+    action("softBreak")->trigger();
+    form->editor()->insertPlainText("b");
+    EXPECT_EQ(form->editor()->document()->blockCount(), 1);
+    EXPECT_EQ(form->editor()->document()->firstBlock().text(), QString("a") + QChar::LineSeparator + "b");
 }

@@ -15,8 +15,7 @@ using namespace kv::editor;
 namespace {
 
 // A cursor selecting the cells from (r0, c0) to (r1, c1).
-QTextCursor selectCells(QTextTable* table, int r0, int c0, int r1, int c1)
-{
+QTextCursor selectCells(QTextTable* table, int r0, int c0, int r1, int c1) {
     QTextCursor c = table->cellAt(r0, c0).firstCursorPosition();
     c.setPosition(table->cellAt(r1, c1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
     return c;
@@ -24,8 +23,7 @@ QTextCursor selectCells(QTextTable* table, int r0, int c0, int r1, int c1)
 
 }  // namespace
 
-TEST(TableCommands, InsertRefusesSizesOutOfRange)
-{
+TEST(TableCommands, InsertRefusesSizesOutOfRange) {
     QTextDocument doc;
     QTextCursor c(&doc);
     EXPECT_EQ(InsertTable(c, 0, 3), nullptr);
@@ -38,8 +36,7 @@ TEST(TableCommands, InsertRefusesSizesOutOfRange)
     EXPECT_GT(table->format().border(), 0);
 }
 
-TEST(TableCommands, RowsAndColumnsFollowTheCursorOrSelection)
-{
+TEST(TableCommands, RowsAndColumnsFollowTheCursorOrSelection) {
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextTable* table = InsertTable(c, 2, 2);
@@ -70,8 +67,7 @@ TEST(TableCommands, RowsAndColumnsFollowTheCursorOrSelection)
     EXPECT_FALSE(DeleteTable(outside));
 }
 
-TEST(TableCommands, MergeThenSplitRestoresSingleCells)
-{
+TEST(TableCommands, MergeThenSplitRestoresSingleCells) {
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextTable* table = InsertTable(c, 3, 3);
@@ -90,8 +86,7 @@ TEST(TableCommands, MergeThenSplitRestoresSingleCells)
     EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 1);
 }
 
-TEST(TableCommands, DeletingTheTableOrAllRowsKeepsTheTextAround)
-{
+TEST(TableCommands, DeletingTheTableOrAllRowsKeepsTheTextAround) {
     for (int how = 0; how < 2; ++how) {
         QTextDocument doc;
         QTextCursor c(&doc);
@@ -109,8 +104,7 @@ TEST(TableCommands, DeletingTheTableOrAllRowsKeepsTheTextAround)
     }
 }
 
-TEST(InsertCommands, LineBreakSymbolAndAnchorSurviveHtml)
-{
+TEST(InsertCommands, LineBreakSymbolAndAnchorSurviveHtml) {
     QTextDocument doc;
     QTextCursor c(&doc);
     c.insertText("one");
