@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "editor/EditActions.h"
 #include "editor/NoteEditor.h"
+#include "editor/PageActions.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
@@ -61,6 +62,9 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     addAction(m_save);
     // Shortcuts work wherever the focus is inside the pane, with or without the menus.
     addActions(m_actions->allActions());
+    m_pages = new PageActions(
+        m_editor, m_note, [this] { return ReadNodeName(m_kb, m_current).valueOr(QString()); }, this);
+    addActions(m_pages->allActions());
     // The context menu is the Edit menu, so that its captions come from our language tables.
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -80,6 +84,10 @@ TEditForm::~TEditForm() = default;
 QList<QAction*> TEditForm::editActions() const { return m_actions->editActions(); }
 QList<QAction*> TEditForm::formatActions() const { return m_actions->formatActions(); }
 QList<QAction*> TEditForm::paragraphActions() const { return m_actions->paragraphActions(); }
+QList<QAction*> TEditForm::viewActions() const { return m_pages->viewActions(); }
+QList<QAction*> TEditForm::tableActions() const { return m_pages->tableActions(); }
+QList<QAction*> TEditForm::insertActions() const { return m_pages->insertActions(); }
+QList<QAction*> TEditForm::documentPageActions() const { return m_pages->documentActions(); }
 
 bool TEditForm::isModified() const { return m_current != 0 && m_editor->document()->isModified(); }
 
@@ -98,6 +106,9 @@ void TEditForm::ShowNote(qint64 nodeId)
         return;
     }
     m_actions->setHasNote(true);
+    m_pages->setReadOnly(m_readOnly || m_damaged);
+    m_pages->setHasNote(true);
+    m_pages->noteLoaded();
     emit noteShown(nodeId);
 }
 
@@ -108,6 +119,7 @@ void TEditForm::ShowNoNote()
         return;
     }
     m_actions->setHasNote(false);
+    m_pages->setHasNote(false);
     setSaveEnabled(false);
     if (!m_kb.isReadOnly()) {
         m_statusText.clear();
@@ -244,6 +256,7 @@ void TEditForm::applyLoadedNote()
     m_editor->document()->setModified(false);
     m_loading = false;
     m_actions->updateActions();
+    m_pages->noteLoaded();
 }
 
 bool TEditForm::SaveNote(bool askFirst)
@@ -325,6 +338,7 @@ void TEditForm::SetEditorReadOnly(bool readOnly)
         SaveEditorPreferences();
     m_readOnly = readOnly;
     m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged);
+    m_pages->setReadOnly(readOnly || m_damaged);
     m_actions->updateActions();
     updateModifiedState();
 }

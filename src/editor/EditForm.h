@@ -41,6 +41,7 @@ namespace kv::editor {
 
 class EditActions;
 class NoteEditor;
+class PageActions;
 
 // The display switches kept per knowledge base in INFO.
 struct EditorPreferences {
@@ -97,6 +98,13 @@ public:
     QList<QAction*> editActions() const;
     QList<QAction*> formatActions() const;
     QList<QAction*> paragraphActions() const;
+    // View menu (view modes, zoom, fit, orientation), Table and Insert menus; Page numbers,
+    // Print and Print preview for the Document menu; the zoom and page-format boxes for a tool bar.
+    QList<QAction*> viewActions() const;
+    QList<QAction*> tableActions() const;
+    QList<QAction*> insertActions() const;
+    QList<QAction*> documentPageActions() const;
+    PageActions* pageActions() const { return m_pages; }
     EditActions* actions() const { return m_actions; }
     NoteEditor* editor() const { return m_editor; }
     // The stored parts of the current note besides the body (properties, layout, header, footer).
@@ -129,6 +137,7 @@ private:
     KnowledgeBase& m_kb;
     NoteEditor* m_editor;
     EditActions* m_actions;
+    PageActions* m_pages = nullptr;
     QAction* m_save;
     QAction* m_askSave;
     qint64 m_current = 0;

@@ -16,3 +16,16 @@ target_sources(kvui PRIVATE
   editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h)
 # Pictures named by web addresses are fetched by the editor widget.
 target_link_libraries(kvui PUBLIC Qt6::Network)
+# Page view, page formats, page numbers, printing, table and insert commands.
+target_sources(kvcore PRIVATE
+  editor/InsertCommands.cpp editor/InsertCommands.h
+  editor/PageFormats.cpp editor/PageFormats.h
+  editor/PagePrinter.cpp editor/PagePrinter.h
+  editor/TableCommands.cpp editor/TableCommands.h
+  editor/ViewSettings.cpp editor/ViewSettings.h)
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+target_sources(kvui PRIVATE
+  editor/HeaderFooterDialog.cpp editor/HeaderFooterDialog.h
+  editor/NumberForm.cpp editor/NumberForm.h
+  editor/PageActions.cpp editor/PageActions.h)
+target_link_libraries(kvui PUBLIC Qt6::PrintSupport)

@@ -1,0 +1,43 @@
+#include "editor/HeaderFooterDialog.h"
+
+#include "editor/NoteBody.h"
+#include "i18n/Translator.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace kv::editor {
+
+HeaderFooterDialog::HeaderFooterDialog(const NoteDocument& note, Part part, QWidget* parent)
+    : QDialog(parent), m_part(part), m_editor(new QTextEdit(this)) {
+    setWindowTitle(i18n::text(part == Part::Header ? "pages.header" : "pages.footer"));
+    loadHtmlInto(*m_editor->document(), part == Part::Header ? note.headerHtml : note.footerHtml, note.layout);
+    m_loaded = html();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
+    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_editor);
+    layout->addWidget(buttons);
+    resize(560, 220);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QString HeaderFooterDialog::html() const {
+    return storedHtmlOf(*m_editor->document());
+}
+
+bool HeaderFooterDialog::applyTo(NoteDocument& note) const {
+    // Compared with the text as loaded: the stored form of an untouched text may be spelled
+    // differently from what was stored.
+    const QString edited = html();
+    if (edited == m_loaded)
+        return false;
+    (m_part == Part::Header ? note.headerHtml : note.footerHtml) = edited;
+    return true;
+}
+
+}  // namespace kv::editor

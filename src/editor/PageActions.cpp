@@ -1,0 +1,478 @@
+#include "editor/PageActions.h"
+
+#include "editor/HeaderFooterDialog.h"
+#include "editor/InsertCommands.h"
+#include "editor/NoteBody.h"
+#include "editor/NoteDocument.h"
+#include "editor/NoteEditor.h"
+#include "editor/NumberForm.h"
+#include "editor/PageFormats.h"
+#include "editor/PagePrinter.h"
+#include "editor/TableCommands.h"
+#include "i18n/Translator.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTextDocument>
+
+namespace kv::editor {
+
+namespace {
+
+const char* const kZoomItems[] = {"10%", "25%", "50%", "75%", "100%", "150%", "200%", "500%"};
+
+// The zoom box is set by choosing an item only: typed keys are dropped.
+class KeyDropper : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::KeyPress; }
+};
+
+QString caption(const QString& id) {
+    return i18n::text(("pages." + id.toStdString()).c_str());
+}
+
+}  // namespace
+
+PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<QString()> title, QWidget* owner)
+    : QObject(owner), m_editor(editor), m_note(note), m_title(std::move(title)), m_owner(owner) {
+    createViewActions();
+    createTableActions();
+    createInsertActions();
+    createDocumentActions();
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &PageActions::updateActions);
+    connect(m_editor, &QTextEdit::selectionChanged, this, &PageActions::updateActions);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &PageActions::retranslate);
+    retranslate();
+    updateActions();
+}
+
+QAction* PageActions::add(QList<QAction*>& menu, const char* id, bool checkable) {
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("Action_") + QLatin1String(id));
+    action->setCheckable(checkable);
+    m_byId.insert(QLatin1String(id), action);
+    menu.append(action);
+    return action;
+}
+
+void PageActions::separator(QList<QAction*>& menu) {
+    auto* action = new QAction(this);
+    action->setSeparator(true);
+    menu.append(action);
+}
+
+void PageActions::createViewActions() {
+    m_modes = new QActionGroup(this);
+    const struct {
+        const char* id;
+        ViewMode mode;
+    } modes[] = {{"viewNormal", ViewMode::Normal},
+                 {"viewWeb", ViewMode::Web},
+                 {"viewPages", ViewMode::Pages},
+                 {"viewPreview", ViewMode::Preview}};
+    for (const auto& m : modes) {
+        QAction* a = add(m_view, m.id, true);
+        m_modes->addAction(a);
+        connect(a, &QAction::triggered, this, [this, mode = m.mode] { setViewMode(mode); });
+    }
+    separator(m_view);
+
+    m_zoomBox = new QComboBox(m_owner);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setEditable(true);
+    m_zoomBox->lineEdit()->installEventFilter(new KeyDropper(m_zoomBox));
+    m_zoomMenu = new QMenu(m_owner);
+    QAction* zoom = add(m_view, "zoom");
+    zoom->setMenu(m_zoomMenu);
+    for (const char* item : kZoomItems) {
+        m_zoomBox->addItem(QLatin1String(item));
+        QAction* entry = m_zoomMenu->addAction(QLatin1String(item));
+        entry->setCheckable(true);
+        m_zoomEntries.append(entry);
+        connect(entry, &QAction::triggered, this, [this, text = QString::fromLatin1(item)] {
+            m_zoomBox->setCurrentText(text);
+            chooseZoomText(text);
+        });
+    }
+    m_zoomBox->setCurrentText(QStringLiteral("100%"));
+    connect(m_zoomMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* entry : m_zoomEntries)
+            entry->setChecked(entry->text() == m_zoomBox->currentText());
+    });
+    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) { chooseZoomText(m_zoomBox->itemText(index)); });
+    connect(add(m_view, "fullPage", true), &QAction::triggered, this,
+            [this](bool on) { setFitMode(ZoomMode::FullPage, on); });
+    connect(add(m_view, "pageWidth", true), &QAction::triggered, this,
+            [this](bool on) { setFitMode(ZoomMode::PageWidth, on); });
+    separator(m_view);
+    auto* orientation = new QActionGroup(this);
+    QAction* portrait = add(m_view, "portrait", true);
+    QAction* landscape = add(m_view, "landscape", true);
+    orientation->addAction(portrait);
+    orientation->addAction(landscape);
+    connect(portrait, &QAction::triggered, this, [this] { setLandscape(false); });
+    connect(landscape, &QAction::triggered, this, [this] { setLandscape(true); });
+    separator(m_view);
+    connect(add(m_view, "editHeader"), &QAction::triggered, this, [this] { editHeaderFooter(true); });
+    connect(add(m_view, "editFooter"), &QAction::triggered, this, [this] { editHeaderFooter(false); });
+
+    m_formatBox = new QComboBox(m_owner);
+    m_formatBox->setObjectName(QStringLiteral("PageFormatBox"));
+    m_formatBox->addItems(PageFormatDisplayNames());
+    m_formatBox->setCurrentIndex(kDefaultPageFormat);
+    connect(m_formatBox, &QComboBox::activated, this, &PageActions::setPageFormat);
+}
+
+void PageActions::createTableActions() {
+    connect(add(m_table, "insertTable"), &QAction::triggered, this, &PageActions::insertTableDialog);
+    separator(m_table);
+    connect(add(m_table, "rowAbove"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertRows(c, false); }); });
+    connect(add(m_table, "rowBelow"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertRows(c, true); }); });
+    connect(add(m_table, "columnLeft"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertColumns(c, false); }); });
+    connect(add(m_table, "columnRight"), &QAction::triggered, this,
+            [this] { edit([](QTextCursor& c) { return InsertColumns(c, true); }); });
+    separator(m_table);
+    connect(add(m_table, "deleteRows"), &QAction::triggered, this, [this] { edit(&DeleteRows); });
+    connect(add(m_table, "deleteColumns"), &QAction::triggered, this, [this] { edit(&DeleteColumns); });
+    connect(add(m_table, "deleteTable"), &QAction::triggered, this, [this] { edit(&DeleteTable); });
+    separator(m_table);
+    connect(add(m_table, "mergeCells"), &QAction::triggered, this, [this] { edit(&MergeCells); });
+    connect(add(m_table, "splitCell"), &QAction::triggered, this, [this] { edit(&SplitCell); });
+}
+
+void PageActions::createInsertActions() {
+    connect(add(m_insert, "horizontalLine"), &QAction::triggered, this, [this] {
+        edit([](QTextCursor& c) {
+            InsertHorizontalLine(c);
+            return true;
+        });
+    });
+    QAction* pageBreak = add(m_insert, "pageBreak");
+    pageBreak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    connect(pageBreak, &QAction::triggered, this, [this] {
+        edit([](QTextCursor& c) {
+            InsertPageBreak(c);
+            return true;
+        });
+    });
+    connect(add(m_insert, "removePageBreak"), &QAction::triggered, this, [this] { edit(&RemovePageBreak); });
+    connect(add(m_insert, "softBreak"), &QAction::triggered, this, [this] {
+        edit([](QTextCursor& c) {
+            c.insertText(QString(QChar::LineSeparator));
+            return true;
+        });
+    });
+    separator(m_insert);
+    connect(add(m_insert, "symbol"), &QAction::triggered, this, &PageActions::insertSymbolDialog);
+    connect(add(m_insert, "anchor"), &QAction::triggered, this, &PageActions::insertAnchorDialog);
+}
+
+void PageActions::createDocumentActions() {
+    connect(add(m_document, "pageNumbers"), &QAction::triggered, this, &PageActions::pageNumberDialog);
+    QAction* printAction = add(m_document, "print");
+    printAction->setShortcut(QKeySequence::Print);
+    connect(printAction, &QAction::triggered, this, &PageActions::print);
+    connect(add(m_document, "printPreview"), &QAction::triggered, this, &PageActions::printPreview);
+}
+
+void PageActions::retranslate() {
+    for (auto it = m_byId.cbegin(); it != m_byId.cend(); ++it)
+        it.value()->setText(it.key() == QLatin1String("pageNumbers") ? i18n::cmd(756) : caption(it.key()));
+}
+
+void PageActions::setHasNote(bool hasNote) {
+    m_hasNote = hasNote;
+    updateActions();
+}
+
+void PageActions::setReadOnly(bool readOnly) {
+    m_readOnly = readOnly;
+    updateActions();
+}
+
+void PageActions::updateActions() {
+    const bool editable = m_hasNote && !m_readOnly && m_mode != ViewMode::Preview;
+    const QTextCursor c = m_editor->textCursor();
+    const bool inTable = c.currentTable() != nullptr;
+    const CellRange cells = CellsAt(c);
+    for (QAction* a : m_table + m_insert)
+        a->setEnabled(editable && !a->isSeparator());
+    m_byId["insertTable"]->setEnabled(editable);
+    for (const char* id : {"rowAbove", "rowBelow", "columnLeft", "columnRight", "deleteRows", "deleteColumns",
+                           "deleteTable", "splitCell"})
+        m_byId[id]->setEnabled(editable && inTable);
+    m_byId["mergeCells"]->setEnabled(editable && inTable && c.hasSelection() && cells.rowCount * cells.columnCount > 1);
+    m_byId["removePageBreak"]->setEnabled(editable && HasPageBreak(c));
+    m_byId["pageNumbers"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["print"]->setEnabled(m_hasNote);
+    m_byId["printPreview"]->setEnabled(m_hasNote);
+
+    const ViewModeSettings s = ViewModeSettingsOf(m_mode);
+    for (QAction* a : m_view)
+        a->setEnabled(m_hasNote);
+    m_byId["fullPage"]->setEnabled(m_hasNote && s.fitCommandsEnabled);
+    m_byId["pageWidth"]->setEnabled(m_hasNote && s.fitCommandsEnabled);
+    m_byId["fullPage"]->setChecked(s.fitCommandsEnabled && m_zoomMode == ZoomMode::FullPage);
+    m_byId["pageWidth"]->setChecked(s.fitCommandsEnabled && m_zoomMode == ZoomMode::PageWidth);
+    m_byId["editHeader"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["editFooter"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["portrait"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["landscape"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["portrait"]->setChecked(!m_note.layout.landscape);
+    m_byId["landscape"]->setChecked(m_note.layout.landscape);
+    m_formatBox->setEnabled(m_hasNote && s.formatBoxEnabled);
+    m_zoomBox->setEnabled(m_hasNote);
+    const QString modeIds[] = {"viewNormal", "viewWeb", "viewPages", "viewPreview"};
+    m_byId[modeIds[int(m_mode)]]->setChecked(true);
+}
+
+void PageActions::noteLoaded() {
+    m_mode = ReadViewMode(m_note);
+    m_zoomMode = ReadZoomMode(m_note);
+    m_zoomPercent = ReadZoomPercent(m_note);
+    m_formatBox->setCurrentIndex(ReadPageFormat(m_note));
+    m_zoomBox->setCurrentText(ZoomText(m_zoomPercent));
+    applyMode();
+    updateActions();
+}
+
+void PageActions::setViewMode(ViewMode mode) {
+    if (!m_hasNote || ReadViewMode(m_note) == mode) {
+        updateActions();
+        return;
+    }
+    // Leaving the preview falls back to 100% for a custom zoom.
+    if (m_mode == ViewMode::Preview && mode != ViewMode::Preview && m_zoomMode == ZoomMode::Custom) {
+        m_zoomPercent = 100;
+        m_zoomBox->setCurrentText(ZoomText(100));
+    }
+    m_mode = mode;
+    WriteViewMode(m_note, mode);  // kept with the next save; not a change of the text
+    applyMode();
+    updateActions();
+}
+
+void PageActions::chooseZoomText(const QString& text) {
+    m_zoomMode = ZoomMode::Custom;
+    m_zoomPercent = qBound(kMinZoomPercent, ZoomPercentFromText(text), kMaxZoomPercent);
+    WriteZoom(m_note, ZoomMode::Custom, m_zoomPercent);
+    applyZoom();
+    markChanged();
+    updateActions();
+}
+
+void PageActions::setFitMode(ZoomMode mode, bool checked) {
+    if (!checked || !ViewModeSettingsOf(m_mode).fitCommandsEnabled) {
+        m_zoomBox->setCurrentText(QStringLiteral("100%"));
+        chooseZoomText(m_zoomBox->currentText());
+        return;
+    }
+    m_zoomMode = mode;
+    WriteZoom(m_note, mode, m_zoomPercent);
+    applyZoom();
+    markChanged();
+    updateActions();
+}
+
+void PageActions::setPageFormat(int index) {
+    if (index < 0 || index >= kPageFormatCount)
+        return;
+    m_note.layout.pageFormat = index;
+    WritePageFormat(m_note, index);  // like the view mode, not a change of the text
+    if (m_formatBox->currentIndex() != index)
+        m_formatBox->setCurrentIndex(index);
+    applyMode();
+}
+
+void PageActions::setLandscape(bool landscape) {
+    if (m_note.layout.landscape == landscape)
+        return;
+    m_note.layout.landscape = landscape;
+    applyMode();
+    markChanged();
+    updateActions();
+}
+
+void PageActions::setPageNumbers(const PageNumbers& numbers) {
+    WritePageNumbers(m_note, numbers);
+    markChanged();
+}
+
+void PageActions::markChanged() {
+    if (m_hasNote && !m_readOnly)
+        m_editor->document()->setModified(true);
+}
+
+void PageActions::applyMode() {
+    const ViewModeSettings s = ViewModeSettingsOf(m_mode);
+    // The preview is read-only; leaving it gives the editor back its own state.
+    if (s.preview)
+        m_editor->setReadOnly(true);
+    else if (m_previewing)
+        m_editor->setReadOnly(m_readOnly || !m_hasNote);
+    m_previewing = s.preview;
+    m_editor->setLineWrapMode(s.pageViewMode ? QTextEdit::FixedPixelWidth : QTextEdit::WidgetWidth);
+    applyZoom();
+}
+
+void PageActions::applyZoom() {
+    const ViewModeSettings s = ViewModeSettingsOf(m_mode);
+    const QPageLayout layout = PageLayoutOf(m_note.layout);
+    const int dpi = m_editor->logicalDpiX() > 0 ? m_editor->logicalDpiX() : 96;
+    const QRect page = layout.fullRectPixels(dpi);
+    const QRect text = layout.paintRectPixels(dpi);
+    if (m_zoomMode != ZoomMode::Custom && s.fitCommandsEnabled && page.width() > 0 && page.height() > 0) {
+        const QSize view = m_editor->viewport()->size();
+        const double byWidth = 100.0 * view.width() / page.width();
+        const double fit =
+            m_zoomMode == ZoomMode::PageWidth ? byWidth : qMin(byWidth, 100.0 * view.height() / page.height());
+        m_zoomPercent = qBound(kMinZoomPercent, qRound(fit), kMaxZoomPercent);
+        m_zoomBox->setCurrentText(ZoomText(fit));
+    }
+    if (s.pageViewMode)
+        m_editor->setLineWrapColumnOrWidth(qMax(1, text.width() * m_zoomPercent / 100));
+}
+
+void PageActions::edit(const std::function<bool(QTextCursor&)>& command) {
+    if (!m_hasNote || m_readOnly)
+        return;
+    QTextCursor c = m_editor->textCursor();
+    const QTextCharFormat format = m_editor->currentCharFormat();
+    c.beginEditBlock();
+    const bool done = command(c);
+    c.endEditBlock();
+    if (!done)
+        return;
+    m_editor->setTextCursor(c);
+    QTextCharFormat plain = format;
+    plain.setAnchor(false);
+    plain.setAnchorNames({});
+    m_editor->setCurrentCharFormat(plain);
+    updateActions();
+}
+
+void PageActions::insertTableDialog() {
+    QDialog dialog(m_owner);
+    dialog.setWindowTitle(i18n::asTitle(caption("insertTable")));
+    auto* rows = new QSpinBox(&dialog);
+    auto* columns = new QSpinBox(&dialog);
+    rows->setRange(1, kMaxTableRows);
+    columns->setRange(1, kMaxTableColumns);
+    rows->setValue(2);
+    columns->setValue(2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
+    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(caption("rows"), rows);
+    form->addRow(caption("columns"), columns);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    edit([r = rows->value(), c = columns->value()](QTextCursor& cursor) {
+        return InsertTable(cursor, r, c) != nullptr;
+    });
+}
+
+void PageActions::insertSymbolDialog() {
+    bool ok = false;
+    const QString code = QInputDialog::getText(m_owner, i18n::asTitle(caption("symbol")), caption("symbolPrompt"),
+                                               QLineEdit::Normal, QStringLiteral("00A9"), &ok);
+    if (!ok)
+        return;
+    const uint value = code.trimmed().remove(QLatin1String("U+"), Qt::CaseInsensitive).toUInt(&ok, 16);
+    // Only real characters: no controls, no surrogate halves, nothing beyond Unicode.
+    if (!ok || value < 0x20 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
+        QApplication::beep();
+        return;
+    }
+    edit([value](QTextCursor& c) {
+        InsertSymbol(c, char32_t(value));
+        return true;
+    });
+}
+
+void PageActions::insertAnchorDialog() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(m_owner, i18n::asTitle(caption("anchor")), caption("anchorPrompt"),
+                                               QLineEdit::Normal, QString(), &ok);
+    if (ok)
+        edit([name](QTextCursor& c) { return InsertAnchor(c, name); });
+}
+
+void PageActions::editHeaderFooter(bool header) {
+    if (!m_hasNote || m_readOnly)
+        return;
+    HeaderFooterDialog dialog(m_note, header ? HeaderFooterDialog::Part::Header : HeaderFooterDialog::Part::Footer,
+                              m_owner);
+    if (dialog.exec() == QDialog::Accepted && dialog.applyTo(m_note))
+        markChanged();
+}
+
+void PageActions::pageNumberDialog() {
+    TNumberForm dialog(ReadPageNumbers(m_note), m_owner);
+    if (dialog.exec() == QDialog::Accepted)
+        setPageNumbers(dialog.numbers());
+}
+
+bool PageActions::paintNote(QPagedPaintDevice& device) const {
+    QTextDocument header, footer;
+    loadHtmlInto(header, m_note.headerHtml, m_note.layout);
+    loadHtmlInto(footer, m_note.footerHtml, m_note.layout);
+    PrintParts parts;
+    parts.body = m_editor->document();
+    parts.header = m_note.headerHtml.isEmpty() ? nullptr : &header;
+    parts.footer = m_note.footerHtml.isEmpty() ? nullptr : &footer;
+    parts.layout = m_note.layout;
+    parts.numbers = ReadPageNumbers(m_note);
+    const auto pages = PaintPages(parts, device);
+    if (!pages)
+        QMessageBox::warning(m_owner, i18n::asTitle(caption("print")), pages.error().message);
+    return pages.ok();
+}
+
+void PageActions::print() {
+    if (!m_hasNote)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title ? m_title() : QString());
+    printer.setPageLayout(PageLayoutOf(m_note.layout));
+    QPrintDialog dialog(&printer, m_owner);
+    if (dialog.exec() == QDialog::Accepted)
+        paintNote(printer);
+}
+
+void PageActions::printPreview() {
+    if (!m_hasNote)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title ? m_title() : QString());
+    QPrintPreviewDialog dialog(&printer, m_owner);
+    dialog.setWindowTitle(i18n::asTitle(caption("printPreview")));
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { paintNote(*p); });
+    dialog.exec();
+}
+
+}  // namespace kv::editor

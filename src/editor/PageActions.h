@@ -1,0 +1,106 @@
+#pragma once
+// The View, Table and Insert commands of the note editor and the Document menu's page-number
+// and print commands. View modes, zoom, page format and orientation are kept in the current
+// note's properties (NoteDocument) by the rules of ViewSettings: view mode and page format do
+// not mark the note modified, zoom does. The main window puts viewActions(), tableActions(),
+// insertActions() and documentActions() into its menus and zoomBox() / pageFormatBox() into a
+// tool bar.
+
+#include "editor/ViewSettings.h"
+
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QMenu;
+class QPagedPaintDevice;
+class QTextCursor;
+class QWidget;
+
+namespace kv::editor {
+
+class NoteEditor;
+struct NoteDocument;
+
+class PageActions : public QObject {
+    Q_OBJECT
+public:
+    // `note` is the stored form of the note the editor shows; `title` gives its name (the print
+    // job title).
+    PageActions(NoteEditor* editor, NoteDocument& note, std::function<QString()> title, QWidget* owner);
+
+    QList<QAction*> viewActions() const { return m_view; }
+    QList<QAction*> tableActions() const { return m_table; }
+    QList<QAction*> insertActions() const { return m_insert; }
+    // Page numbers, Print, Print preview (Document menu).
+    QList<QAction*> documentActions() const { return m_document; }
+    QList<QAction*> allActions() const { return m_byId.values(); }
+    QAction* action(const QString& id) const { return m_byId.value(id); }
+    QComboBox* zoomBox() const { return m_zoomBox; }
+    QComboBox* pageFormatBox() const { return m_formatBox; }
+
+    void setHasNote(bool hasNote);
+    void setReadOnly(bool readOnly);
+    // Applies the view mode, zoom and page format of a freshly loaded note.
+    void noteLoaded();
+    void updateActions();
+    void retranslate();
+
+    ViewMode viewMode() const { return m_mode; }
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    int zoomPercent() const { return m_zoomPercent; }
+
+    // The command behaviours, also used by tests without menus.
+    void setViewMode(ViewMode mode);
+    void chooseZoomText(const QString& text);
+    void setFitMode(ZoomMode mode, bool checked);
+    void setPageFormat(int index);
+    void setLandscape(bool landscape);
+    void setPageNumbers(const PageNumbers& numbers);
+    // Paints the note's pages (body, header, footer, numbers); false when it failed.
+    bool paintNote(QPagedPaintDevice& device) const;
+
+private:
+    QAction* add(QList<QAction*>& menu, const char* id, bool checkable = false);
+    void separator(QList<QAction*>& menu);
+    void createViewActions();
+    void createTableActions();
+    void createInsertActions();
+    void createDocumentActions();
+    void applyMode();
+    void applyZoom();
+    void markChanged();
+    void insertTableDialog();
+    void insertSymbolDialog();
+    void insertAnchorDialog();
+    void pageNumberDialog();
+    void editHeaderFooter(bool header);
+    void print();
+    void printPreview();
+    // Runs a cursor command on the editor's cursor as one undo step.
+    void edit(const std::function<bool(QTextCursor&)>& command);
+
+    NoteEditor* m_editor;
+    NoteDocument& m_note;
+    std::function<QString()> m_title;
+    QWidget* m_owner;
+    bool m_hasNote = false;
+    bool m_readOnly = false;
+    bool m_previewing = false;
+    ViewMode m_mode = ViewMode::Normal;
+    ZoomMode m_zoomMode = ZoomMode::Custom;
+    int m_zoomPercent = 100;
+    QList<QAction*> m_view, m_table, m_insert, m_document;
+    QList<QAction*> m_zoomEntries;
+    QHash<QString, QAction*> m_byId;
+    QActionGroup* m_modes = nullptr;
+    QMenu* m_zoomMenu = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QComboBox* m_formatBox = nullptr;
+};
+
+}  // namespace kv::editor

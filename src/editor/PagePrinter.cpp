@@ -1,0 +1,130 @@
+#include "editor/PagePrinter.h"
+
+#include "editor/PageFormats.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+#include <memory>
+
+namespace kv::editor {
+
+namespace {
+
+std::unique_ptr<QTextDocument> laidOut(const QTextDocument* source, QPaintDevice& device, const QSizeF& page) {
+    if (!source || source->isEmpty())
+        return nullptr;
+    std::unique_ptr<QTextDocument> doc(source->clone());
+    doc->documentLayout()->setPaintDevice(&device);
+    doc->setPageSize(page);
+    return doc;
+}
+
+void paintFitted(QPainter& painter, QTextDocument& doc, const QRectF& area) {
+    painter.save();
+    painter.translate(area.topLeft());
+    const QRectF clip(QPointF(0, 0), area.size());
+    painter.setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = clip;
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+QFont numberFont(const PageNumbers& n) {
+    QFont font(n.fontName);
+    font.setPointSize(n.fontSize);
+    font.setBold(n.bold);
+    font.setItalic(n.italic);
+    font.setUnderline(n.underline);
+    font.setStrikeOut(n.strikeOut);
+    return font;
+}
+
+}  // namespace
+
+QPageLayout PageLayoutOf(const PageLayout& layout) {
+    const QPageSize size(PageFormatSizeMm(layout.pageFormat), QPageSize::Millimeter);
+    const QMarginsF margins(layout.marginLeft, layout.marginTop, layout.marginRight, layout.marginBottom);
+    return QPageLayout(size, layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Millimeter);
+}
+
+Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device) {
+    if (!parts.body)
+        return makeError(InvalidArgument, QStringLiteral("no document to print"));
+    if (!device.setPageLayout(PageLayoutOf(parts.layout)))
+        return makeError(InvalidArgument, QStringLiteral("the page layout does not fit the device"));
+    const int dpi = device.logicalDpiY();
+    const QPageLayout pageLayout = device.pageLayout();
+    const QRectF full = pageLayout.fullRectPixels(dpi);
+    const QRectF body = pageLayout.paintRectPixels(dpi);
+    if (body.width() < 1 || body.height() < 1)
+        return makeError(InvalidArgument, QStringLiteral("the margins leave no room for text"));
+
+    std::unique_ptr<QTextDocument> doc = laidOut(parts.body, device, body.size());
+    if (!doc) {  // an empty note still prints one page
+        doc = std::make_unique<QTextDocument>();
+        doc->documentLayout()->setPaintDevice(&device);
+        doc->setPageSize(body.size());
+    }
+    const QSizeF marginBand(body.width(), 1e6);
+    auto header = laidOut(parts.header, device, marginBand);
+    auto footer = laidOut(parts.footer, device, marginBand);
+    const int pages = qMax(1, doc->pageCount());
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return makeError(Failed, QStringLiteral("the printer or file could not be opened"));
+    const QFont font = numberFont(parts.numbers);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1 && !device.newPage())
+            return makeError(Failed, QStringLiteral("the printer refused a new page"));
+        // Everything is drawn relative to the paint rectangle, the device's own origin.
+        painter.save();
+        painter.translate(0, -(page - 1) * body.height());
+        const QRectF pageClip(QPointF(0, (page - 1) * body.height()), body.size());
+        painter.setClipRect(pageClip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = pageClip;
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+
+        const double top = full.top() - body.top();  // negative: the top margin above the body
+        const QRectF topBand(0, top, body.width(), -top);
+        const QRectF bottomBand(0, body.height(), body.width(), full.bottom() - body.bottom());
+        if (header)
+            paintFitted(painter, *header, topBand);
+        if (footer)
+            paintFitted(painter, *footer, bottomBand);
+        if (const auto number = parts.numbers.numberOfPage(page)) {
+            painter.save();
+            painter.setFont(font);
+            const int h = parts.numbers.hAlign == 0   ? Qt::AlignLeft
+                          : parts.numbers.hAlign == 2 ? Qt::AlignRight
+                                                      : Qt::AlignHCenter;
+            const bool atTop = parts.numbers.vAlign == 0;
+            painter.drawText(atTop ? topBand : bottomBand, h | (atTop ? Qt::AlignTop : Qt::AlignBottom),
+                             QString::number(*number));
+            painter.restore();
+        }
+    }
+    painter.end();
+    return pages;
+}
+
+Result<int> WritePdf(const PrintParts& parts, const QString& path, const QString& title) {
+    QPdfWriter writer(path);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Kelvora"));
+    writer.setResolution(300);
+    auto pages = PaintPages(parts, writer);
+    if (!pages)
+        QFile::remove(path);
+    return pages;
+}
+
+}  // namespace kv::editor

@@ -1,0 +1,110 @@
+#include "editor/TableCommands.h"
+
+#include <QTextTable>
+
+namespace kv::editor {
+
+QTextTable* InsertTable(QTextCursor& cursor, int rows, int columns) {
+    if (rows < 1 || rows > kMaxTableRows || columns < 1 || columns > kMaxTableColumns)
+        return nullptr;
+    QTextTableFormat format;
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderCollapse(true);
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    return cursor.insertTable(rows, columns, format);
+}
+
+CellRange CellsAt(const QTextCursor& cursor) {
+    CellRange range;
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return range;
+    if (cursor.hasSelection()) {
+        cursor.selectedTableCells(&range.firstRow, &range.rowCount, &range.firstColumn, &range.columnCount);
+        if (range.rowCount > 0 && range.columnCount > 0)
+            return range;
+    }
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid())
+        return {};
+    return {cell.row(), cell.rowSpan(), cell.column(), cell.columnSpan()};
+}
+
+bool InsertRows(QTextCursor& cursor, bool below) {
+    QTextTable* table = cursor.currentTable();
+    const CellRange r = CellsAt(cursor);
+    if (!table || r.rowCount == 0)
+        return false;
+    table->insertRows(below ? r.firstRow + r.rowCount : r.firstRow, r.rowCount);
+    return true;
+}
+
+bool InsertColumns(QTextCursor& cursor, bool right) {
+    QTextTable* table = cursor.currentTable();
+    const CellRange r = CellsAt(cursor);
+    if (!table || r.columnCount == 0 || table->columns() + r.columnCount > kMaxTableColumns)
+        return false;
+    table->insertColumns(right ? r.firstColumn + r.columnCount : r.firstColumn, r.columnCount);
+    return true;
+}
+
+bool DeleteRows(QTextCursor& cursor) {
+    QTextTable* table = cursor.currentTable();
+    const CellRange r = CellsAt(cursor);
+    if (!table || r.rowCount == 0)
+        return false;
+    if (r.rowCount >= table->rows())
+        return DeleteTable(cursor);
+    table->removeRows(r.firstRow, r.rowCount);
+    return true;
+}
+
+bool DeleteColumns(QTextCursor& cursor) {
+    QTextTable* table = cursor.currentTable();
+    const CellRange r = CellsAt(cursor);
+    if (!table || r.columnCount == 0)
+        return false;
+    if (r.columnCount >= table->columns())
+        return DeleteTable(cursor);
+    table->removeColumns(r.firstColumn, r.columnCount);
+    return true;
+}
+
+bool MergeCells(QTextCursor& cursor) {
+    QTextTable* table = cursor.currentTable();
+    if (!table || !cursor.hasSelection())
+        return false;
+    const CellRange r = CellsAt(cursor);
+    if (r.rowCount * r.columnCount < 2)
+        return false;
+    table->mergeCells(r.firstRow, r.firstColumn, r.rowCount, r.columnCount);
+    return true;
+}
+
+bool SplitCell(QTextCursor& cursor) {
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return false;
+    const QTextTableCell cell = table->cellAt(cursor);
+    if (!cell.isValid() || (cell.rowSpan() == 1 && cell.columnSpan() == 1))
+        return false;
+    table->splitCell(cell.row(), cell.column(), 1, 1);
+    return true;
+}
+
+bool DeleteTable(QTextCursor& cursor) {
+    QTextTable* table = cursor.currentTable();
+    if (!table)
+        return false;
+    QTextCursor c(cursor.document());
+    c.setPosition(table->firstPosition() - 1);
+    c.setPosition(table->lastPosition() + 1, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    cursor.setPosition(c.position());
+    return true;
+}
+
+}  // namespace kv::editor

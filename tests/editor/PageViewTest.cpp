@@ -1,0 +1,219 @@
+// The View, Table and Insert commands on the editor pane, offscreen: view modes and page
+// formats are kept without marking the note modified, zoom marks it, Web view disables the
+// fit commands, table commands follow the caret, and the page-number dialog.
+
+#include "app/SettingsStore.h"
+#include "editor/EditForm.h"
+#include "editor/HeaderFooterDialog.h"
+#include "editor/NoteDocument.h"
+#include "editor/NoteEditor.h"
+#include "editor/NoteText.h"
+#include "editor/NumberForm.h"
+#include "editor/PageActions.h"
+#include "editor/TableCommands.h"
+#include "store/KnowledgeBase.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::editor;
+
+namespace {
+
+class PageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
+        OpenPrompts prompts;
+        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("notes.kvr")), prompts).ok());
+        ASSERT_TRUE(kb.database()
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, ?1, 0)",
+                             QStringLiteral("Note"))
+                        .ok());
+        note = kb.database().lastInsertId();
+        form = std::make_unique<TEditForm>(kb);
+        form->setSaveQuestion([](const QString&) {
+            return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true};
+        });
+        form->setMessageSink([](const QString&) {});
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        settings::setStoreFile({});
+    }
+
+    NoteDocument stored() { return LoadNoteDocument(ReadNoteText(kb, note).valueOr({})).valueOr({}); }
+    PageActions& pages() { return *form->pageActions(); }
+    QAction* action(const char* id) { return pages().action(QString::fromLatin1(id)); }
+
+    test::TempDir dir;
+    KnowledgeBase kb;
+    qint64 note = 0;
+    std::unique_ptr<TEditForm> form;
+};
+
+}  // namespace
+
+TEST_F(PageViewTest, ViewModeIsKeptWithoutMarkingTheNoteModified) {
+    form->ShowNote(note);
+    EXPECT_EQ(pages().viewMode(), ViewMode::Normal);
+    EXPECT_EQ(pages().pageFormatBox()->count(), 117);
+    EXPECT_EQ(pages().pageFormatBox()->currentText(), "A4");
+
+    action("viewPages")->trigger();
+    pages().pageFormatBox()->setCurrentIndex(36);
+    emit pages().pageFormatBox()->activated(36);
+    EXPECT_EQ(pages().viewMode(), ViewMode::Pages);
+    EXPECT_EQ(form->editor()->lineWrapMode(), QTextEdit::FixedPixelWidth);
+    EXPECT_FALSE(form->isModified());
+
+    form->editor()->insertPlainText("text");
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_EQ(stored().property("ViewMode"), "2");
+    EXPECT_EQ(stored().property("PageFormat"), "36");
+
+    action("viewPreview")->trigger();
+    EXPECT_TRUE(form->editor()->isReadOnly());
+    EXPECT_FALSE(action("insertTable")->isEnabled());
+    action("viewNormal")->trigger();
+    EXPECT_FALSE(form->editor()->isReadOnly());
+    EXPECT_EQ(form->editor()->lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+TEST_F(PageViewTest, UnknownStoredViewModeOpensNormal) {
+    NoteDocument doc;
+    doc.setProperty("ViewMode", "7");
+    doc.setProperty("PageFormat", "3");
+    ASSERT_TRUE(WriteNoteText(kb, note, SaveNoteDocument(doc)).ok());
+    form->ShowNote(note);
+    EXPECT_EQ(pages().viewMode(), ViewMode::Normal);
+    EXPECT_TRUE(action("viewNormal")->isChecked());
+    EXPECT_EQ(pages().pageFormatBox()->currentText(), "A0");
+}
+
+TEST_F(PageViewTest, ZoomWritesItsModeAndMarksTheNoteChanged) {
+    form->ShowNote(note);
+    QComboBox* box = pages().zoomBox();
+    const int index = box->findText("150%");
+    ASSERT_GE(index, 0);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+    EXPECT_EQ(pages().zoomPercent(), 150);
+    EXPECT_TRUE(form->isModified());
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_EQ(stored().property("ZoomMode"), "2");
+    EXPECT_EQ(stored().property("ZoomPercent"), "150");
+
+    action("fullPage")->trigger();
+    EXPECT_EQ(pages().zoomMode(), ZoomMode::FullPage);
+    EXPECT_EQ(form->noteDocument().property("ZoomMode"), "0");
+    EXPECT_TRUE(box->currentText().endsWith('%'));
+    // Unchecking a fit command goes back to 100%.
+    action("fullPage")->trigger();
+    EXPECT_EQ(pages().zoomMode(), ZoomMode::Custom);
+    EXPECT_EQ(box->currentText(), "100%");
+}
+
+TEST_F(PageViewTest, WebViewDisablesFormatBoxAndFitCommands) {
+    form->ShowNote(note);
+    action("pageWidth")->trigger();
+    ASSERT_TRUE(action("pageWidth")->isChecked());
+    action("viewWeb")->trigger();
+    EXPECT_FALSE(pages().pageFormatBox()->isEnabled());
+    EXPECT_FALSE(action("pageWidth")->isEnabled() || action("pageWidth")->isChecked());
+    EXPECT_FALSE(action("fullPage")->isEnabled() || action("fullPage")->isChecked());
+    action("viewPages")->trigger();
+    EXPECT_TRUE(pages().pageFormatBox()->isEnabled() && action("fullPage")->isEnabled());
+}
+
+TEST_F(PageViewTest, TableCommandsFollowTheCaret) {
+    form->ShowNote(note);
+    EXPECT_TRUE(action("insertTable")->isEnabled());
+    EXPECT_FALSE(action("rowBelow")->isEnabled());
+    QTextCursor c = form->editor()->textCursor();
+    QTextTable* table = InsertTable(c, 2, 2);
+    form->editor()->setTextCursor(c);
+    ASSERT_TRUE(action("rowBelow")->isEnabled());
+    EXPECT_FALSE(action("mergeCells")->isEnabled());
+    action("rowBelow")->trigger();
+    action("columnRight")->trigger();
+    EXPECT_EQ(table->rows(), 3);
+    EXPECT_EQ(table->columns(), 3);
+    action("deleteTable")->trigger();
+    EXPECT_EQ(form->editor()->textCursor().currentTable(), nullptr);
+    EXPECT_TRUE(form->isModified());
+
+    action("pageBreak")->trigger();
+    EXPECT_TRUE(action("removePageBreak")->isEnabled());
+    action("removePageBreak")->trigger();
+    EXPECT_FALSE(action("removePageBreak")->isEnabled());
+
+    form->SetEditorReadOnly(true);
+    EXPECT_FALSE(action("insertTable")->isEnabled());
+    EXPECT_FALSE(action("horizontalLine")->isEnabled());
+    EXPECT_TRUE(action("print")->isEnabled());
+}
+
+TEST(NumberForm, OkWaitsForAChangeAndGivesTheFields) {
+    PageNumbers n;
+    n.first = 3;
+    n.hAlign = 2;
+    TNumberForm dialog(n);
+    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_EQ(dialog.numbers().first, 3);
+    EXPECT_EQ(dialog.numbers().hAlign, 2);
+    EXPECT_EQ(dialog.numbers().fontSize, 8);
+    auto spins = dialog.findChildren<QSpinBox*>();
+    ASSERT_EQ(spins.size(), 2);
+    spins[1]->setValue(5);
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    EXPECT_EQ(dialog.numbers().fromNumber, 5);
+}
+
+TEST(HeaderFooterDialog, OkWritesOnlyAnEditedPart) {
+    NoteDocument note;
+    note.footerHtml = QStringLiteral("<p>kept footer</p>");
+    HeaderFooterDialog header(note, HeaderFooterDialog::Part::Header);
+    EXPECT_FALSE(header.applyTo(note));  // nothing typed
+    header.editor()->setPlainText(QStringLiteral("Top of every page"));
+    ASSERT_TRUE(header.applyTo(note));
+    QTextDocument doc;
+    doc.setHtml(note.headerHtml);
+    EXPECT_EQ(doc.toPlainText(), "Top of every page");
+    EXPECT_EQ(note.footerHtml, "<p>kept footer</p>");
+
+    HeaderFooterDialog footer(note, HeaderFooterDialog::Part::Footer);
+    EXPECT_EQ(footer.editor()->toPlainText(), "kept footer");
+    footer.editor()->clear();
+    ASSERT_TRUE(footer.applyTo(note));
+    EXPECT_TRUE(note.footerHtml.isEmpty());
+}
+
+TEST_F(PageViewTest, ZoomMenuEntryActsAsTheBoxAndSoftBreakStaysInTheParagraph) {
+    form->ShowNote(note);
+    QMenu* zoom = action("zoom")->menu();
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->actions().size(), 8);
+    zoom->actions()[1]->trigger();  // "25%"
+    EXPECT_EQ(pages().zoomBox()->currentText(), "25%");
+    EXPECT_EQ(pages().zoomPercent(), 25);
+    EXPECT_EQ(form->noteDocument().property("ZoomPercent"), "25");
+
+    form->editor()->insertPlainText("a");
+    action("softBreak")->trigger();
+    form->editor()->insertPlainText("b");
+    EXPECT_EQ(form->editor()->document()->blockCount(), 1);
+    EXPECT_EQ(form->editor()->document()->firstBlock().text(), QString("a") + QChar::LineSeparator + "b");
+}
