@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
+#include "editor/PageActions.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
@@ -80,16 +81,24 @@ void PaneWiring::wireEditor()
     QMenu* document = m_window.menu(MenuId::Document);
     document->addAction(m_edit->saveAction());
     document->addAction(m_edit->askSaveAction());
+    document->addSeparator();
+    document->addActions(m_edit->documentPageActions());
     m_window.menu(MenuId::Edit)->addActions(m_edit->editActions());
+    m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
+    m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());
     m_window.menu(MenuId::Format)->addActions(m_edit->formatActions());
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
+    m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
 
-    // The font name and size boxes live in a tool bar of their own above the panes.
+    // The font boxes, the zoom box and the page-format box live in a tool bar above the panes.
     auto* formatBar = m_window.addToolBar(i18n::own(110));
     formatBar->setObjectName(QStringLiteral("FormatToolBar"));
     formatBar->setMovable(false);
     formatBar->addWidget(m_edit->actions()->fontNameBox());
     formatBar->addWidget(m_edit->actions()->fontSizeBox());
+    formatBar->addSeparator();
+    formatBar->addWidget(m_edit->pageActions()->zoomBox());
+    formatBar->addWidget(m_edit->pageActions()->pageFormatBox());
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, formatBar,
             [formatBar] { formatBar->setWindowTitle(i18n::own(110)); });
 }

@@ -64,6 +64,8 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree)
     EXPECT_TRUE(menuHas(window.menu(MenuId::Structure), panes.tree()->actionNewFolder()));
     EXPECT_TRUE(menuHas(window.menu(MenuId::Document), panes.editForm()->saveAction()));
     EXPECT_TRUE(menuHas(window.menu(MenuId::File), panes.maintenance()->optimizeAction()));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Table), panes.editForm()->tableActions().first()));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Insert), panes.editForm()->insertActions().first()));
     EXPECT_FALSE(panes.maintenance()->readOnlyAction()->isEnabled());
 
     // Opening with a node id focuses it in the tree and shows the note in the editor.
