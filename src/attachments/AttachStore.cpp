@@ -124,15 +124,7 @@ Result<QList<AttachId>> AttachStore::ListAttachChildren(AttachId note, AttachId 
     if (!stmt)
         return stmt.error();
     stmt->bindAll(note, folder);
-    QList<AttachId> ids;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return ids;
-        ids << stmt->int64(0);
-    }
+    return stmt->int64Column();
 }
 
 Result<bool> AttachStore::HasAttachSubfolders(AttachId note, AttachId folder) {

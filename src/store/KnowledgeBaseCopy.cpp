@@ -107,16 +107,7 @@ Result<QStringList> columns(SqliteDatabase& db, const QString& table, const char
     if (!stmt)
         return stmt.error();
     stmt->bind(1, table).bind(2, QString::fromLatin1(schemaName));
-    QStringList names;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            break;
-        names << stmt->text(0);
-    }
-    return names;
+    return stmt->textColumn();
 }
 
 std::string columnList(const QStringList& names) {

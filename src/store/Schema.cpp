@@ -95,18 +95,12 @@ Result<QStringList> missingFields(SqliteDatabase& db, const TableDef& table)
     if (!stmt)
         return stmt.error();
     stmt->bind(1, QString::fromLatin1(table.name));
-    QStringList present;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            break;
-        present << stmt->text(0);
-    }
+    auto present = stmt->textColumn();
+    if (!present)
+        return present.error();
     QStringList missing;
     for (const FieldDef& field : table.fields)
-        if (!present.contains(QString::fromLatin1(field.name), Qt::CaseInsensitive))
+        if (!present->contains(QString::fromLatin1(field.name), Qt::CaseInsensitive))
             missing << QString::fromLatin1(field.name);
     return missing;
 }

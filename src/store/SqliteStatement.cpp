@@ -85,6 +85,32 @@ Status SqliteStatement::run()
     }
 }
 
+Result<QList<qint64>> SqliteStatement::int64Column()
+{
+    QList<qint64> values;
+    for (;;) {
+        Result<bool> row = step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return values;
+        values.append(int64(0));
+    }
+}
+
+Result<QStringList> SqliteStatement::textColumn()
+{
+    QStringList values;
+    for (;;) {
+        Result<bool> row = step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return values;
+        values.append(text(0));
+    }
+}
+
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_stmt.get());

@@ -5,7 +5,9 @@
 #include "common/Result.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -45,6 +47,9 @@ public:
     Result<bool> step();
     // Runs a statement that returns no rows to its end.
     Status run();
+    // Runs the query to its end and collects its first column.
+    Result<QList<qint64>> int64Column();
+    Result<QStringList> textColumn();
     void reset();
 
     qint64 int64(int column) const;

@@ -50,15 +50,7 @@ Result<QList<qint64>> childIds(SqliteDatabase& db, qint64 parentId) {
     if (!stmt)
         return stmt.error();
     stmt->bind(1, parentId);
-    QList<qint64> ids;
-    for (;;) {
-        auto row = stmt->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return ids;
-        ids.append(stmt->int64(0));
-    }
+    return stmt->int64Column();
 }
 
 }  // namespace
