@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QStringDecoder>
+#include <QRegularExpression>
 #include <QTextDocument>
 
 namespace kv::editor {
@@ -59,7 +60,24 @@ void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& lay
     doc.setHtml(html);
 }
 
-QString storedHtmlOf(const QTextDocument& doc) { return doc.isEmpty() ? QString() : doc.toHtml(); }
+QString storedHtmlOf(const QTextDocument& doc)
+{
+    if (doc.isEmpty())
+        return QString();
+    // The page margins the editor keeps in the root frame belong to the page set-up, which is
+    // stored on its own; the exporter writes them as a wrapping table that is left out here.
+    QString html = doc.toHtml();
+    static const QRegularExpression rootTable(
+        QStringLiteral("<body([^>]*)>\n<table style=\"-qt-table-type: root;[^\"]*\">\n<tr>\n<td style=\"border: none;\">"));
+    const QRegularExpressionMatch open = rootTable.match(html);
+    static const QString close = QStringLiteral("</td></tr></table></body></html>");
+    if (open.hasMatch() && html.endsWith(close)) {
+        html.chop(close.size());
+        html.append(QStringLiteral("</body></html>"));
+        html.replace(open.capturedStart(), open.capturedLength(), QStringLiteral("<body%1>").arg(open.captured(1)));
+    }
+    return html;
+}
 
 QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind)
 {

@@ -1,6 +1,7 @@
 #include "editor/NoteEditor.h"
 
 #include "editor/NoteTextDocument.h"
+#include "editor/PageView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -9,6 +10,8 @@
 #include <QMimeData>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -36,6 +39,38 @@ NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new Note
     m_document->setRemoteFetcher([this](const QUrl& url) { fetchRemotePicture(url); });
     setAcceptRichText(true);
     setTabChangesFocus(false);
+    m_pageView = new PageView(this);
+}
+
+void NoteEditor::setPageMargins(const QMargins& margins)
+{
+    if (margins == m_pageMargins)
+        return;
+    m_pageMargins = margins;
+    setViewportMargins(margins);
+}
+
+void NoteEditor::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(viewport());
+        m_pageView->paintBackground(painter, event->rect());
+    }
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    m_pageView->paintOverlay(painter, event->rect());
+}
+
+void NoteEditor::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    m_pageView->editorResized();
+}
+
+void NoteEditor::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    m_pageView->editorResized();
 }
 
 void NoteEditor::fetchRemotePicture(const QUrl& url)

@@ -1,8 +1,6 @@
 #pragma once
-// The editor widget of a note body: a continuous view of a NoteTextDocument with the program's
-// paste rules. The page view (pages, header and footer areas, rulers) will be another view of
-// the same documents; everything here works on document() and textCursor() so that it can be
-// shared by both views.
+// The editor widget of a note body: a NoteTextDocument with the program's paste rules, shown
+// through a PageView (pages, zoom, header and footer, marks the text edit does not draw).
 
 #include <QTextEdit>
 
@@ -14,6 +12,7 @@ class QNetworkAccessManager;
 namespace kv::editor {
 
 class NoteTextDocument;
+class PageView;
 
 class NoteEditor : public QTextEdit {
     Q_OBJECT
@@ -28,6 +27,9 @@ public:
     explicit NoteEditor(QWidget* parent = nullptr);
 
     NoteTextDocument* noteDocument() const { return m_document; }
+    PageView* pageView() const { return m_pageView; }
+    // Room kept around the text area, where the page view centres the pages.
+    void setPageMargins(const QMargins& margins);
     void setPictureStore(PictureStore store) { m_pictureStore = std::move(store); }
 
     // What the clipboard (or any mime data) offers that this editor can take, best first.
@@ -37,6 +39,9 @@ public:
     void pasteAsText() { pasteAs(PasteFormat::PlainText); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
@@ -47,6 +52,8 @@ private:
     void insertRichHtml(const QString& html);
 
     NoteTextDocument* m_document;
+    PageView* m_pageView;
+    QMargins m_pageMargins;
     PictureStore m_pictureStore;
     QNetworkAccessManager* m_network = nullptr;  // made on the first picture with a web address
 };

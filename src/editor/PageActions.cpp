@@ -7,6 +7,8 @@
 #include "editor/NoteEditor.h"
 #include "editor/NumberForm.h"
 #include "editor/PageFormats.h"
+#include "editor/PageGeometry.h"
+#include "editor/PageView.h"
 #include "editor/PagePrinter.h"
 #include "editor/TableCommands.h"
 #include "i18n/Translator.h"
@@ -59,6 +61,7 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &PageActions::updateActions);
     connect(m_editor, &QTextEdit::selectionChanged, this, &PageActions::updateActions);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &PageActions::retranslate);
+    connect(m_editor->pageView(), &PageView::resized, this, &PageActions::editorResized);
     retranslate();
     updateActions();
 }
@@ -252,7 +255,16 @@ void PageActions::noteLoaded() {
     m_zoomPercent = ReadZoomPercent(m_note);
     m_formatBox->setCurrentIndex(ReadPageFormat(m_note));
     m_zoomBox->setCurrentText(ZoomText(m_zoomPercent));
-    applyMode();
+    PageView* view = m_editor->pageView();
+    view->setHeaderFooter(m_note.headerHtml, m_note.footerHtml);
+    view->setPageNumbers(ReadPageNumbers(m_note));
+    // The page margins just put into the fresh document are not an edit the user could undo.
+    QTextDocument* doc = m_editor->document();
+    const bool modified = doc->isModified();
+    if (applyMode()) {
+        doc->clearUndoRedoStacks();
+        doc->setModified(modified);
+    }
     updateActions();
 }
 
@@ -315,6 +327,7 @@ void PageActions::setLandscape(bool landscape) {
 
 void PageActions::setPageNumbers(const PageNumbers& numbers) {
     WritePageNumbers(m_note, numbers);
+    m_editor->pageView()->setPageNumbers(numbers);
     markChanged();
 }
 
@@ -323,7 +336,7 @@ void PageActions::markChanged() {
         m_editor->document()->setModified(true);
 }
 
-void PageActions::applyMode() {
+bool PageActions::applyMode() {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
     // The preview is read-only; leaving it gives the editor back its own state.
     if (s.preview)
@@ -331,26 +344,33 @@ void PageActions::applyMode() {
     else if (m_previewing)
         m_editor->setReadOnly(m_readOnly || !m_hasNote);
     m_previewing = s.preview;
-    m_editor->setLineWrapMode(s.pageViewMode ? QTextEdit::FixedPixelWidth : QTextEdit::WidgetWidth);
-    applyZoom();
+    return applyZoom();
 }
 
-void PageActions::applyZoom() {
+int PageActions::fitZoom() {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
-    const QPageLayout layout = PageLayoutOf(m_note.layout);
-    const int dpi = m_editor->logicalDpiX() > 0 ? m_editor->logicalDpiX() : 96;
-    const QRect page = layout.fullRectPixels(dpi);
-    const QRect text = layout.paintRectPixels(dpi);
-    if (m_zoomMode != ZoomMode::Custom && s.fitCommandsEnabled && page.width() > 0 && page.height() > 0) {
-        const QSize view = m_editor->viewport()->size();
-        const double byWidth = 100.0 * view.width() / page.width();
-        const double fit =
-            m_zoomMode == ZoomMode::PageWidth ? byWidth : qMin(byWidth, 100.0 * view.height() / page.height());
-        m_zoomPercent = qBound(kMinZoomPercent, qRound(fit), kMaxZoomPercent);
-        m_zoomBox->setCurrentText(ZoomText(fit));
-    }
-    if (s.pageViewMode)
-        m_editor->setLineWrapColumnOrWidth(qMax(1, text.width() * m_zoomPercent / 100));
+    if (m_zoomMode == ZoomMode::Custom || !s.fitCommandsEnabled)
+        return m_zoomPercent;
+    const int dpi = m_editor->logicalDpiY() > 0 ? m_editor->logicalDpiY() : 96;
+    const PageGeometry at100 = PageGeometryOf(m_note.layout, s, 100, dpi);
+    const double fit =
+        FitZoomPercent(m_zoomMode, at100.page, m_editor->pageView()->availableSize(), s.boundLeftRight, at100.gap);
+    m_zoomBox->setCurrentText(ZoomText(fit));
+    return qBound(kMinZoomPercent, qRound(fit), kMaxZoomPercent);
+}
+
+bool PageActions::applyZoom() {
+    m_zoomPercent = fitZoom();
+    return m_editor->pageView()->apply(m_note.layout, m_mode, m_zoomPercent);
+}
+
+void PageActions::editorResized() {
+    // Full page and page width follow the editor's size.
+    if (!m_hasNote || m_zoomMode == ZoomMode::Custom)
+        return;
+    const int zoom = fitZoom();
+    if (zoom != m_zoomPercent)
+        applyZoom();
 }
 
 void PageActions::edit(const std::function<bool(QTextCursor&)>& command) {
@@ -427,8 +447,10 @@ void PageActions::editHeaderFooter(bool header) {
         return;
     HeaderFooterDialog dialog(m_note, header ? HeaderFooterDialog::Part::Header : HeaderFooterDialog::Part::Footer,
                               m_owner);
-    if (dialog.exec() == QDialog::Accepted && dialog.applyTo(m_note))
+    if (dialog.exec() == QDialog::Accepted && dialog.applyTo(m_note)) {
+        m_editor->pageView()->setHeaderFooter(m_note.headerHtml, m_note.footerHtml);
         markChanged();
+    }
 }
 
 void PageActions::pageNumberDialog() {

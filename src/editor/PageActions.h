@@ -71,8 +71,12 @@ private:
     void createTableActions();
     void createInsertActions();
     void createDocumentActions();
-    void applyMode();
-    void applyZoom();
+    // Both return whether the document's page margins had to be rewritten.
+    bool applyMode();
+    bool applyZoom();
+    // The zoom in force: the fit of the page to the editor, or the custom percentage.
+    int fitZoom();
+    void editorResized();
     void markChanged();
     void insertTableDialog();
     void insertSymbolDialog();

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <memory>
 
@@ -18,12 +19,16 @@ std::unique_ptr<QTextDocument> laidOut(const QTextDocument* source, QPaintDevice
     if (!source || source->isEmpty())
         return nullptr;
     std::unique_ptr<QTextDocument> doc(source->clone());
+    // The editor's own page margins are the printer's here.
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    root.setMargin(doc->documentMargin());
+    doc->rootFrame()->setFrameFormat(root);
     doc->documentLayout()->setPaintDevice(&device);
     doc->setPageSize(page);
     return doc;
 }
 
-void paintFitted(QPainter& painter, QTextDocument& doc, const QRectF& area) {
+void paintFitted(QPainter& painter, const QTextDocument& doc, const QRectF& area) {
     painter.save();
     painter.translate(area.topLeft());
     const QRectF clip(QPointF(0, 0), area.size());
@@ -34,9 +39,9 @@ void paintFitted(QPainter& painter, QTextDocument& doc, const QRectF& area) {
     painter.restore();
 }
 
-QFont numberFont(const PageNumbers& n) {
+QFont numberFont(const PageNumbers& n, double scale) {
     QFont font(n.fontName);
-    font.setPointSize(n.fontSize);
+    font.setPointSizeF(n.fontSize * scale);
     font.setBold(n.bold);
     font.setItalic(n.italic);
     font.setUnderline(n.underline);
@@ -45,6 +50,34 @@ QFont numberFont(const PageNumbers& n) {
 }
 
 }  // namespace
+
+QRectF HeaderBand(const QRectF& page, const QRectF& text) {
+    const double margin = text.top() - page.top();
+    return QRectF(text.left(), page.top() + margin / 4, text.width(), margin * 3 / 4);
+}
+
+QRectF FooterBand(const QRectF& page, const QRectF& text) {
+    const double margin = page.bottom() - text.bottom();
+    return QRectF(text.left(), text.bottom(), text.width(), margin * 3 / 4);
+}
+
+void PaintPageFurniture(QPainter& painter, const PageFurniture& f) {
+    const QRectF topBand = HeaderBand(f.page, f.text);
+    const QRectF bottomBand = FooterBand(f.page, f.text);
+    if (f.header && !f.header->isEmpty())
+        paintFitted(painter, *f.header, topBand);
+    if (f.footer && !f.footer->isEmpty())
+        paintFitted(painter, *f.footer, bottomBand);
+    const std::optional<int> number = f.numbers ? f.numbers->numberOfPage(f.pageNumber) : std::nullopt;
+    if (!number)
+        return;
+    painter.save();
+    painter.setFont(numberFont(*f.numbers, f.fontScale));
+    const int h = f.numbers->hAlign == 0 ? Qt::AlignLeft : f.numbers->hAlign == 2 ? Qt::AlignRight : Qt::AlignHCenter;
+    const bool atTop = f.numbers->vAlign == 0;
+    painter.drawText(atTop ? topBand : bottomBand, h | (atTop ? Qt::AlignTop : Qt::AlignBottom), QString::number(*number));
+    painter.restore();
+}
 
 QPageLayout PageLayoutOf(const PageLayout& layout) {
     const QPageSize size(PageFormatSizeMm(layout.pageFormat), QPageSize::Millimeter);
@@ -79,7 +112,6 @@ Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device) {
     QPainter painter;
     if (!painter.begin(&device))
         return makeError(Failed, QStringLiteral("the printer or file could not be opened"));
-    const QFont font = numberFont(parts.numbers);
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && !device.newPage())
             return makeError(Failed, QStringLiteral("the printer refused a new page"));
@@ -93,24 +125,10 @@ Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device) {
         doc->documentLayout()->draw(&painter, context);
         painter.restore();
 
-        const double top = full.top() - body.top();  // negative: the top margin above the body
-        const QRectF topBand(0, top, body.width(), -top);
-        const QRectF bottomBand(0, body.height(), body.width(), full.bottom() - body.bottom());
-        if (header)
-            paintFitted(painter, *header, topBand);
-        if (footer)
-            paintFitted(painter, *footer, bottomBand);
-        if (const auto number = parts.numbers.numberOfPage(page)) {
-            painter.save();
-            painter.setFont(font);
-            const int h = parts.numbers.hAlign == 0   ? Qt::AlignLeft
-                          : parts.numbers.hAlign == 2 ? Qt::AlignRight
-                                                      : Qt::AlignHCenter;
-            const bool atTop = parts.numbers.vAlign == 0;
-            painter.drawText(atTop ? topBand : bottomBand, h | (atTop ? Qt::AlignTop : Qt::AlignBottom),
-                             QString::number(*number));
-            painter.restore();
-        }
+        // The device's origin is the text area's top left corner.
+        const QRectF text(QPointF(0, 0), body.size());
+        PaintPageFurniture(painter, {full.translated(-body.topLeft()), text, page, header.get(), footer.get(),
+                                     &parts.numbers, 1.0});
     }
     painter.end();
     return pages;

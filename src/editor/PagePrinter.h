@@ -8,8 +8,10 @@
 #include "editor/ViewSettings.h"
 
 #include <QPageLayout>
+#include <QRectF>
 
 class QPagedPaintDevice;
+class QPainter;
 class QTextDocument;
 
 namespace kv::editor {
@@ -24,6 +26,23 @@ struct PrintParts {
     PageLayout layout;
     PageNumbers numbers;
 };
+
+// Where the header and footer of a page go: its top and bottom margins, less a quarter of each
+// kept free at the paper's edge. `page` and `text` are the page and its text area.
+QRectF HeaderBand(const QRectF& page, const QRectF& text);
+QRectF FooterBand(const QRectF& page, const QRectF& text);
+
+// What goes around the text of one page: header, footer and page number.
+struct PageFurniture {
+    QRectF page;  // the paper
+    QRectF text;  // its text area
+    int pageNumber = 1;  // 1-based
+    const QTextDocument* header = nullptr;  // laid out at the painter's resolution; null or empty: none
+    const QTextDocument* footer = nullptr;
+    const PageNumbers* numbers = nullptr;
+    double fontScale = 1.0;  // the page numbers' font size is multiplied by this (the zoom)
+};
+void PaintPageFurniture(QPainter& painter, const PageFurniture& furniture);
 
 // Paints every page on `device` (its page layout is set from the note); the page count.
 Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device);

@@ -20,6 +20,7 @@ target_link_libraries(kvui PUBLIC Qt6::Network)
 target_sources(kvcore PRIVATE
   editor/InsertCommands.cpp editor/InsertCommands.h
   editor/PageFormats.cpp editor/PageFormats.h
+  editor/PageGeometry.cpp editor/PageGeometry.h
   editor/PagePrinter.cpp editor/PagePrinter.h
   editor/TableCommands.cpp editor/TableCommands.h
   editor/ViewSettings.cpp editor/ViewSettings.h)
@@ -27,5 +28,6 @@ find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 target_sources(kvui PRIVATE
   editor/HeaderFooterDialog.cpp editor/HeaderFooterDialog.h
   editor/NumberForm.cpp editor/NumberForm.h
-  editor/PageActions.cpp editor/PageActions.h)
+  editor/PageActions.cpp editor/PageActions.h
+  editor/PageView.cpp editor/PageView.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)

@@ -3,6 +3,7 @@
 
 #include "editor/NoteDocument.h"
 #include "editor/PageFormats.h"
+#include "editor/PageGeometry.h"
 #include "editor/ViewSettings.h"
 
 #include <gtest/gtest.h>
@@ -201,4 +202,54 @@ TEST(StatusBar, PositionsHaveTwoDecimalsTrimmed) {
     EXPECT_EQ(PositionText(3.0), "3");
     EXPECT_EQ(PositionText(1.234), "1.23");
     EXPECT_EQ(PositionText(-0.001), "0");
+}
+
+TEST(PageGeometry, PagesScaleWithTheZoomButTheLayoutMarginsDoNot) {
+    PageLayout a4;  // 210 x 297 mm, 20 mm margins
+    const PageGeometry at100 = PageGeometryOf(a4, ViewModeSettingsOf(ViewMode::Pages), 100, 96);
+    EXPECT_NEAR(at100.page.width(), 793.7, 0.1);
+    EXPECT_NEAR(at100.page.height(), 1122.5, 0.1);
+    EXPECT_NEAR(at100.margins.left(), 75.6, 0.1);
+    EXPECT_TRUE(at100.paged);
+    EXPECT_DOUBLE_EQ(at100.gap, kPageGapAt100);
+
+    const PageGeometry at150 = PageGeometryOf(a4, ViewModeSettingsOf(ViewMode::Pages), 150, 96);
+    EXPECT_EQ(at150.layoutDpi, 144);
+    EXPECT_NEAR(at150.page.width(), 1.5 * at100.page.width(), 0.01);
+    EXPECT_DOUBLE_EQ(at150.gap, 1.5 * kPageGapAt100);
+    // Page 3 (index 2) starts after two pitches and half a gap; its text after the top margin.
+    EXPECT_NEAR(at150.pageRect(2).top(), 2 * at150.pitch() + at150.gap / 2, 1e-9);
+    EXPECT_NEAR(at150.textRect(2).top(), at150.pageRect(2).top() + at150.margins.top(), 1e-9);
+    EXPECT_EQ(at150.pageAt(at150.textRect(2).top()), 2);
+    EXPECT_EQ(at150.pageAt(at150.pitch() - 1), 0);
+
+    // What the layout is given does not depend on the zoom or the view mode.
+    const QMarginsF layoutMargins = LayoutMarginsOf(a4, 96);
+    EXPECT_NEAR(layoutMargins.left(), 75.6, 0.1);
+    EXPECT_NEAR(layoutMargins.top(), 75.6 + kPageGapAt100 / 2, 0.1);
+    a4.landscape = true;
+    const PageGeometry landscape = PageGeometryOf(a4, ViewModeSettingsOf(ViewMode::Normal), 100, 96);
+    EXPECT_NEAR(landscape.page.width(), 1122.5, 0.1);
+    EXPECT_FALSE(landscape.paged);
+    EXPECT_EQ(landscape.pageAt(5000), 0);
+}
+
+TEST(PageGeometry, FitZoomFollowsTheViewSize) {
+    const QSizeF page(800, 1100);
+    const struct {
+        ZoomMode mode;
+        QSize view;
+        double percent;
+    } cases[] = {
+        {ZoomMode::PageWidth, QSize(840, 300), 100.0},   // width less the 20-pixel bounds
+        {ZoomMode::PageWidth, QSize(1640, 300), 200.0},  // height does not matter
+        {ZoomMode::FullPage, QSize(1640, 566), 50.0},    // the height limits: (566 - 16) / 1100
+        {ZoomMode::FullPage, QSize(440, 5000), 50.0},    // the width limits
+        {ZoomMode::FullPage, QSize(60, 60), 10.0},       // never below 10 %
+        {ZoomMode::Custom, QSize(60, 60), 100.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view.width());
+        EXPECT_NEAR(FitZoomPercent(c.mode, page, c.view, 20, 8), c.percent, 0.01);
+    }
 }

@@ -10,6 +10,8 @@
 #include "editor/NoteText.h"
 #include "editor/NumberForm.h"
 #include "editor/PageActions.h"
+#include "editor/PageView.h"
+#include "editor/PagePrinter.h"
 #include "editor/TableCommands.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -89,6 +92,8 @@ TEST_F(PageViewTest, ViewModeIsKeptWithoutMarkingTheNoteModified) {
     EXPECT_FALSE(action("insertTable")->isEnabled());
     action("viewNormal")->trigger();
     EXPECT_FALSE(form->editor()->isReadOnly());
+    EXPECT_FALSE(form->editor()->pageView()->geometry().paged);
+    action("viewWeb")->trigger();
     EXPECT_EQ(form->editor()->lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
@@ -216,4 +221,70 @@ TEST_F(PageViewTest, ZoomMenuEntryActsAsTheBoxAndSoftBreakStaysInTheParagraph) {
     form->editor()->insertPlainText("b");
     EXPECT_EQ(form->editor()->document()->blockCount(), 1);
     EXPECT_EQ(form->editor()->document()->firstBlock().text(), QString("a") + QChar::LineSeparator + "b");
+}
+
+TEST_F(PageViewTest, PagesAreLaidOutWithoutTouchingTheTextOrItsUndoSteps) {
+    NoteDocument doc;
+    QString body;
+    for (int i = 0; i < 400; ++i)
+        body += QStringLiteral("<p>Line %1 of a note long enough for several pages.</p>").arg(i);
+    doc.bodyHtml = body;
+    ASSERT_TRUE(WriteNoteText(kb, note, SaveNoteDocument(doc)).ok());
+    form->resize(900, 700);
+    form->ShowNote(note);
+    NoteEditor* editor = form->editor();
+    PageView* view = editor->pageView();
+    EXPECT_EQ(editor->document()->availableUndoSteps(), 0);
+    editor->textCursor().insertText(QStringLiteral("typed "));
+    const int steps = editor->document()->availableUndoSteps();
+
+    action("viewPages")->trigger();
+    for (const char* zoom : {"200%", "50%", "100%"})
+        pages().chooseZoomText(QString::fromLatin1(zoom));
+    action("viewWeb")->trigger();
+    action("viewPages")->trigger();
+    EXPECT_EQ(editor->document()->availableUndoSteps(), steps);
+    EXPECT_TRUE(editor->document()->toPlainText().startsWith("typed Line 0"));
+
+    const int count = view->pageCount();
+    EXPECT_GT(count, 3);
+    editor->moveCursor(QTextCursor::End);
+    const CaretPlace end = view->caretPlace();
+    EXPECT_EQ(end.page, count);
+    EXPECT_EQ(end.pageCount, count);
+    EXPECT_TRUE(end.positionKnown);
+    EXPECT_GT(end.yMm, 20.0);  // below the top margin of its page
+    editor->moveCursor(QTextCursor::Start);
+    EXPECT_EQ(view->caretPlace().line, 1);
+    EXPECT_EQ(view->caretPlace().page, 1);
+    // The scroll bar reaches the end of the last page, not only its last line.
+    EXPECT_GE(editor->verticalScrollBar()->maximum() + editor->viewport()->height(),
+              int(count * view->geometry().pitch()));
+
+    // The page margins the view keeps in the document are not part of the stored text.
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_FALSE(stored().bodyHtml.contains("-qt-table-type: root"));
+    EXPECT_TRUE(stored().bodyHtml.contains("typed Line 0"));
+}
+
+TEST_F(PageViewTest, PageNumbersAreDrawnInTheirBand) {
+    form->ShowNote(note);
+    form->editor()->insertPlainText("text");
+    action("viewPages")->trigger();
+    PageView* view = form->editor()->pageView();
+    const PageGeometry& g = view->geometry();
+    auto darkPixelsInFooter = [&] {
+        const QImage page = view->renderPage(1, g.page.toSize());
+        const QRectF band = FooterBand(QRectF(QPointF(0, 0), g.page), g.textRect(0).translated(0, -g.gap / 2));
+        int dark = 0;
+        for (int y = int(band.top()); y < int(band.bottom()); ++y)
+            for (int x = int(band.left()); x < int(band.right()); ++x)
+                dark += qGray(page.pixel(x, y)) < 128;
+        return dark;
+    };
+    EXPECT_GT(darkPixelsInFooter(), 0);
+    PageNumbers hidden;
+    hidden.visible = false;
+    pages().setPageNumbers(hidden);
+    EXPECT_EQ(darkPixelsInFooter(), 0);
 }

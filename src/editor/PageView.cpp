@@ -1,0 +1,431 @@
+#include "editor/PageView.h"
+
+#include "editor/NoteBody.h"
+#include "editor/NoteEditor.h"
+#include "editor/PagePrinter.h"
+#include "i18n/Translator.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCursor>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QToolTip>
+#include <QtMath>
+
+namespace kv::editor {
+
+namespace {
+
+constexpr double kMetresPerInch = 0.0254;
+constexpr double kMmPerInch = 25.4;
+
+bool sameMargins(const QTextFrameFormat& format, const QMarginsF& m) {
+    auto near = [](double a, double b) { return qAbs(a - b) < 0.01; };
+    return near(format.leftMargin(), m.left()) && near(format.topMargin(), m.top()) &&
+           near(format.rightMargin(), m.right()) && near(format.bottomMargin(), m.bottom());
+}
+
+QColor workspaceColour(const QWidget* widget) {
+    return widget->style()->standardPalette().color(QPalette::Dark);
+}
+
+// The tables anywhere below `frame`, in document order.
+void collectTables(QTextFrame* frame, QList<QTextTable*>& tables) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child))
+            tables.append(table);
+        collectTables(child, tables);
+    }
+}
+
+// The document line number (1-based) of the first line at or below `top`, going back from line
+// `lineIndex` of `block`.
+int firstLineAtOrBelow(QAbstractTextDocumentLayout* layout, QTextBlock block, int lineIndex, double top) {
+    int first = block.firstLineNumber() + lineIndex + 1;
+    for (QTextBlock b = block; b.isValid(); b = b.previous()) {
+        const double blockTop = layout->blockBoundingRect(b).top();
+        const QTextLayout* lines = b.layout();
+        for (int i = (b == block ? lineIndex : lines->lineCount() - 1); i >= 0; --i) {
+            if (blockTop + lines->lineAt(i).y() < top)
+                return first;
+            first = b.firstLineNumber() + i + 1;
+        }
+    }
+    return first;
+}
+
+}  // namespace
+
+PageView::PageView(NoteEditor* editor)
+    : QObject(editor), m_editor(editor), m_device(1, 1, QImage::Format_RGB32), m_settings(ViewModeSettingsOf(ViewMode::Normal)) {
+    QAbstractTextDocumentLayout* layout = m_editor->document()->documentLayout();
+    layout->setPaintDevice(&m_device);
+    connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        const int count = pageCount();
+        if (count != m_lastPageCount) {
+            m_lastPageCount = count;
+            updateViewportMargins();
+            emit pagesChanged();
+        }
+    });
+    connect(m_editor->verticalScrollBar(), &QScrollBar::sliderMoved, this, &PageView::showScrollHint);
+    // The text edit sets the range to its last line whenever it lays out; pages go further.
+    connect(m_editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PageView::adjustScrollRange);
+    m_editor->setAutoFillBackground(true);
+}
+
+PageView::~PageView() = default;
+
+bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
+    const int screenDpi = m_editor->logicalDpiY() > 0 ? m_editor->logicalDpiY() : 96;
+    m_mode = mode;
+    m_settings = ViewModeSettingsOf(mode);
+    m_geometry = PageGeometryOf(layout, m_settings, zoomPercent, screenDpi);
+    const int dotsPerMetre = qRound(m_geometry.layoutDpi / kMetresPerInch);
+    m_device.setDotsPerMeterX(dotsPerMetre);
+    m_device.setDotsPerMeterY(dotsPerMetre);
+
+    QTextDocument* doc = m_editor->document();
+    doc->documentLayout()->setPaintDevice(&m_device);
+    for (QTextDocument* part : {m_header.get(), m_footer.get()})
+        if (part)
+            part->documentLayout()->setPaintDevice(&m_device);
+
+    const QMarginsF margins = LayoutMarginsOf(layout, screenDpi);
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    const bool marginsChanged = !sameMargins(root, margins);
+    if (marginsChanged) {
+        root.setLeftMargin(margins.left());
+        root.setTopMargin(margins.top());
+        root.setRightMargin(margins.right());
+        root.setBottomMargin(margins.bottom());
+        doc->rootFrame()->setFrameFormat(root);
+    }
+
+    const int width = qCeil(m_geometry.page.width());
+    if (m_settings.autoWidth) {
+        m_editor->setLineWrapMode(QTextEdit::WidgetWidth);
+    } else {
+        m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        m_editor->setLineWrapColumnOrWidth(width);  // also resets the page height
+        if (m_geometry.paged)
+            doc->setPageSize(QSizeF(width, m_geometry.pitch()));
+    }
+    for (QTextDocument* part : {m_header.get(), m_footer.get()})
+        if (part)
+            part->setTextWidth(m_geometry.textWidth());
+    // The resolution changed under the layout: every block is measured again.
+    doc->markContentsDirty(0, doc->characterCount());
+    applyPalette();
+    updateViewportMargins();
+    adjustScrollRange();
+    m_lastPageCount = pageCount();
+    m_editor->viewport()->update();
+    emit pagesChanged();
+    return marginsChanged;
+}
+
+QSizeF PageView::pageSizeAt100() const {
+    return m_geometry.page / m_geometry.zoom;
+}
+
+QSize PageView::availableSize() const {
+    const int frame = 2 * m_editor->frameWidth();
+    const int bar = m_editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_editor);
+    return QSize(qMax(1, m_editor->width() - frame - bar), qMax(1, m_editor->height() - frame));
+}
+
+void PageView::applyPalette() {
+    QPalette palette = m_editor->style()->standardPalette();
+    if (m_settings.workspaceBackground) {
+        palette.setColor(QPalette::Base, workspaceColour(m_editor));
+        palette.setColor(QPalette::Window, workspaceColour(m_editor));
+    } else {
+        palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    }
+    palette.setColor(QPalette::Text, m_editor->style()->standardPalette().color(QPalette::Text));
+    m_editor->setPalette(palette);
+}
+
+void PageView::updateViewportMargins() {
+    const QSize room = availableSize();
+    int left = m_settings.autoWidth ? 0 : m_settings.boundLeftRight;
+    int right = 0;
+    int top = 0;
+    if (m_settings.centred) {
+        left = qMax(left, int((room.width() - m_geometry.page.width()) / 2));
+        right = left;
+        if (m_geometry.paged) {
+            const double total = qMax(1, pageCount()) * m_geometry.pitch();
+            if (total < room.height())
+                top = int((room.height() - total) / 2);
+        }
+    }
+    m_editor->setPageMargins(QMargins(left, top, right, 0));
+}
+
+void PageView::adjustScrollRange() {
+    if (!m_geometry.paged)
+        return;
+    QScrollBar* bar = m_editor->verticalScrollBar();
+    const int total = qCeil(qMax(1, pageCount()) * m_geometry.pitch());
+    const int wanted = qMax(0, total - m_editor->viewport()->height());
+    if (wanted > bar->maximum())
+        bar->setRange(0, wanted);
+}
+
+void PageView::editorResized() {
+    updateViewportMargins();
+    adjustScrollRange();
+    emit resized();
+}
+
+void PageView::showScrollHint(int value) {
+    if (!m_settings.showScrollHint || !m_geometry.paged)
+        return;
+    const int page = m_geometry.pageAt(value) + 1;
+    QToolTip::showText(QCursor::pos(), i18n::text("pages.scrollHint") + QString::number(page), m_editor);
+}
+
+void PageView::setHeaderFooter(const QString& headerHtml, const QString& footerHtml) {
+    auto load = [this](std::unique_ptr<QTextDocument>& part, const QString& html) {
+        if (html.isEmpty()) {
+            part.reset();
+            return;
+        }
+        if (!part)
+            part = std::make_unique<QTextDocument>();
+        part->documentLayout()->setPaintDevice(&m_device);
+        loadHtmlInto(*part, html, PageLayout{});
+        part->setTextWidth(m_geometry.textWidth());
+    };
+    load(m_header, headerHtml);
+    load(m_footer, footerHtml);
+    m_editor->viewport()->update();
+}
+
+void PageView::setPageNumbers(const PageNumbers& numbers) {
+    m_numbers = numbers;
+    m_editor->viewport()->update();
+}
+
+void PageView::setShowMarginsRect(bool on) {
+    m_marginsRect = on;
+    m_editor->viewport()->update();
+}
+
+void PageView::setShowAnchors(bool on) {
+    m_anchors = on;
+    m_editor->viewport()->update();
+}
+
+void PageView::setShowGridLines(bool on) {
+    m_gridLines = on;
+    m_editor->viewport()->update();
+}
+
+int PageView::pageCount() const {
+    if (!m_geometry.paged)
+        return 1;
+    return qMax(1, m_editor->document()->pageCount());
+}
+
+CaretPlace PageView::caretPlace() const {
+    CaretPlace place;
+    const QTextCursor cursor = m_editor->textCursor();
+    const QTextBlock block = cursor.block();
+    QAbstractTextDocumentLayout* layout = m_editor->document()->documentLayout();
+    const QTextLayout* lines = block.layout();
+    const int inBlock = cursor.positionInBlock();
+    const QTextLine line = lines ? lines->lineForTextPosition(inBlock) : QTextLine();
+    place.pageCount = pageCount();
+    if (!line.isValid())
+        return place;
+    const QRectF blockRect = layout->blockBoundingRect(block);
+    const double y = blockRect.top() + line.y();
+    const double x = blockRect.left() + line.cursorToX(inBlock);
+    place.column = inBlock - line.textStart() + 1;
+    place.line = block.firstLineNumber() + line.lineNumber() + 1;
+    place.positionKnown = true;
+    QPointF origin(0, 0);
+    if (m_geometry.paged) {
+        const int index = m_geometry.pageAt(y);
+        place.page = index + 1;
+        place.pageCount = qMax(place.pageCount, place.page);
+        origin = m_geometry.pageRect(index).topLeft();
+        place.line -= firstLineAtOrBelow(layout, block, line.lineNumber(), m_geometry.textRect(index).top() - 1) - 1;
+    }
+    const double mmPerPixel = kMmPerInch / m_geometry.layoutDpi;
+    place.xMm = (x - origin.x()) * mmPerPixel;
+    place.yMm = (y - origin.y()) * mmPerPixel;
+    return place;
+}
+
+void PageView::showPage(int page) {
+    if (!m_geometry.paged)
+        return;
+    adjustScrollRange();
+    m_editor->verticalScrollBar()->setValue(qRound((qBound(1, page, pageCount()) - 1) * m_geometry.pitch()));
+}
+
+QPoint PageView::scrollOffset() const {
+    return QPoint(m_editor->horizontalScrollBar()->value(), m_editor->verticalScrollBar()->value());
+}
+
+void PageView::paintPage(QPainter& painter, int index) const {
+    const QRectF page = m_geometry.pageRect(index);
+    painter.save();
+    painter.setClipRect(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = page;
+    context.palette = m_editor->style()->standardPalette();
+    m_editor->document()->documentLayout()->draw(&painter, context);
+    painter.restore();
+    PaintPageFurniture(painter, {page, m_geometry.textRect(index), index + 1, m_header.get(), m_footer.get(),
+                                 &m_numbers, m_geometry.zoom});
+}
+
+QImage PageView::renderPage(int page, const QSize& maxSize) const {
+    const QRectF rect = m_geometry.pageRect(qMax(0, page - 1));
+    if (rect.isEmpty() || maxSize.isEmpty())
+        return {};
+    const double scale = qMin(maxSize.width() / rect.width(), maxSize.height() / rect.height());
+    QImage image((rect.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(scale, scale);
+    painter.translate(-rect.topLeft());
+    paintPage(painter, page - 1);
+    return image;
+}
+
+void PageView::paintBackground(QPainter& painter, const QRect& area) const {
+    if (!m_geometry.paged)
+        return;
+    const QPoint offset = scrollOffset();
+    const QRectF visible = QRectF(area).translated(offset);
+    painter.translate(-offset);
+    const int last = qMin(pageCount() - 1, m_geometry.pageAt(visible.bottom()));
+    const QPen frame(m_editor->palette().color(QPalette::Shadow), 1);
+    for (int index = m_geometry.pageAt(visible.top()); index <= last; ++index) {
+        const QRectF page = m_geometry.pageRect(index);
+        painter.fillRect(page, Qt::white);
+        if (m_settings.pageFrame) {
+            painter.setPen(frame);
+            painter.drawRect(page.adjusted(-0.5, -0.5, 0.5, 0.5));
+        }
+    }
+}
+
+void PageView::paintOverlay(QPainter& painter, const QRect& area) const {
+    const QPoint offset = scrollOffset();
+    const QRectF visible = QRectF(area).translated(offset);
+    painter.translate(-offset);
+    QPen dotted(QColor(160, 160, 160), 1, Qt::DotLine);
+    if (m_geometry.paged) {
+        const int last = qMin(pageCount() - 1, m_geometry.pageAt(visible.bottom()));
+        for (int index = m_geometry.pageAt(visible.top()); index <= last; ++index) {
+            PaintPageFurniture(painter, {m_geometry.pageRect(index), m_geometry.textRect(index), index + 1,
+                                         m_header.get(), m_footer.get(), &m_numbers, m_geometry.zoom});
+            if (m_marginsRect) {
+                painter.setPen(dotted);
+                painter.drawRect(m_geometry.textRect(index));
+            }
+        }
+    } else if (m_marginsRect) {
+        const QTextFrameFormat root = m_editor->document()->rootFrame()->frameFormat();
+        const QSizeF size = m_editor->document()->documentLayout()->documentSize();
+        const double scale = m_geometry.zoom;
+        painter.setPen(dotted);
+        painter.drawRect(QRectF(root.leftMargin() * scale, root.topMargin() * scale,
+                                size.width() - (root.leftMargin() + root.rightMargin()) * scale,
+                                size.height() - (root.topMargin() + root.bottomMargin()) * scale));
+    }
+    if (m_anchors)
+        paintAnchors(painter, visible);
+    if (m_gridLines)
+        paintGridLines(painter, visible);
+}
+
+void PageView::paintAnchors(QPainter& painter, const QRectF& visible) const {
+    QTextDocument* doc = m_editor->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    const int start = layout->hitTest(visible.topLeft(), Qt::FuzzyHit);
+    const double size = qMax(3.0, 5 * m_geometry.zoom);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 128, 0));
+    for (QTextBlock block = doc->findBlock(qMax(0, start)); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() > visible.bottom())
+            break;
+        const QTextLayout* lines = block.layout();
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().anchorNames().isEmpty())
+                continue;
+            const int inBlock = fragment.position() - block.position();
+            const QTextLine line = lines->lineForTextPosition(inBlock);
+            if (!line.isValid())
+                continue;
+            const QPointF at(rect.left() + line.cursorToX(inBlock), rect.top() + line.y());
+            const QPointF flag[] = {at, at + QPointF(size, size / 2), at + QPointF(0, size)};
+            painter.drawPolygon(flag, 3);
+        }
+    }
+    painter.restore();
+}
+
+void PageView::paintGridLines(QPainter& painter, const QRectF& visible) const {
+    QTextDocument* doc = m_editor->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    QList<QTextTable*> tables;
+    collectTables(doc->rootFrame(), tables);
+    painter.save();
+    painter.setPen(QPen(QColor(170, 170, 170), 1, Qt::DotLine));
+    for (QTextTable* table : tables) {
+        const QTextTableFormat format = table->format();
+        if (format.border() > 0 && format.borderStyle() != QTextFrameFormat::BorderStyle_None)
+            continue;
+        const QRectF frame = layout->frameBoundingRect(table);
+        if (!frame.intersects(visible))
+            continue;
+        // The text edit tells where each cell's text is; the cell edges are around it.
+        const double padding = format.cellPadding() * m_geometry.zoom;
+        const int rows = table->rows(), columns = table->columns();
+        QList<double> left(columns + 1, frame.right()), top(rows + 1, frame.bottom());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const QRectF text = layout->blockBoundingRect(cell.firstCursorPosition().block());
+                left[c] = qMin(left[c], text.left() - padding);
+                top[r] = qMin(top[r], text.top() - padding);
+            }
+        left[0] = frame.left();
+        top[0] = frame.top();
+        for (int r = 0; r < rows; ++r) {
+            if (top[r] > visible.bottom() || top[r + 1] < visible.top())
+                continue;
+            for (int c = 0; c < columns; ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() != r || cell.column() != c)
+                    continue;
+                const int right = qMin(columns, c + cell.columnSpan()), bottom = qMin(rows, r + cell.rowSpan());
+                painter.drawRect(QRectF(QPointF(left[c], top[r]), QPointF(left[right], top[bottom])));
+            }
+        }
+    }
+    painter.restore();
+}
+
+}  // namespace kv::editor

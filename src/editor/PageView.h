@@ -1,0 +1,102 @@
+#pragma once
+// The page view of the note editor: lays the body out at the zoom's resolution, cuts it into
+// pages in the Pages and Preview modes, and draws what the text edit itself does not: the
+// pages with their frames and gaps on the workspace colour, header, footer and page numbers,
+// the text-margin rectangle, anchor marks and the grid lines of borderless tables. It also
+// centres the pages, scrolls to the end of the last page and tells where the caret is.
+//
+// The page margins live in the document's root frame (the layout needs them to cut pages);
+// they depend only on the page set-up, so view modes and zoom never touch the document.
+
+#include "editor/NoteDocument.h"
+#include "editor/PageGeometry.h"
+#include "editor/ViewSettings.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <memory>
+
+class QPainter;
+class QTextDocument;
+namespace kv::editor {
+class NoteEditor;
+}
+
+namespace kv::editor {
+
+// Where the caret is, for the status bar.
+struct CaretPlace {
+    int page = 1;       // 1-based
+    int pageCount = 1;
+    int line = 1;       // on its page in page modes, else in the document
+    int column = 1;
+    bool positionKnown = false;
+    double xMm = 0, yMm = 0;  // from the page's (or the document's) top left corner
+};
+
+class PageView : public QObject {
+    Q_OBJECT
+public:
+    explicit PageView(NoteEditor* editor);
+    ~PageView() override;
+
+    // Applies a page set-up, view mode and zoom. The document's margins are only rewritten when
+    // the set-up's margins differ from the ones in place; returns whether they were.
+    bool apply(const PageLayout& layout, ViewMode mode, int zoomPercent);
+    const PageGeometry& geometry() const { return m_geometry; }
+    ViewMode mode() const { return m_mode; }
+    // The page at 100 % on this screen, for the fit zooms.
+    QSizeF pageSizeAt100() const;
+    // The room the pages have: the editor less its frame and a vertical scroll bar.
+    QSize availableSize() const;
+
+    void setHeaderFooter(const QString& headerHtml, const QString& footerHtml);
+    void setPageNumbers(const PageNumbers& numbers);
+    void setShowMarginsRect(bool on);
+    void setShowAnchors(bool on);
+    void setShowGridLines(bool on);
+    bool showGridLines() const { return m_gridLines; }
+
+    int pageCount() const;
+    CaretPlace caretPlace() const;
+    // Scrolls so that page `page` (1-based) starts at the top.
+    void showPage(int page);
+    // One page as a picture no larger than `maxSize`, for the thumbnails.
+    QImage renderPage(int page, const QSize& maxSize) const;
+
+    // Called by the editor widget.
+    void paintBackground(QPainter& painter, const QRect& area) const;
+    void paintOverlay(QPainter& painter, const QRect& area) const;
+    void editorResized();
+
+signals:
+    // The page count or the page size changed (thumbnails, rulers).
+    void pagesChanged();
+    // The editor's size changed: fit zooms follow it.
+    void resized();
+
+private:
+    void applyPalette();
+    void updateViewportMargins();
+    void adjustScrollRange();
+    void showScrollHint(int value);
+    QPoint scrollOffset() const;
+    void paintPage(QPainter& painter, int index) const;
+    void paintAnchors(QPainter& painter, const QRectF& visible) const;
+    void paintGridLines(QPainter& painter, const QRectF& visible) const;
+
+    NoteEditor* m_editor;
+    QImage m_device;  // carries the zoomed resolution for the layout
+    PageGeometry m_geometry;
+    ViewMode m_mode = ViewMode::Normal;
+    ViewModeSettings m_settings;
+    std::unique_ptr<QTextDocument> m_header, m_footer;
+    PageNumbers m_numbers;
+    bool m_marginsRect = false;
+    bool m_anchors = true;
+    bool m_gridLines = true;
+    int m_lastPageCount = 0;
+};
+
+}  // namespace kv::editor
