@@ -22,6 +22,10 @@ namespace {
 // The tree's "ID: n" text; panels 6 to 9 are the keyboard indicators.
 constexpr int nodeIdPanel = 5;
 constexpr int stateStatusPanel = 1;
+// The editor's caret: "Page n of m", "Line n [...]", "Col n [...]".
+constexpr int pagePanel = 2;
+constexpr int linePanel = 3;
+constexpr int columnPanel = 4;
 constexpr int sizePanel = 0;
 }  // namespace
 
@@ -78,6 +82,12 @@ void PaneWiring::wireEditor()
     connect(m_edit, &editor::TEditForm::goToNode, m_tree, &TreePanel::GoToNode);
     connect(m_edit, &editor::TEditForm::statusTextChanged, this,
             [this](const QString& text) { m_window.setPanelText(stateStatusPanel, text); });
+    connect(m_edit, &editor::TEditForm::caretStatusChanged, this,
+            [this](const QString& page, const QString& line, const QString& column) {
+                m_window.setPanelText(pagePanel, page);
+                m_window.setPanelText(linePanel, line);
+                m_window.setPanelText(columnPanel, column);
+            });
     QMenu* document = m_window.menu(MenuId::Document);
     document->addAction(m_edit->saveAction());
     document->addAction(m_edit->askSaveAction());

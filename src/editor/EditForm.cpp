@@ -3,7 +3,9 @@
 #include "app/SettingsStore.h"
 #include "editor/EditActions.h"
 #include "editor/NoteEditor.h"
+#include "editor/MeasureUnits.h"
 #include "editor/PageActions.h"
+#include "editor/PageView.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -65,6 +68,25 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     m_pages = new PageActions(
         m_editor, m_note, [this] { return ReadNodeName(m_kb, m_current).valueOr(QString()); }, this);
     addActions(m_pages->allActions());
+    const struct {
+        const char* id;
+        bool EditorPreferences::*field;
+    } switches[] = {{"thumbnails", &EditorPreferences::thumbnails},
+                    {"specialCharacters", &EditorPreferences::specialCharacters},
+                    {"marginsRect", &EditorPreferences::marginsRect},
+                    {"showAnchors", &EditorPreferences::showAnchors}};
+    for (const auto& sw : switches)
+        connect(m_pages->action(QLatin1String(sw.id)), &QAction::triggered, this, [this, field = sw.field](bool on) {
+            m_preferences.*field = on;
+            applyPreferences();
+        });
+    applyPreferences();
+    m_caretStatus = new QTimer(this);
+    m_caretStatus->setSingleShot(true);
+    m_caretStatus->setInterval(0);
+    connect(m_caretStatus, &QTimer::timeout, this, &TEditForm::updateCaretStatus);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, m_caretStatus, qOverload<>(&QTimer::start));
+    connect(m_editor->pageView(), &PageView::pagesChanged, m_caretStatus, qOverload<>(&QTimer::start));
     // The context menu is the Edit menu, so that its captions come from our language tables.
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
@@ -357,7 +379,35 @@ void TEditForm::applyPreferences()
     flags.setFlag(QTextOption::ShowTabsAndSpaces, m_preferences.specialCharacters);
     flags.setFlag(QTextOption::ShowLineAndParagraphSeparators, m_preferences.specialCharacters);
     option.setFlags(flags);
-    m_editor->document()->setDefaultTextOption(option);
+    if (option.flags() != m_editor->document()->defaultTextOption().flags())
+        m_editor->document()->setDefaultTextOption(option);
+    PageView* view = m_editor->pageView();
+    view->setShowMarginsRect(m_preferences.marginsRect);
+    view->setShowAnchors(m_preferences.showAnchors);
+    view->setShowGridLines(m_preferences.showGridLines);
+    m_pages->action(QStringLiteral("thumbnails"))->setChecked(m_preferences.thumbnails);
+    m_pages->action(QStringLiteral("specialCharacters"))->setChecked(m_preferences.specialCharacters);
+    m_pages->action(QStringLiteral("marginsRect"))->setChecked(m_preferences.marginsRect);
+    m_pages->action(QStringLiteral("showAnchors"))->setChecked(m_preferences.showAnchors);
+}
+
+void TEditForm::updateCaretStatus()
+{
+    if (m_current == 0) {
+        emit caretStatusChanged({}, {}, {});
+        return;
+    }
+    const CaretPlace place = m_editor->pageView()->caretPlace();
+    QString page = FillNumbers(i18n::text("pages.statusPage"), {place.page, place.pageCount});
+    QString line = FillNumbers(i18n::text("pages.statusLine"), {place.line});
+    QString column = FillNumbers(i18n::text("pages.statusCol"), {place.column});
+    if (place.positionKnown) {
+        const MeasureUnit unit = MeasureUnitOf(m_note.layout.unit);
+        const QString word = QLatin1Char(' ') + UnitWord(unit) + QLatin1Char(']');
+        line += QStringLiteral(" [") + PositionText(MmToUnit(place.yMm, unit)) + word;
+        column += QStringLiteral(" [") + PositionText(MmToUnit(place.xMm, unit)) + word;
+    }
+    emit caretStatusChanged(page, line, column);
 }
 
 void TEditForm::LoadEditorPreferences()

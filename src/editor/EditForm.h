@@ -32,6 +32,7 @@
 #include <functional>
 
 class QAction;
+class QTimer;
 
 namespace kv {
 class KnowledgeBase;
@@ -115,6 +116,8 @@ public:
 
 signals:
     void statusTextChanged(const QString& panelText);
+    // The caret's page, line and column for the status bar; empty without a note.
+    void caretStatusChanged(const QString& page, const QString& line, const QString& column);
     void saveEnabledChanged(bool enabled);
     void modifiedChanged(bool modified);
     void goToNode(qint64 nodeId);
@@ -129,6 +132,7 @@ private:
     void showMessage(const QString& key);
     void setSaveEnabled(bool enabled);
     void applyPreferences();
+    void updateCaretStatus();
     void retranslate();
     NewNoteSettings newNoteSettings() const;
     SaveQuestionResult askSave(const QString& noteName);
@@ -138,6 +142,7 @@ private:
     NoteEditor* m_editor;
     EditActions* m_actions;
     PageActions* m_pages = nullptr;
+    QTimer* m_caretStatus;  // gathers the caret moves of one event into one status update
     QAction* m_save;
     QAction* m_askSave;
     qint64 m_current = 0;

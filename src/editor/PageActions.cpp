@@ -95,6 +95,7 @@ void PageActions::createViewActions() {
         m_modes->addAction(a);
         connect(a, &QAction::triggered, this, [this, mode = m.mode] { setViewMode(mode); });
     }
+    add(m_view, "thumbnails", true);
     separator(m_view);
 
     m_zoomBox = new QComboBox(m_owner);
@@ -135,6 +136,13 @@ void PageActions::createViewActions() {
     separator(m_view);
     connect(add(m_view, "editHeader"), &QAction::triggered, this, [this] { editHeaderFooter(true); });
     connect(add(m_view, "editFooter"), &QAction::triggered, this, [this] { editHeaderFooter(false); });
+    separator(m_view);
+    // Display switches of the knowledge base; the editor form keeps and applies them.
+    add(m_view, "specialCharacters", true);
+    m_rulerMenu = new QMenu(m_owner);
+    add(m_view, "ruler")->setMenu(m_rulerMenu);
+    add(m_view, "marginsRect", true);
+    add(m_view, "showAnchors", true);
 
     m_formatBox = new QComboBox(m_owner);
     m_formatBox->setObjectName(QStringLiteral("PageFormatBox"));
@@ -233,6 +241,8 @@ void PageActions::updateActions() {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
     for (QAction* a : m_view)
         a->setEnabled(m_hasNote);
+    for (const char* id : {"thumbnails", "specialCharacters", "ruler", "marginsRect", "showAnchors"})
+        m_byId[id]->setEnabled(true);
     m_byId["fullPage"]->setEnabled(m_hasNote && s.fitCommandsEnabled);
     m_byId["pageWidth"]->setEnabled(m_hasNote && s.fitCommandsEnabled);
     m_byId["fullPage"]->setChecked(s.fitCommandsEnabled && m_zoomMode == ZoomMode::FullPage);

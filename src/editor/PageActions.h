@@ -42,6 +42,8 @@ public:
     QAction* action(const QString& id) const { return m_byId.value(id); }
     QComboBox* zoomBox() const { return m_zoomBox; }
     QComboBox* pageFormatBox() const { return m_formatBox; }
+    // The Ruler submenu of the View menu (rulers shown, units).
+    QMenu* rulerMenu() const { return m_rulerMenu; }
 
     void setHasNote(bool hasNote);
     void setReadOnly(bool readOnly);
@@ -103,6 +105,7 @@ private:
     QHash<QString, QAction*> m_byId;
     QActionGroup* m_modes = nullptr;
     QMenu* m_zoomMenu = nullptr;
+    QMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QComboBox* m_formatBox = nullptr;
 };

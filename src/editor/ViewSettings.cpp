@@ -144,6 +144,19 @@ Rulers NextRulers(Rulers r) {
     return {false, false};
 }
 
+QString FillNumbers(QString pattern, std::initializer_list<int> numbers) {
+    qsizetype from = 0;
+    for (int n : numbers) {
+        const qsizetype at = pattern.indexOf(QLatin1String("%d"), from);
+        if (at < 0)
+            break;
+        const QString text = QString::number(n);
+        pattern.replace(at, 2, text);
+        from = at + text.size();
+    }
+    return pattern;
+}
+
 QString PositionText(double value) {
     QString s = QString::number(value, 'f', 2);
     while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))

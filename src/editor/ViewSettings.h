@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace kv::editor {
@@ -81,6 +82,9 @@ struct Rulers {
     bool operator==(const Rulers&) const = default;
 };
 Rulers NextRulers(Rulers current);
+
+// A status-bar pattern with its "%d" places filled in order ("Page %d of %d", {3, 7}).
+QString FillNumbers(QString pattern, std::initializer_list<int> numbers);
 
 // A caret position for the status bar: two decimals, trailing zeros trimmed.
 QString PositionText(double value);

@@ -202,6 +202,10 @@ TEST(StatusBar, PositionsHaveTwoDecimalsTrimmed) {
     EXPECT_EQ(PositionText(3.0), "3");
     EXPECT_EQ(PositionText(1.234), "1.23");
     EXPECT_EQ(PositionText(-0.001), "0");
+    EXPECT_EQ(FillNumbers("Page %d of %d", {3, 17}), "Page 3 of 17");
+    EXPECT_EQ(FillNumbers("第 %d 页，共 %d 页", {10, 12}), "第 10 页，共 12 页");
+    EXPECT_EQ(FillNumbers("Line %d", {4, 5}), "Line 4");  // more numbers than places
+    EXPECT_EQ(FillNumbers("Col %d %d", {7}), "Col 7 %d");
 }
 
 TEST(PageGeometry, PagesScaleWithTheZoomButTheLayoutMarginsDoNot) {
