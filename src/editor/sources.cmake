@@ -31,3 +31,16 @@ target_sources(kvui PRIVATE
   editor/PageActions.cpp editor/PageActions.h
   editor/PageView.cpp editor/PageView.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
+# Measuring units, rulers, the page-thumbnail panel, page setup and the default font.
+target_sources(kvcore PRIVATE
+  editor/MeasureUnits.cpp editor/MeasureUnits.h
+  editor/PageMargins.cpp editor/PageMargins.h)
+target_sources(kvui PRIVATE
+  editor/DefaultFontDialog.cpp editor/DefaultFontDialog.h
+  editor/PageSetupDialog.cpp editor/PageSetupDialog.h
+  editor/PageSetupPreview.cpp editor/PageSetupPreview.h
+  editor/PageThumbnails.cpp editor/PageThumbnails.h
+  editor/Ruler.cpp editor/Ruler.h
+  editor/RulerArea.cpp editor/RulerArea.h
+  editor/RulerCorner.cpp editor/RulerCorner.h
+  editor/RulerMenu.cpp editor/RulerMenu.h)
