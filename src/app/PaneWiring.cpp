@@ -1,6 +1,7 @@
 #include "app/PaneWiring.h"
 
 #include "app/MainWindow.h"
+#include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
 #include "editor/PageActions.h"
@@ -12,6 +13,7 @@
 #include "store/SizeText.h"
 #include "tree/TreePanel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
@@ -96,7 +98,16 @@ void PaneWiring::wireEditor()
     m_window.menu(MenuId::Edit)->addActions(m_edit->editActions());
     m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());
-    m_window.menu(MenuId::Format)->addActions(m_edit->formatActions());
+    QMenu* format = m_window.menu(MenuId::Format);
+    format->addActions(m_edit->formatActions());
+    // The default font of new notes is the user's, not the note's.
+    auto* defaultFont = new QAction(i18n::own(114), this);
+    defaultFont->setObjectName(QStringLiteral("ActionDefaultFont"));
+    connect(defaultFont, &QAction::triggered, this, [this] { editor::ChooseDefaultFont(&m_window); });
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, defaultFont,
+            [defaultFont] { defaultFont->setText(i18n::own(114)); });
+    format->addSeparator();
+    format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
     m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
 

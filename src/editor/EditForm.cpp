@@ -3,9 +3,12 @@
 #include "app/SettingsStore.h"
 #include "editor/EditActions.h"
 #include "editor/NoteEditor.h"
+#include "editor/EditorRulers.h"
 #include "editor/MeasureUnits.h"
 #include "editor/PageActions.h"
+#include "editor/PageThumbnails.h"
 #include "editor/PageView.h"
+#include "editor/RulerArea.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSplitter>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -46,7 +50,16 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_editor);
+    // The editor between its rulers, and the page thumbnails at its right.
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_rulerArea = new RulerArea(m_editor, m_splitter);
+    m_thumbnails = new PageThumbnails(m_splitter);
+    m_thumbnails->hide();
+    m_splitter->addWidget(m_rulerArea);
+    m_splitter->addWidget(m_thumbnails);
+    m_splitter->setStretchFactor(0, 1);
+    layout->addWidget(m_splitter);
 
     m_editor->noteDocument()->setPictureLoader([this](const QString& name) { return LoadPictureFromLink(m_kb, name); });
     m_editor->setPictureStore(
@@ -80,6 +93,7 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
             m_preferences.*field = on;
             applyPreferences();
         });
+    wirePagePanels();
     applyPreferences();
     m_caretStatus = new QTimer(this);
     m_caretStatus->setSingleShot(true);
@@ -386,9 +400,56 @@ void TEditForm::applyPreferences()
     view->setShowAnchors(m_preferences.showAnchors);
     view->setShowGridLines(m_preferences.showGridLines);
     m_pages->action(QStringLiteral("thumbnails"))->setChecked(m_preferences.thumbnails);
+    m_rulers->setRulers({m_preferences.horizRuler, m_preferences.vertRuler});
+    m_thumbnails->setPreferredWidth(m_preferences.pageScrollWidth);
+    if (m_thumbnails->isHidden() == m_preferences.thumbnails) {
+        m_thumbnails->setVisible(m_preferences.thumbnails);
+        if (m_preferences.thumbnails)
+            m_splitter->setSizes({qMax(1, m_splitter->width() - m_preferences.pageScrollWidth),
+                                  m_preferences.pageScrollWidth});
+    }
     m_pages->action(QStringLiteral("specialCharacters"))->setChecked(m_preferences.specialCharacters);
     m_pages->action(QStringLiteral("marginsRect"))->setChecked(m_preferences.marginsRect);
     m_pages->action(QStringLiteral("showAnchors"))->setChecked(m_preferences.showAnchors);
+}
+
+void TEditForm::wirePagePanels()
+{
+    PageView* view = m_editor->pageView();
+    m_rulers = new EditorRulers(m_editor, m_rulerArea, m_note.layout);
+    m_rulers->addMenu(m_pages->rulerMenu());
+    connect(m_rulers, &EditorRulers::rulersChosen, this, [this](Rulers rulers) {
+        m_preferences.horizRuler = rulers.horizontal;
+        m_preferences.vertRuler = rulers.vertical;
+        applyPreferences();
+    });
+    connect(m_rulers, &EditorRulers::unitChosen, this, [this](int code) {
+        PageLayout layout = m_note.layout;
+        layout.unit = code;
+        m_pages->setPageLayout(layout);
+        m_caretStatus->start();
+    });
+    connect(m_rulers, &EditorRulers::marginsDragged, this, [this](Qt::Orientation along, double start, double end) {
+        PageLayout layout = m_note.layout;
+        (along == Qt::Horizontal ? layout.marginLeft : layout.marginTop) = start;
+        (along == Qt::Horizontal ? layout.marginRight : layout.marginBottom) = end;
+        m_pages->setPageLayout(layout);
+    });
+
+    m_thumbnails->setRenderer([view](int page, QSize size) { return view->renderPage(page, size); });
+    connect(view, &PageView::pagesChanged, this, [this, view] {
+        const QSizeF page = view->geometry().page;
+        if (page.width() > 0)
+            m_thumbnails->setPageAspect(page.height() / page.width());
+        m_thumbnails->setPageCount(view->pageCount());
+        m_thumbnails->invalidate();
+    });
+    connect(m_editor->document(), &QTextDocument::contentsChanged, m_thumbnails, &PageThumbnails::invalidate);
+    connect(m_thumbnails, &PageThumbnails::pageChosen, this, [view](int page) { view->showPage(page); });
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (m_thumbnails->isVisible())
+            m_preferences.pageScrollWidth = qMax(PageThumbnails::kMinWidth, m_splitter->sizes().value(1));
+    });
 }
 
 void TEditForm::updateCaretStatus()
@@ -408,6 +469,8 @@ void TEditForm::updateCaretStatus()
         column += QStringLiteral(" [") + PositionText(MmToUnit(place.xMm, unit)) + word;
     }
     emit caretStatusChanged(page, line, column);
+    if (m_thumbnails->isVisible())
+        m_thumbnails->setCurrentPage(place.page);
 }
 
 void TEditForm::LoadEditorPreferences()

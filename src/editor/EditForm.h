@@ -32,6 +32,7 @@
 #include <functional>
 
 class QAction;
+class QSplitter;
 class QTimer;
 
 namespace kv {
@@ -41,6 +42,9 @@ class KnowledgeBase;
 namespace kv::editor {
 
 class EditActions;
+class EditorRulers;
+class PageThumbnails;
+class RulerArea;
 class NoteEditor;
 class PageActions;
 
@@ -133,6 +137,7 @@ private:
     void setSaveEnabled(bool enabled);
     void applyPreferences();
     void updateCaretStatus();
+    void wirePagePanels();
     void retranslate();
     NewNoteSettings newNoteSettings() const;
     SaveQuestionResult askSave(const QString& noteName);
@@ -142,6 +147,10 @@ private:
     NoteEditor* m_editor;
     EditActions* m_actions;
     PageActions* m_pages = nullptr;
+    QSplitter* m_splitter;
+    RulerArea* m_rulerArea;
+    PageThumbnails* m_thumbnails;
+    EditorRulers* m_rulers = nullptr;
     QTimer* m_caretStatus;  // gathers the caret moves of one event into one status update
     QAction* m_save;
     QAction* m_askSave;

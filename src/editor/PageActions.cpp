@@ -8,8 +8,10 @@
 #include "editor/NumberForm.h"
 #include "editor/PageFormats.h"
 #include "editor/PageGeometry.h"
+#include "editor/PageSetupDialog.h"
 #include "editor/PageView.h"
 #include "editor/PagePrinter.h"
+#include "editor/RulerMenu.h"
 #include "editor/TableCommands.h"
 #include "i18n/Translator.h"
 
@@ -139,7 +141,7 @@ void PageActions::createViewActions() {
     separator(m_view);
     // Display switches of the knowledge base; the editor form keeps and applies them.
     add(m_view, "specialCharacters", true);
-    m_rulerMenu = new QMenu(m_owner);
+    m_rulerMenu = new RulerMenu(m_owner);
     add(m_view, "ruler")->setMenu(m_rulerMenu);
     add(m_view, "marginsRect", true);
     add(m_view, "showAnchors", true);
@@ -200,6 +202,7 @@ void PageActions::createInsertActions() {
 
 void PageActions::createDocumentActions() {
     connect(add(m_document, "pageNumbers"), &QAction::triggered, this, &PageActions::pageNumberDialog);
+    connect(add(m_document, "pageSetup"), &QAction::triggered, this, &PageActions::pageSetupDialog);
     QAction* printAction = add(m_document, "print");
     printAction->setShortcut(QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &PageActions::print);
@@ -235,6 +238,7 @@ void PageActions::updateActions() {
     m_byId["mergeCells"]->setEnabled(editable && inTable && c.hasSelection() && cells.rowCount * cells.columnCount > 1);
     m_byId["removePageBreak"]->setEnabled(editable && HasPageBreak(c));
     m_byId["pageNumbers"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["pageSetup"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["print"]->setEnabled(m_hasNote);
     m_byId["printPreview"]->setEnabled(m_hasNote);
 
@@ -333,6 +337,28 @@ void PageActions::setLandscape(bool landscape) {
     applyMode();
     markChanged();
     updateActions();
+}
+
+void PageActions::setPageLayout(const PageLayout& layout) {
+    if (!m_hasNote || m_readOnly || layout == m_note.layout)
+        return;
+    const bool formatChanged = layout.pageFormat != m_note.layout.pageFormat;
+    m_note.layout = layout;
+    if (formatChanged) {
+        WritePageFormat(m_note, layout.pageFormat);
+        m_formatBox->setCurrentIndex(layout.pageFormat);
+    }
+    applyMode();
+    markChanged();
+    updateActions();
+}
+
+void PageActions::pageSetupDialog() {
+    if (!m_hasNote || m_readOnly)
+        return;
+    PageSetupDialog dialog(m_note.layout, m_owner);
+    if (dialog.exec() == QDialog::Accepted)
+        setPageLayout(dialog.layout());
 }
 
 void PageActions::setPageNumbers(const PageNumbers& numbers) {

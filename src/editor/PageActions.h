@@ -24,6 +24,8 @@ class QWidget;
 namespace kv::editor {
 
 class NoteEditor;
+class RulerMenu;
+struct PageLayout;
 struct NoteDocument;
 
 class PageActions : public QObject {
@@ -43,7 +45,7 @@ public:
     QComboBox* zoomBox() const { return m_zoomBox; }
     QComboBox* pageFormatBox() const { return m_formatBox; }
     // The Ruler submenu of the View menu (rulers shown, units).
-    QMenu* rulerMenu() const { return m_rulerMenu; }
+    RulerMenu* rulerMenu() const { return m_rulerMenu; }
 
     void setHasNote(bool hasNote);
     void setReadOnly(bool readOnly);
@@ -63,6 +65,9 @@ public:
     void setPageFormat(int index);
     void setLandscape(bool landscape);
     void setPageNumbers(const PageNumbers& numbers);
+    // A new page set-up (the page setup dialog, a margin dragged on a ruler, a unit chosen):
+    // laid out again and a change of the note.
+    void setPageLayout(const PageLayout& layout);
     // Paints the note's pages (body, header, footer, numbers); false when it failed.
     bool paintNote(QPagedPaintDevice& device) const;
 
@@ -84,6 +89,7 @@ private:
     void insertSymbolDialog();
     void insertAnchorDialog();
     void pageNumberDialog();
+    void pageSetupDialog();
     void editHeaderFooter(bool header);
     void print();
     void printPreview();
@@ -105,7 +111,7 @@ private:
     QHash<QString, QAction*> m_byId;
     QActionGroup* m_modes = nullptr;
     QMenu* m_zoomMenu = nullptr;
-    QMenu* m_rulerMenu = nullptr;
+    RulerMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
     QComboBox* m_formatBox = nullptr;
 };

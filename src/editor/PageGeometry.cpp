@@ -1,16 +1,11 @@
 #include "editor/PageGeometry.h"
 
+#include "editor/MeasureUnits.h"
 #include "editor/PageFormats.h"
 
 #include <QtMath>
 
 namespace kv::editor {
-
-namespace {
-
-constexpr double kMmPerInch = 25.4;
-
-}  // namespace
 
 QRectF PageGeometry::pageRect(int index) const {
     return QRectF(0, index * pitch() + gap / 2.0, page.width(), page.height());

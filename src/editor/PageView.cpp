@@ -1,6 +1,7 @@
 #include "editor/PageView.h"
 
 #include "editor/NoteBody.h"
+#include "editor/MeasureUnits.h"
 #include "editor/NoteEditor.h"
 #include "editor/PagePrinter.h"
 #include "i18n/Translator.h"
@@ -22,7 +23,6 @@ namespace kv::editor {
 namespace {
 
 constexpr double kMetresPerInch = 0.0254;
-constexpr double kMmPerInch = 25.4;
 
 bool sameMargins(const QTextFrameFormat& format, const QMarginsF& m) {
     auto near = [](double a, double b) { return qAbs(a - b) < 0.01; };

@@ -29,6 +29,7 @@ target_sources(kvui PRIVATE
   editor/HeaderFooterDialog.cpp editor/HeaderFooterDialog.h
   editor/NumberForm.cpp editor/NumberForm.h
   editor/PageActions.cpp editor/PageActions.h
+  editor/EditorRulers.cpp editor/EditorRulers.h
   editor/PageView.cpp editor/PageView.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
 # Measuring units, rulers, the page-thumbnail panel, page setup and the default font.

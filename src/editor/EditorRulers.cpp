@@ -1,0 +1,87 @@
+#include "editor/EditorRulers.h"
+
+#include "editor/NoteDocument.h"
+#include "editor/NoteEditor.h"
+#include "editor/PageFormats.h"
+#include "editor/PageView.h"
+#include "editor/Ruler.h"
+#include "editor/RulerArea.h"
+#include "editor/RulerMenu.h"
+
+#include <QScrollBar>
+
+namespace kv::editor {
+
+EditorRulers::EditorRulers(NoteEditor* editor, RulerArea* area, const PageLayout& layout)
+    : QObject(area), m_editor(editor), m_area(area), m_layout(layout) {
+    for (Ruler* ruler : {m_area->horizontal(), m_area->vertical()}) {
+        connectMenu(ruler->menu());
+        connect(ruler, &Ruler::marginsChanged, this, [this, ruler](double start, double end) {
+            emit marginsDragged(ruler->orientation(), start, end);
+        });
+    }
+    PageView* view = m_editor->pageView();
+    connect(view, &PageView::pagesChanged, this, &EditorRulers::refresh);
+    connect(view, &PageView::resized, this, &EditorRulers::refresh);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &EditorRulers::refresh);
+    connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorRulers::refresh);
+    connect(m_editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, &EditorRulers::refresh);
+}
+
+void EditorRulers::connectMenu(RulerMenu* menu) {
+    m_menus.append(menu);
+    connect(menu, &RulerMenu::rulersChoiceChanged, this, &EditorRulers::rulersChosen);
+    connect(menu, &RulerMenu::unitChosen, this, &EditorRulers::unitChosen);
+}
+
+void EditorRulers::addMenu(RulerMenu* menu) {
+    connectMenu(menu);
+    menu->setRulers(m_area->rulers());
+    menu->setUnit(m_layout.unit);
+}
+
+void EditorRulers::setRulers(Rulers rulers) {
+    m_area->setRulers(rulers);
+    for (RulerMenu* menu : m_menus)
+        menu->setRulers(rulers);
+    refresh();
+}
+
+void EditorRulers::refresh() {
+    const PageView* view = m_editor->pageView();
+    const PageGeometry& g = view->geometry();
+    const double pixelsPerMm = g.layoutDpi / 25.4;
+    m_area->setUnit(m_layout.unit);
+    for (RulerMenu* menu : m_menus)
+        menu->setUnit(m_layout.unit);
+    QSizeF pageMm = PageFormatSizeMm(m_layout.pageFormat);
+    if (m_layout.landscape)
+        pageMm.transpose();
+
+    // Layout coordinates to the editor's: past the viewport's margins, less the scrolling.
+    const QPoint viewport = m_editor->viewport()->geometry().topLeft();
+    const QPointF origin(viewport.x() - m_editor->horizontalScrollBar()->value(),
+                         viewport.y() - m_editor->verticalScrollBar()->value());
+    const CaretPlace caret = view->caretPlace();
+    const QRectF page = g.pageRect(g.paged ? caret.page - 1 : 0).translated(origin);
+    const QRect cursor = m_editor->cursorRect();
+    // Rulers and editor meet in the area: editor points go through it.
+    const QPoint pageCorner = m_editor->mapTo(m_area, page.topLeft().toPoint());
+    const QPoint caretCorner = m_editor->viewport()->mapTo(m_area, cursor.topLeft());
+
+    Ruler* h = m_area->horizontal();
+    h->setPixelsPerMm(pixelsPerMm);
+    h->setPageLength(pageMm.width());
+    h->setMargins(m_layout.marginLeft, m_layout.marginRight);
+    h->setPageOffset(h->mapFrom(m_area, pageCorner).x());
+    h->setMarker(h->mapFrom(m_area, caretCorner).x());
+
+    Ruler* v = m_area->vertical();
+    v->setPixelsPerMm(pixelsPerMm);
+    v->setPageLength(pageMm.height());
+    v->setMargins(m_layout.marginTop, m_layout.marginBottom);
+    v->setPageOffset(v->mapFrom(m_area, pageCorner).y());
+    v->setMarker(v->mapFrom(m_area, caretCorner).y());
+}
+
+}  // namespace kv::editor
