@@ -106,6 +106,8 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addActions(editActions());
+        menu.addSeparator();
+        menu.addAction(m_pages->action(QStringLiteral("pageSetup")));
         menu.exec(m_editor->viewport()->mapToGlobal(at));
     });
 
