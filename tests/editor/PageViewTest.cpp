@@ -12,12 +12,15 @@
 #include "editor/PageActions.h"
 #include "editor/PageView.h"
 #include "editor/PagePrinter.h"
+#include "editor/PageThumbnails.h"
+#include "editor/RulerMenu.h"
 #include "editor/TableCommands.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -287,4 +290,51 @@ TEST_F(PageViewTest, PageNumbersAreDrawnInTheirBand) {
     hidden.visible = false;
     pages().setPageNumbers(hidden);
     EXPECT_EQ(darkPixelsInFooter(), 0);
+}
+
+TEST_F(PageViewTest, CaretFieldsUnitsRulersAndThumbnailsFollowTheChoices) {
+    NoteDocument doc;
+    for (int i = 0; i < 200; ++i)
+        doc.bodyHtml += QStringLiteral("<p>Line %1</p>").arg(i);
+    ASSERT_TRUE(WriteNoteText(kb, note, SaveNoteDocument(doc)).ok());
+    QStringList fields;
+    QObject::connect(form.get(), &TEditForm::caretStatusChanged, form.get(),
+                     [&](const QString& page, const QString& line, const QString& column) {
+                         fields = {page, line, column};
+                     });
+    form->ShowNote(note);
+    action("viewPages")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fields.size(), 3);
+    const int count = form->editor()->pageView()->pageCount();
+    EXPECT_EQ(fields[0], QStringLiteral("Page 1 of %1").arg(count));
+    EXPECT_TRUE(fields[1].startsWith("Line 1 [") && fields[1].endsWith(" cm]")) << fields[1].toStdString();
+    EXPECT_TRUE(fields[2].startsWith("Col 1 [")) << fields[2].toStdString();
+
+    // A unit chosen on a ruler is the document's: a change, and the status speaks it.
+    emit pages().rulerMenu()->unitChosen(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->noteDocument().layout.unit, 2);
+    EXPECT_TRUE(form->isModified());
+    EXPECT_TRUE(fields[1].endsWith(" mm]")) << fields[1].toStdString();
+
+    emit pages().rulerMenu()->rulersChoiceChanged(Rulers{false, true});
+    EXPECT_FALSE(form->preferences().horizRuler);
+    EXPECT_TRUE(form->preferences().vertRuler);
+
+    auto* thumbnails = form->findChild<PageThumbnails*>();
+    ASSERT_NE(thumbnails, nullptr);
+    EXPECT_FALSE(thumbnails->isVisible());
+    action("thumbnails")->trigger();
+    EXPECT_TRUE(form->preferences().thumbnails);
+    EXPECT_TRUE(thumbnails->isVisible());
+    EXPECT_EQ(thumbnails->pageCount(), count);
+    emit thumbnails->pageChosen(count);
+    form->editor()->setTextCursor(form->editor()->cursorForPosition(QPoint(100, 100)));
+    EXPECT_EQ(form->editor()->pageView()->caretPlace().page, count);
+
+    // Without a note the fields are empty.
+    form->ShowNoNote();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fields, QStringList({QString(), QString(), QString()}));
 }
