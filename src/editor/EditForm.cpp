@@ -212,6 +212,7 @@ bool TEditForm::OpenNote(qint64 nodeId)
 void TEditForm::clearEditor()
 {
     m_loading = true;
+    m_pages->closeHeaderFooter();
     m_note = NoteDocument{};
     m_damaged = false;
     m_editor->document()->clear();
@@ -313,6 +314,7 @@ bool TEditForm::SaveNote(bool askFirst)
     Status written;
     {
         PaintSuspension suspension(m_editor);
+        m_pages->commitHeaderFooter();
         m_note.bodyHtml = storedHtmlOf(*m_editor->document());
         written = WriteNoteText(m_kb, m_current, SaveNoteDocument(m_note));
     }

@@ -1,6 +1,7 @@
 #include "editor/PageActions.h"
 
 #include "editor/HeaderFooterDialog.h"
+#include "editor/InPlacePartEditor.h"
 #include "editor/InsertCommands.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"
@@ -64,6 +65,12 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     connect(m_editor, &QTextEdit::selectionChanged, this, &PageActions::updateActions);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &PageActions::retranslate);
     connect(m_editor->pageView(), &PageView::resized, this, &PageActions::editorResized);
+    m_inPlace = new InPlacePartEditor(m_editor);
+    connect(m_inPlace, &InPlacePartEditor::edited, this, &PageActions::markChanged);
+    connect(m_inPlace, &InPlacePartEditor::closed, this, [this](PagePart part, const QString& html) {
+        (part == PagePart::Header ? m_note.headerHtml : m_note.footerHtml) = html;
+        updateActions();
+    });
     retranslate();
     updateActions();
 }
@@ -138,6 +145,7 @@ void PageActions::createViewActions() {
     separator(m_view);
     connect(add(m_view, "editHeader"), &QAction::triggered, this, [this] { editHeaderFooter(true); });
     connect(add(m_view, "editFooter"), &QAction::triggered, this, [this] { editHeaderFooter(false); });
+    connect(add(m_view, "closeHeaderFooter"), &QAction::triggered, this, &PageActions::closeHeaderFooter);
     separator(m_view);
     // Display switches of the knowledge base; the editor form keeps and applies them.
     add(m_view, "specialCharacters", true);
@@ -253,6 +261,7 @@ void PageActions::updateActions() {
     m_byId["pageWidth"]->setChecked(s.fitCommandsEnabled && m_zoomMode == ZoomMode::PageWidth);
     m_byId["editHeader"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["editFooter"]->setEnabled(m_hasNote && !m_readOnly);
+    m_byId["closeHeaderFooter"]->setEnabled(m_inPlace && m_inPlace->part().has_value());
     m_byId["portrait"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["landscape"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["portrait"]->setChecked(!m_note.layout.landscape);
@@ -292,6 +301,7 @@ void PageActions::setViewMode(ViewMode mode) {
         m_zoomPercent = 100;
         m_zoomBox->setCurrentText(ZoomText(100));
     }
+    closeHeaderFooter();
     m_mode = mode;
     WriteViewMode(m_note, mode);  // kept with the next save; not a change of the text
     applyMode();
@@ -478,9 +488,30 @@ void PageActions::insertAnchorDialog() {
         edit([name](QTextCursor& c) { return InsertAnchor(c, name); });
 }
 
+void PageActions::commitHeaderFooter() {
+    const std::optional<PagePart> part = m_inPlace->part();
+    if (!part)
+        return;
+    (*part == PagePart::Header ? m_note.headerHtml : m_note.footerHtml) = m_inPlace->html();
+}
+
+void PageActions::closeHeaderFooter() {
+    commitHeaderFooter();
+    m_inPlace->close();
+    updateActions();
+}
+
 void PageActions::editHeaderFooter(bool header) {
     if (!m_hasNote || m_readOnly)
         return;
+    // On pages the part is edited where it stands; without pages, in a window of its own.
+    const ViewModeSettings s = ViewModeSettingsOf(m_mode);
+    if (s.pageViewMode && !s.preview) {
+        commitHeaderFooter();
+        m_inPlace->start(header ? PagePart::Header : PagePart::Footer);
+        updateActions();
+        return;
+    }
     HeaderFooterDialog dialog(m_note, header ? HeaderFooterDialog::Part::Header : HeaderFooterDialog::Part::Footer,
                               m_owner);
     if (dialog.exec() == QDialog::Accepted && dialog.applyTo(m_note)) {

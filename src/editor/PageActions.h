@@ -24,6 +24,7 @@ class QWidget;
 namespace kv::editor {
 
 class NoteEditor;
+class InPlacePartEditor;
 class RulerMenu;
 struct PageLayout;
 struct NoteDocument;
@@ -65,6 +66,10 @@ public:
     void setPageFormat(int index);
     void setLandscape(bool landscape);
     void setPageNumbers(const PageNumbers& numbers);
+    // Writes a header or footer being edited in place into the note (before it is saved).
+    void commitHeaderFooter();
+    // Ends editing the header or footer in place, keeping the text in the note.
+    void closeHeaderFooter();
     // A new page set-up (the page setup dialog, a margin dragged on a ruler, a unit chosen):
     // laid out again and a change of the note.
     void setPageLayout(const PageLayout& layout);
@@ -113,6 +118,7 @@ private:
     QMenu* m_zoomMenu = nullptr;
     RulerMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
+    InPlacePartEditor* m_inPlace = nullptr;
     QComboBox* m_formatBox = nullptr;
 };
 

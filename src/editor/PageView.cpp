@@ -286,8 +286,40 @@ void PageView::paintPage(QPainter& painter, int index) const {
     context.palette = m_editor->style()->standardPalette();
     m_editor->document()->documentLayout()->draw(&painter, context);
     painter.restore();
-    PaintPageFurniture(painter, {page, m_geometry.textRect(index), index + 1, m_header.get(), m_footer.get(),
+    paintFurniture(painter, index);
+}
+
+void PageView::paintFurniture(QPainter& painter, int index) const {
+    const bool edited = m_editedPart && m_editedPage == index;
+    const QTextDocument* header = edited && *m_editedPart == PagePart::Header ? nullptr : m_header.get();
+    const QTextDocument* footer = edited && *m_editedPart == PagePart::Footer ? nullptr : m_footer.get();
+    PaintPageFurniture(painter, {m_geometry.pageRect(index), m_geometry.textRect(index), index + 1, header, footer,
                                  &m_numbers, m_geometry.zoom});
+}
+
+QRectF PageView::partBand(PagePart part, int index) const {
+    const QRectF page = m_geometry.pageRect(index), text = m_geometry.textRect(index);
+    return part == PagePart::Header ? HeaderBand(page, text) : FooterBand(page, text);
+}
+
+QRect PageView::partRect(PagePart part, int index) const {
+    return partBand(part, index).translated(-scrollOffset()).toAlignedRect();
+}
+
+QTextDocument* PageView::partDocument(PagePart part) {
+    std::unique_ptr<QTextDocument>& doc = part == PagePart::Header ? m_header : m_footer;
+    if (!doc) {
+        doc = std::make_unique<QTextDocument>();
+        doc->documentLayout()->setPaintDevice(&m_device);
+        doc->setTextWidth(m_geometry.textWidth());
+    }
+    return doc.get();
+}
+
+void PageView::setEditedPart(std::optional<PagePart> part, int index) {
+    m_editedPart = part;
+    m_editedPage = index;
+    m_editor->viewport()->update();
 }
 
 QImage PageView::renderPage(int page, const QSize& maxSize) const {
@@ -332,8 +364,17 @@ void PageView::paintOverlay(QPainter& painter, const QRect& area) const {
     if (m_geometry.paged) {
         const int last = qMin(pageCount() - 1, m_geometry.pageAt(visible.bottom()));
         for (int index = m_geometry.pageAt(visible.top()); index <= last; ++index) {
-            PaintPageFurniture(painter, {m_geometry.pageRect(index), m_geometry.textRect(index), index + 1,
-                                         m_header.get(), m_footer.get(), &m_numbers, m_geometry.zoom});
+            paintFurniture(painter, index);
+            if (m_editedPart) {
+                painter.setPen(QPen(QColor(90, 120, 200), 1, Qt::DashLine));
+                const QRectF band = partBand(*m_editedPart, index);
+                painter.drawRect(band);
+                QFont small = painter.font();
+                small.setPointSizeF(qMax(4.0, 7 * m_geometry.zoom));
+                painter.setFont(small);
+                painter.drawText(band.adjusted(2, 0, -2, 0), Qt::AlignRight | Qt::AlignTop,
+                                 i18n::text(*m_editedPart == PagePart::Header ? "pages.header" : "pages.footer"));
+            }
             if (m_marginsRect) {
                 painter.setPen(dotted);
                 painter.drawRect(m_geometry.textRect(index));

@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QTextDocument;
@@ -24,6 +25,8 @@ class NoteEditor;
 }
 
 namespace kv::editor {
+
+enum class PagePart { Header, Footer };
 
 // Where the caret is, for the status bar.
 struct CaretPlace {
@@ -52,6 +55,13 @@ public:
     QSize availableSize() const;
 
     void setHeaderFooter(const QString& headerHtml, const QString& footerHtml);
+    // The header's or footer's document, made empty when there is none, for editing in place.
+    QTextDocument* partDocument(PagePart part);
+    // While a part is edited in place on page `index` (0-based), the view leaves it out there
+    // and frames its band on every page, titled "Header" or "Footer".
+    void setEditedPart(std::optional<PagePart> part, int index = 0);
+    // The band of a part on page `index` in viewport coordinates.
+    QRect partRect(PagePart part, int index) const;
     void setPageNumbers(const PageNumbers& numbers);
     void setShowMarginsRect(bool on);
     void setShowAnchors(bool on);
@@ -83,6 +93,9 @@ private:
     void showScrollHint(int value);
     QPoint scrollOffset() const;
     void paintPage(QPainter& painter, int index) const;
+    // Header, footer and page number of page `index`.
+    void paintFurniture(QPainter& painter, int index) const;
+    QRectF partBand(PagePart part, int index) const;
     void paintAnchors(QPainter& painter, const QRectF& visible) const;
     void paintGridLines(QPainter& painter, const QRectF& visible) const;
 
@@ -96,6 +109,8 @@ private:
     bool m_marginsRect = false;
     bool m_anchors = true;
     bool m_gridLines = true;
+    std::optional<PagePart> m_editedPart;
+    int m_editedPage = 0;
     int m_lastPageCount = 0;
 };
 

@@ -30,6 +30,7 @@ target_sources(kvui PRIVATE
   editor/NumberForm.cpp editor/NumberForm.h
   editor/PageActions.cpp editor/PageActions.h
   editor/EditorRulers.cpp editor/EditorRulers.h
+  editor/InPlacePartEditor.cpp editor/InPlacePartEditor.h
   editor/PageView.cpp editor/PageView.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
 # Measuring units, rulers, the page-thumbnail panel, page setup and the default font.
