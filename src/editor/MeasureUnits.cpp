@@ -26,13 +26,16 @@ QList<StepChoice> stepChoices(MeasureUnit unit) {
     for (int power = whole ? 0 : -2; power <= 7; ++power) {
         const double scale = std::pow(10.0, power);
         QList<int> divisions{10, 5, 2};
-        if (power == 0 && inches)
+        QList<int> twoDivisions{4, 2};
+        if (power == 0 && inches) {
             divisions = {8, 4, 2};  // eighths, quarters, halves, as on a tape measure
-        else if (power == 0 && unit == MeasureUnit::Picas)
+        } else if (power == 0 && unit == MeasureUnit::Picas) {
             divisions = {12, 6, 2};  // a pica is twelve points
-        else if (power == 0 && whole)
+        } else if (power == 0 && whole) {
             divisions = {};  // nothing below one pixel or one point
-        choices << StepChoice{scale, divisions} << StepChoice{2 * scale, {4, 2}} << StepChoice{5 * scale, {5}};
+            twoDivisions = {2};
+        }
+        choices << StepChoice{scale, divisions} << StepChoice{2 * scale, twoDivisions} << StepChoice{5 * scale, {5}};
     }
     return choices;
 }

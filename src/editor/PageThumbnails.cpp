@@ -158,7 +158,8 @@ void PageThumbnails::renderInView() {
     const auto [first, last] = visiblePages();
     const QSize size = thumbnailSize();
     int rendered = 0;
-    for (int page = first; page <= last; ++page) {
+    // The renderer may change the page count under us (it lays the document out).
+    for (int page = first; page <= last && page <= m_count; ++page) {
         if (isFresh(page))
             continue;
         if (rendered == kRenderBatch) {
