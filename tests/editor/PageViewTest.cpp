@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -337,4 +338,40 @@ TEST_F(PageViewTest, CaretFieldsUnitsRulersAndThumbnailsFollowTheChoices) {
     form->ShowNoNote();
     QCoreApplication::processEvents();
     EXPECT_EQ(fields, QStringList({QString(), QString(), QString()}));
+}
+
+TEST_F(PageViewTest, HeaderIsEditedInPlaceOnThePageAndSavedWithTheNote) {
+    form->ShowNote(note);
+    action("viewPages")->trigger();
+    EXPECT_FALSE(action("closeHeaderFooter")->isEnabled());
+    action("editHeader")->trigger();
+    auto* part = form->editor()->viewport()->findChild<QTextEdit*>("PartEditor");
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(part->isVisible());
+    EXPECT_TRUE(action("closeHeaderFooter")->isEnabled());
+    // It sits in the header band of the first page.
+    const PageView* view = form->editor()->pageView();
+    EXPECT_EQ(part->geometry(), view->partRect(PagePart::Header, 0));
+    part->insertPlainText("Chapter one");
+    EXPECT_TRUE(form->isModified());
+
+    // Saving while the header is open keeps what was typed.
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_TRUE(stored().headerHtml.contains("Chapter one"));
+
+    part->insertPlainText(" and two");
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(part, &escape);
+    EXPECT_FALSE(part->isVisible());
+    EXPECT_TRUE(form->noteDocument().headerHtml.contains("Chapter one and two"));
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_TRUE(stored().headerHtml.contains("Chapter one and two"));
+    EXPECT_TRUE(stored().footerHtml.isEmpty());
+
+    // The footer opened and the view left: the editing ends with the text kept.
+    action("editFooter")->trigger();
+    part->insertPlainText("Page footer");
+    action("viewNormal")->trigger();
+    EXPECT_FALSE(part->isVisible());
+    EXPECT_TRUE(form->noteDocument().footerHtml.contains("Page footer"));
 }
