@@ -69,19 +69,21 @@ void EditorRulers::refresh() {
     const QPoint pageCorner = m_editor->mapTo(m_area, page.topLeft().toPoint());
     const QPoint caretCorner = m_editor->viewport()->mapTo(m_area, cursor.topLeft());
 
-    Ruler* h = m_area->horizontal();
-    h->setPixelsPerMm(pixelsPerMm);
-    h->setPageLength(pageMm.width());
-    h->setMargins(m_layout.marginLeft, m_layout.marginRight);
-    h->setPageOffset(h->mapFrom(m_area, pageCorner).x());
-    h->setMarker(h->mapFrom(m_area, caretCorner).x());
-
-    Ruler* v = m_area->vertical();
-    v->setPixelsPerMm(pixelsPerMm);
-    v->setPageLength(pageMm.height());
-    v->setMargins(m_layout.marginTop, m_layout.marginBottom);
-    v->setPageOffset(v->mapFrom(m_area, pageCorner).y());
-    v->setMarker(v->mapFrom(m_area, caretCorner).y());
+    const struct {
+        Ruler* ruler;
+        double length, start, end;
+    } rulers[] = {{m_area->horizontal(), pageMm.width(), m_layout.marginLeft, m_layout.marginRight},
+                  {m_area->vertical(), pageMm.height(), m_layout.marginTop, m_layout.marginBottom}};
+    for (const auto& r : rulers) {
+        const bool across = r.ruler->orientation() == Qt::Horizontal;
+        const QPoint pageAt = r.ruler->mapFrom(m_area, pageCorner);
+        const QPoint caretAt = r.ruler->mapFrom(m_area, caretCorner);
+        r.ruler->setPixelsPerMm(pixelsPerMm);
+        r.ruler->setPageLength(r.length);
+        r.ruler->setMargins(r.start, r.end);
+        r.ruler->setPageOffset(across ? pageAt.x() : pageAt.y());
+        r.ruler->setMarker(across ? caretAt.x() : caretAt.y());
+    }
 }
 
 }  // namespace kv::editor

@@ -134,11 +134,15 @@ TickPlan RulerTickPlan(MeasureUnit unit, double pixelsPerMm) {
     return plan;
 }
 
-QString TickLabel(double value) {
-    QString s = QString::number(value, 'f', 3);
+QString TrimmedNumber(double value, int decimals) {
+    QString s = QString::number(value, 'f', decimals);
     while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
         s.chop(1);
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+QString TickLabel(double value) {
+    return TrimmedNumber(value, 3);
 }
 
 }  // namespace kv::editor

@@ -61,6 +61,8 @@ inline constexpr double kMinMinorTickSpacingPx = 4.0;
 // an inch divides in eighths, quarters or halves, a pica in points, the rest in tenths,
 // fifths or halves.
 TickPlan RulerTickPlan(MeasureUnit unit, double pixelsPerMm);
+// `value` with at most `decimals` decimals, trailing zeros trimmed, never "-0".
+QString TrimmedNumber(double value, int decimals);
 // A tick label: up to three decimals, trailing zeros trimmed, never "-0".
 QString TickLabel(double value);
 

@@ -1,5 +1,6 @@
 #include "editor/ViewSettings.h"
 
+#include "editor/MeasureUnits.h"
 #include "editor/NoteDocument.h"
 #include "editor/PageFormats.h"
 #include "store/BoolText.h"
@@ -158,10 +159,7 @@ QString FillNumbers(QString pattern, std::initializer_list<int> numbers) {
 }
 
 QString PositionText(double value) {
-    QString s = QString::number(value, 'f', 2);
-    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
-        s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return TrimmedNumber(value, 2);
 }
 
 }  // namespace kv::editor
