@@ -130,10 +130,6 @@ bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
     return marginsChanged;
 }
 
-QSizeF PageView::pageSizeAt100() const {
-    return m_geometry.page / m_geometry.zoom;
-}
-
 QSize PageView::availableSize() const {
     const int frame = 2 * m_editor->frameWidth();
     const int bar = m_editor->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_editor);

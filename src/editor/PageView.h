@@ -49,8 +49,6 @@ public:
     bool apply(const PageLayout& layout, ViewMode mode, int zoomPercent);
     const PageGeometry& geometry() const { return m_geometry; }
     ViewMode mode() const { return m_mode; }
-    // The page at 100 % on this screen, for the fit zooms.
-    QSizeF pageSizeAt100() const;
     // The room the pages have: the editor less its frame and a vertical scroll bar.
     QSize availableSize() const;
 
