@@ -29,3 +29,10 @@ target_sources(kvui PRIVATE
   editor/NumberForm.cpp editor/NumberForm.h
   editor/PageActions.cpp editor/PageActions.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
+# Table commands beyond inserting and deleting: selection, cell layout and borders, row moves,
+# table properties; and their menu, dialogs and size picker.
+target_sources(kvcore PRIVATE
+  editor/TableBorders.cpp editor/TableBorders.h
+  editor/TableLayoutCommands.cpp editor/TableLayoutCommands.h
+  editor/TableProperties.cpp editor/TableProperties.h
+  editor/TableRowCommands.cpp editor/TableRowCommands.h)
