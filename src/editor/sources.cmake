@@ -36,3 +36,8 @@ target_sources(kvcore PRIVATE
   editor/TableLayoutCommands.cpp editor/TableLayoutCommands.h
   editor/TableProperties.cpp editor/TableProperties.h
   editor/TableRowCommands.cpp editor/TableRowCommands.h)
+target_sources(kvui PRIVATE
+  editor/TableActions.cpp editor/TableActions.h
+  editor/TablePropertiesDialog.cpp editor/TablePropertiesDialog.h
+  editor/TableSizePicker.cpp editor/TableSizePicker.h
+  editor/TableSortDialog.cpp editor/TableSortDialog.h)

@@ -108,8 +108,9 @@ TEST(TableSort, NaturalOrderWithHeaderRowKeepsRowsTogether) {
         EXPECT_EQ(table->cellAt(tenRow, 1).format().background().color(), QColor(Qt::yellow));
         EXPECT_EQ(table->cellAt(tenRow, 0).firstCursorPosition().charFormat().fontWeight(), QFont::Bold);
         for (int r = 0; r < table->rows(); ++r) {
-            if (r != tenRow)
+            if (r != tenRow) {
                 EXPECT_NE(table->cellAt(r, 1).format().background().color(), QColor(Qt::yellow)) << r;
+            }
         }
 
         doc.undo();
