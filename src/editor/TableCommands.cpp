@@ -1,5 +1,6 @@
 #include "editor/TableCommands.h"
 
+#include <QSet>
 #include <QTextTable>
 
 namespace kv::editor {
@@ -37,11 +38,14 @@ QList<QTextTableCell> CellsIn(const QTextTable* table, const CellRange& range) {
     QList<QTextTableCell> cells;
     if (!table)
         return cells;
+    QSet<int> seen;  // a merged cell by its first position
     for (int row = range.firstRow; row < range.firstRow + range.rowCount; ++row) {
         for (int column = range.firstColumn; column < range.firstColumn + range.columnCount; ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
-            if (cell.isValid() && !cells.contains(cell))
+            if (cell.isValid() && !seen.contains(cell.firstPosition())) {
+                seen.insert(cell.firstPosition());
                 cells.append(cell);
+            }
         }
     }
     return cells;

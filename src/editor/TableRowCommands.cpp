@@ -189,8 +189,12 @@ bool ConvertTableToText(QTextCursor& cursor) {
     QTextCursor out(document);
     out.setPosition(table->lastPosition() + 1);
     cursor.beginEditBlock();
-    out.insertBlock();
-    out.movePosition(QTextCursor::PreviousBlock);
+    // The rows go into the empty paragraph that follows a table, else into a new one before
+    // the text that follows it.
+    if (out.block().length() > 1) {
+        out.insertBlock();
+        out.movePosition(QTextCursor::PreviousBlock);
+    }
     const QTextBlockFormat plain;
     out.setBlockFormat(plain);
     for (int row = 0; row < table->rows(); ++row) {

@@ -164,6 +164,15 @@ TEST(TableToText, RowsBecomeTabSeparatedParagraphs) {
     doc.undo();
     ASSERT_EQ(tablesOf(doc).size(), 1);
     EXPECT_EQ(tablesOf(doc)[0]->rows(), 2);
+
+    // A table with nothing around it.
+    QTextDocument alone;
+    QTextCursor c(&alone);
+    QTextTable* only = InsertTable(c, 1, 2);
+    only->cellAt(0, 1).firstCursorPosition().insertText("x");
+    ASSERT_TRUE(ConvertTableToText(c));
+    EXPECT_TRUE(tablesOf(alone).isEmpty());
+    EXPECT_EQ(alone.toPlainText(), "\tx");
 }
 
 TEST(TableSplit, RowsFromTheCaretGoToANewTable) {
@@ -198,6 +207,18 @@ TEST(TableSplit, RowsFromTheCaretGoToANewTable) {
     again.undo();
     ASSERT_EQ(tablesOf(again).size(), 1);
     EXPECT_EQ(column(tablesOf(again)[0], 0), (QStringList{"1", "2", "3"}));
+
+    // The last thing in the document: the new table still gets a paragraph after it.
+    QTextDocument alone;
+    QTextCursor c(&alone);
+    QTextTable* only = InsertTable(c, 2, 1);
+    only->cellAt(1, 0).firstCursorPosition().insertText("second");
+    QTextCursor second = only->cellAt(1, 0).firstCursorPosition();
+    ASSERT_TRUE(SplitTable(second));
+    ASSERT_EQ(tablesOf(alone).size(), 2);
+    EXPECT_EQ(cellText(tablesOf(alone)[1], 0, 0), "second");
+    reload(alone);
+    EXPECT_EQ(tablesOf(alone).size(), 2);
 }
 
 TEST(TableSplit, MergedCellAcrossTheCutStaysAbove) {
