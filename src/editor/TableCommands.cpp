@@ -1,5 +1,6 @@
 #include "editor/TableCommands.h"
 
+#include <QSet>
 #include <QTextTable>
 
 namespace kv::editor {
@@ -33,6 +34,40 @@ CellRange CellsAt(const QTextCursor& cursor) {
     return {cell.row(), cell.rowSpan(), cell.column(), cell.columnSpan()};
 }
 
+QList<QTextTableCell> CellsIn(const QTextTable* table, const CellRange& range) {
+    QList<QTextTableCell> cells;
+    if (!table)
+        return cells;
+    QSet<int> seen;  // a merged cell by its first position
+    for (int row = range.firstRow; row < range.firstRow + range.rowCount; ++row) {
+        for (int column = range.firstColumn; column < range.firstColumn + range.columnCount; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.isValid() && !seen.contains(cell.firstPosition())) {
+                seen.insert(cell.firstPosition());
+                cells.append(cell);
+            }
+        }
+    }
+    return cells;
+}
+
+namespace {
+
+// Qt leaves rows (columns) behind when it removes them together with a cell merged across
+// exactly those rows (columns); such cells are split first.
+void splitCellsInside(QTextTable* table, const CellRange& range) {
+    for (const QTextTableCell& cell : CellsIn(table, range)) {
+        const bool rowsInside =
+            cell.row() >= range.firstRow && cell.row() + cell.rowSpan() <= range.firstRow + range.rowCount;
+        const bool columnsInside = cell.column() >= range.firstColumn &&
+                                   cell.column() + cell.columnSpan() <= range.firstColumn + range.columnCount;
+        if (rowsInside && columnsInside && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
+            table->splitCell(cell.row(), cell.column(), 1, 1);
+    }
+}
+
+}  // namespace
+
 bool InsertRows(QTextCursor& cursor, bool below) {
     QTextTable* table = cursor.currentTable();
     const CellRange r = CellsAt(cursor);
@@ -58,8 +93,13 @@ bool DeleteRows(QTextCursor& cursor) {
         return false;
     if (r.rowCount >= table->rows())
         return DeleteTable(cursor);
-    table->removeRows(r.firstRow, r.rowCount);
+    RemoveTableRows(table, r.firstRow, r.rowCount);
     return true;
+}
+
+void RemoveTableRows(QTextTable* table, int from, int count) {
+    splitCellsInside(table, CellRange{from, count, 0, table->columns()});
+    table->removeRows(from, count);
 }
 
 bool DeleteColumns(QTextCursor& cursor) {
@@ -69,6 +109,7 @@ bool DeleteColumns(QTextCursor& cursor) {
         return false;
     if (r.columnCount >= table->columns())
         return DeleteTable(cursor);
+    splitCellsInside(table, CellRange{0, table->rows(), r.firstColumn, r.columnCount});
     table->removeColumns(r.firstColumn, r.columnCount);
     return true;
 }

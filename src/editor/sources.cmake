@@ -33,6 +33,7 @@ target_sources(kvui PRIVATE
   editor/InPlacePartEditor.cpp editor/InPlacePartEditor.h
   editor/PageView.cpp editor/PageView.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
+<<<<<<< HEAD
 # Measuring units, rulers, the page-thumbnail panel, page setup and the default font.
 target_sources(kvcore PRIVATE
   editor/MeasureUnits.cpp editor/MeasureUnits.h
@@ -46,3 +47,17 @@ target_sources(kvui PRIVATE
   editor/RulerArea.cpp editor/RulerArea.h
   editor/RulerCorner.cpp editor/RulerCorner.h
   editor/RulerMenu.cpp editor/RulerMenu.h)
+=======
+# Table commands beyond inserting and deleting: selection, cell layout and borders, row moves,
+# table properties; and their menu, dialogs and size picker.
+target_sources(kvcore PRIVATE
+  editor/TableBorders.cpp editor/TableBorders.h
+  editor/TableLayoutCommands.cpp editor/TableLayoutCommands.h
+  editor/TableProperties.cpp editor/TableProperties.h
+  editor/TableRowCommands.cpp editor/TableRowCommands.h)
+target_sources(kvui PRIVATE
+  editor/TableActions.cpp editor/TableActions.h
+  editor/TablePropertiesDialog.cpp editor/TablePropertiesDialog.h
+  editor/TableSizePicker.cpp editor/TableSizePicker.h
+  editor/TableSortDialog.cpp editor/TableSortDialog.h)
+>>>>>>> work-tables

@@ -1,0 +1,286 @@
+#include "editor/TableActions.h"
+
+#include "editor/NoteEditor.h"
+#include "editor/TableBorders.h"
+#include "editor/TableCommands.h"
+#include "editor/TableLayoutCommands.h"
+#include "editor/TableProperties.h"
+#include "editor/TablePropertiesDialog.h"
+#include "editor/TableRowCommands.h"
+#include "editor/TableSizePicker.h"
+#include "editor/TableSortDialog.h"
+#include "i18n/Translator.h"
+
+#include <QAction>
+#include <QActionEvent>
+#include <QActionGroup>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTextTable>
+#include <QWidgetAction>
+
+namespace kv::editor {
+
+namespace {
+
+// The captions of the commands that were there before this menu keep their keys.
+const char* const kPageCaptions[] = {"insertTable", "rowAbove",      "rowBelow",    "columnLeft", "columnRight",
+                                     "deleteRows",  "deleteColumns", "deleteTable", "mergeCells", "splitCell"};
+
+QString caption(const QString& id) {
+    for (const char* page : kPageCaptions)
+        if (id == QLatin1String(page))
+            return i18n::text(("pages." + id.toStdString()).c_str());
+    if (id == QLatin1String("insertTableDialog"))
+        return i18n::text("pages.insertTable");
+    return i18n::text(("tables." + id.toStdString()).c_str());
+}
+
+}  // namespace
+
+TableActions::TableActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner) {
+    // Insert Table: the action asks for the size; its menu offers the size picker.
+    QAction* insert = add("insertTable");
+    connect(insert, &QAction::triggered, this, &TableActions::insertTableDialog);
+    auto& pickerMenu = m_menus.emplace_back(std::make_unique<QMenu>());
+    pickerMenu->setObjectName(QStringLiteral("Menu_insertTable"));
+    m_picker = new TableSizePicker(pickerMenu.get());
+    auto* pickerAction = new QWidgetAction(pickerMenu.get());
+    pickerAction->setDefaultWidget(m_picker);
+    pickerMenu->addAction(pickerAction);
+    pickerMenu->addSeparator();
+    connect(addTo(pickerMenu.get(), "insertTableDialog"), &QAction::triggered, this, &TableActions::insertTableDialog);
+    insert->setMenu(pickerMenu.get());
+    QMenu* picking = pickerMenu.get();
+    connect(picking, &QMenu::aboutToShow, m_picker, &TableSizePicker::reset);
+    connect(m_picker, &TableSizePicker::picked, this, [this, picking](int rows, int columns) {
+        picking->close();
+        insertTable(rows, columns);
+    });
+    connect(m_picker, &TableSizePicker::cancelled, picking, &QMenu::close);
+    connect(m_picker, &TableSizePicker::grown, this, [picking, pickerAction] {
+        // A menu lays out its entries again only when told that one changed.
+        QActionEvent changed(QEvent::ActionChanged, pickerAction);
+        QApplication::sendEvent(picking, &changed);
+    });
+
+    connect(add("tableProperties"), &QAction::triggered, this, &TableActions::propertiesDialog);
+    separator();
+    command("columnLeft", [](QTextCursor& c) { return InsertColumns(c, false); });
+    command("columnRight", [](QTextCursor& c) { return InsertColumns(c, true); });
+    command("rowAbove", [](QTextCursor& c) { return InsertRows(c, false); });
+    command("rowBelow", [](QTextCursor& c) { return InsertRows(c, true); });
+    separator();
+    command("deleteColumns", &DeleteColumns);
+    command("deleteRows", &DeleteRows);
+    command("deleteTable", &DeleteTable);
+    separator();
+    command("mergeCells", &MergeCells);
+    command("splitCell", &SplitCell);
+    command("splitTable", &SplitTable);
+    separator();
+    command("selectCell", [](QTextCursor& c) { return SelectTablePart(c, TablePart::Cell); });
+    command("selectColumns", [](QTextCursor& c) { return SelectTablePart(c, TablePart::Columns); });
+    command("selectRows", [](QTextCursor& c) { return SelectTablePart(c, TablePart::Rows); });
+    command("selectTable", [](QTextCursor& c) { return SelectTablePart(c, TablePart::Table); });
+    separator();
+
+    QMenu* alignment = submenu("cellAlignment");
+    m_alignments = new QActionGroup(this);
+    const struct {
+        const char* id;
+        CellVerticalAlignment value;
+    } alignments[] = {{"alignDefault", CellVerticalAlignment::Default},
+                      {"alignTop", CellVerticalAlignment::Top},
+                      {"alignMiddle", CellVerticalAlignment::Middle},
+                      {"alignBottom", CellVerticalAlignment::Bottom}};
+    for (const auto& a : alignments) {
+        QAction* action = addTo(alignment, a.id, true);
+        m_alignments->addAction(action);
+        connect(action, &QAction::triggered, this, [this, value = a.value] {
+            edit([value](QTextCursor& c) { return SetCellVerticalAlignment(c, value); });
+        });
+    }
+    QMenu* borders = submenu("cellBorders");
+    const struct {
+        const char* id;
+        CellBorders value;
+    } edges[] = {{"borderLeft", CellBorders::Left},   {"borderTop", CellBorders::Top},
+                 {"borderRight", CellBorders::Right}, {"borderBottom", CellBorders::Bottom},
+                 {"borderAll", CellBorders::All},     {"borderNone", CellBorders::None}};
+    for (const auto& e : edges)
+        connect(addTo(borders, e.id), &QAction::triggered, this,
+                [this, value = e.value] { edit([value](QTextCursor& c) { return SetCellBorders(c, value); }); });
+    separator();
+
+    QAction* grid = add("gridLines", true);
+    grid->setChecked(m_gridLines);
+    connect(grid, &QAction::triggered, this, &TableActions::setGridLines);
+    connect(add("sort"), &QAction::triggered, this, &TableActions::sortDialog);
+    command("tableToText", &ConvertTableToText);
+
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, &TableActions::updateActions);
+    connect(m_editor, &QTextEdit::selectionChanged, this, &TableActions::updateActions);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &TableActions::retranslate);
+    retranslate();
+    updateActions();
+}
+
+TableActions::~TableActions() = default;
+
+QAction* TableActions::addTo(QMenu* menu, const char* id, bool checkable) {
+    auto* action = new QAction(this);
+    action->setObjectName(QStringLiteral("Action_") + QLatin1String(id));
+    action->setCheckable(checkable);
+    m_byId.insert(QLatin1String(id), action);
+    if (menu)
+        menu->addAction(action);
+    return action;
+}
+
+QAction* TableActions::add(const char* id, bool checkable) {
+    QAction* action = addTo(nullptr, id, checkable);
+    m_actions.append(action);
+    return action;
+}
+
+void TableActions::separator() {
+    auto* action = new QAction(this);
+    action->setSeparator(true);
+    m_actions.append(action);
+}
+
+QMenu* TableActions::submenu(const char* id) {
+    QMenu* menu = m_menus.emplace_back(std::make_unique<QMenu>()).get();
+    menu->setObjectName(QStringLiteral("Menu_") + QLatin1String(id));
+    QAction* action = menu->menuAction();
+    action->setObjectName(QStringLiteral("Action_") + QLatin1String(id));
+    m_byId.insert(QLatin1String(id), action);
+    m_actions.append(action);
+    return menu;
+}
+
+void TableActions::command(const char* id, std::function<bool(QTextCursor&)> run) {
+    connect(add(id), &QAction::triggered, this, [this, run = std::move(run)] { edit(run); });
+}
+
+void TableActions::retranslate() {
+    for (auto it = m_byId.cbegin(); it != m_byId.cend(); ++it)
+        it.value()->setText(caption(it.key()));
+    m_picker->update();
+}
+
+void TableActions::setEditable(bool editable) {
+    m_editable = editable;
+    updateActions();
+}
+
+void TableActions::setGridLines(bool on) {
+    m_byId["gridLines"]->setChecked(on);
+    if (m_gridLines == on)
+        return;
+    m_gridLines = on;
+    emit gridLinesChanged(on);
+}
+
+void TableActions::updateActions() {
+    const QTextCursor c = m_editor->textCursor();
+    const QTextTable* table = c.currentTable();
+    const bool inTable = m_editable && table;
+    const CellRange cells = CellsAt(c);
+    for (QAction* a : m_byId)
+        a->setEnabled(inTable);
+    m_byId["insertTable"]->setEnabled(m_editable);
+    m_byId["insertTableDialog"]->setEnabled(m_editable);
+    m_byId["gridLines"]->setEnabled(m_editable);
+    m_byId["mergeCells"]->setEnabled(inTable && c.hasSelection() && cells.rowCount * cells.columnCount > 1);
+    const QTextTableCell cell = table ? table->cellAt(c.position()) : QTextTableCell();
+    m_byId["splitCell"]->setEnabled(inTable && cell.isValid() && (cell.rowSpan() > 1 || cell.columnSpan() > 1));
+    m_byId["splitTable"]->setEnabled(inTable && cells.rowCount > 0 && cells.firstRow > 0);
+
+    const std::optional<CellVerticalAlignment> alignment = CellVerticalAlignmentAt(c);
+    const char* const alignmentIds[] = {"alignDefault", "alignTop", "alignMiddle", "alignBottom"};
+    if (alignment) {
+        m_byId[alignmentIds[int(*alignment)]]->setChecked(true);
+    } else {
+        // Outside a table nothing is checked.
+        m_alignments->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+        for (const char* id : alignmentIds)
+            m_byId[id]->setChecked(false);
+        m_alignments->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    }
+}
+
+void TableActions::edit(const std::function<bool(QTextCursor&)>& run) {
+    if (!m_editable)
+        return;
+    QTextCursor c = m_editor->textCursor();
+    c.beginEditBlock();
+    const bool done = run(c);
+    c.endEditBlock();
+    if (done)
+        m_editor->setTextCursor(c);
+    updateActions();
+}
+
+void TableActions::insertTable(int rows, int columns) {
+    edit([rows, columns](QTextCursor& c) { return InsertTable(c, rows, columns) != nullptr; });
+}
+
+void TableActions::insertTableDialog() {
+    if (!m_editable)
+        return;
+    QDialog dialog(m_owner);
+    dialog.setWindowTitle(i18n::asTitle(caption("insertTable")));
+    auto* rows = new QSpinBox(&dialog);
+    auto* columns = new QSpinBox(&dialog);
+    rows->setRange(1, kMaxTableRows);
+    columns->setRange(1, kMaxTableColumns);
+    rows->setValue(2);
+    columns->setValue(2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
+    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(i18n::text("pages.rows"), rows);
+    form->addRow(i18n::text("pages.columns"), columns);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() == QDialog::Accepted)
+        insertTable(rows->value(), columns->value());
+}
+
+void TableActions::propertiesDialog() {
+    const QTextCursor c = m_editor->textCursor();
+    const std::optional<TableProperties> current = ReadTableProperties(c);
+    if (!m_editable || !current)
+        return;
+    TablePropertiesDialog dialog(*current, c.currentTable()->rows(), m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    edit([p = dialog.properties()](QTextCursor& cursor) { return WriteTableProperties(cursor, p); });
+}
+
+void TableActions::sortDialog() {
+    const QTextCursor c = m_editor->textCursor();
+    QTextTable* table = c.currentTable();
+    if (!m_editable || !table)
+        return;
+    TableSortDialog dialog(table->columns(), CellsAt(c).firstColumn, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    edit([options = dialog.options()](QTextCursor& cursor) {
+        if (SortTableRows(cursor, options))
+            return true;
+        QApplication::beep();  // merged cells in the way
+        return false;
+    });
+}
+
+}  // namespace kv::editor
