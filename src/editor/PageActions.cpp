@@ -13,7 +13,7 @@
 #include "editor/PageView.h"
 #include "editor/PagePrinter.h"
 #include "editor/RulerMenu.h"
-#include "editor/TableCommands.h"
+#include "editor/TableActions.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -21,8 +21,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,7 +31,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpinBox>
 #include <QTextDocument>
 
 namespace kv::editor {
@@ -58,7 +55,9 @@ QString caption(const QString& id) {
 PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<QString()> title, QWidget* owner)
     : QObject(owner), m_editor(editor), m_note(note), m_title(std::move(title)), m_owner(owner) {
     createViewActions();
-    createTableActions();
+    m_tables = new TableActions(m_editor, m_owner);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, m_tables, &TableActions::updateActions);
+    connect(m_editor, &QTextEdit::selectionChanged, m_tables, &TableActions::updateActions);
     createInsertActions();
     createDocumentActions();
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &PageActions::updateActions);
@@ -161,26 +160,6 @@ void PageActions::createViewActions() {
     connect(m_formatBox, &QComboBox::activated, this, &PageActions::setPageFormat);
 }
 
-void PageActions::createTableActions() {
-    connect(add(m_table, "insertTable"), &QAction::triggered, this, &PageActions::insertTableDialog);
-    separator(m_table);
-    connect(add(m_table, "rowAbove"), &QAction::triggered, this,
-            [this] { edit([](QTextCursor& c) { return InsertRows(c, false); }); });
-    connect(add(m_table, "rowBelow"), &QAction::triggered, this,
-            [this] { edit([](QTextCursor& c) { return InsertRows(c, true); }); });
-    connect(add(m_table, "columnLeft"), &QAction::triggered, this,
-            [this] { edit([](QTextCursor& c) { return InsertColumns(c, false); }); });
-    connect(add(m_table, "columnRight"), &QAction::triggered, this,
-            [this] { edit([](QTextCursor& c) { return InsertColumns(c, true); }); });
-    separator(m_table);
-    connect(add(m_table, "deleteRows"), &QAction::triggered, this, [this] { edit(&DeleteRows); });
-    connect(add(m_table, "deleteColumns"), &QAction::triggered, this, [this] { edit(&DeleteColumns); });
-    connect(add(m_table, "deleteTable"), &QAction::triggered, this, [this] { edit(&DeleteTable); });
-    separator(m_table);
-    connect(add(m_table, "mergeCells"), &QAction::triggered, this, [this] { edit(&MergeCells); });
-    connect(add(m_table, "splitCell"), &QAction::triggered, this, [this] { edit(&SplitCell); });
-}
-
 void PageActions::createInsertActions() {
     connect(add(m_insert, "horizontalLine"), &QAction::triggered, this, [this] {
         edit([](QTextCursor& c) {
@@ -235,15 +214,9 @@ void PageActions::setReadOnly(bool readOnly) {
 void PageActions::updateActions() {
     const bool editable = m_hasNote && !m_readOnly && m_mode != ViewMode::Preview;
     const QTextCursor c = m_editor->textCursor();
-    const bool inTable = c.currentTable() != nullptr;
-    const CellRange cells = CellsAt(c);
-    for (QAction* a : m_table + m_insert)
+    for (QAction* a : m_insert)
         a->setEnabled(editable && !a->isSeparator());
-    m_byId["insertTable"]->setEnabled(editable);
-    for (const char* id : {"rowAbove", "rowBelow", "columnLeft", "columnRight", "deleteRows", "deleteColumns",
-                           "deleteTable", "splitCell"})
-        m_byId[id]->setEnabled(editable && inTable);
-    m_byId["mergeCells"]->setEnabled(editable && inTable && c.hasSelection() && cells.rowCount * cells.columnCount > 1);
+    m_tables->setEditable(editable);
     m_byId["removePageBreak"]->setEnabled(editable && HasPageBreak(c));
     m_byId["pageNumbers"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["pageSetup"]->setEnabled(m_hasNote && !m_readOnly);
@@ -435,31 +408,6 @@ void PageActions::edit(const std::function<bool(QTextCursor&)>& command) {
     plain.setAnchorNames({});
     m_editor->setCurrentCharFormat(plain);
     updateActions();
-}
-
-void PageActions::insertTableDialog() {
-    QDialog dialog(m_owner);
-    dialog.setWindowTitle(i18n::asTitle(caption("insertTable")));
-    auto* rows = new QSpinBox(&dialog);
-    auto* columns = new QSpinBox(&dialog);
-    rows->setRange(1, kMaxTableRows);
-    columns->setRange(1, kMaxTableColumns);
-    rows->setValue(2);
-    columns->setValue(2);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
-    auto* form = new QFormLayout(&dialog);
-    form->addRow(caption("rows"), rows);
-    form->addRow(caption("columns"), columns);
-    form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    edit([r = rows->value(), c = columns->value()](QTextCursor& cursor) {
-        return InsertTable(cursor, r, c) != nullptr;
-    });
 }
 
 void PageActions::insertSymbolDialog() {

@@ -26,6 +26,7 @@ namespace kv::editor {
 class NoteEditor;
 class InPlacePartEditor;
 class RulerMenu;
+class TableActions;
 struct PageLayout;
 struct NoteDocument;
 
@@ -37,12 +38,14 @@ public:
     PageActions(NoteEditor* editor, NoteDocument& note, std::function<QString()> title, QWidget* owner);
 
     QList<QAction*> viewActions() const { return m_view; }
-    QList<QAction*> tableActions() const { return m_table; }
+    QList<QAction*> tableActions() const;
+    TableActions* tables() const { return m_tables; }
     QList<QAction*> insertActions() const { return m_insert; }
     // Page numbers, Print, Print preview (Document menu).
     QList<QAction*> documentActions() const { return m_document; }
-    QList<QAction*> allActions() const { return m_byId.values(); }
-    QAction* action(const QString& id) const { return m_byId.value(id); }
+    QList<QAction*> allActions() const;
+    // Any command of these menus by id (view, document, table and insert commands).
+    QAction* action(const QString& id) const;
     QComboBox* zoomBox() const { return m_zoomBox; }
     QComboBox* pageFormatBox() const { return m_formatBox; }
     // The Ruler submenu of the View menu (rulers shown, units).
@@ -80,7 +83,6 @@ private:
     QAction* add(QList<QAction*>& menu, const char* id, bool checkable = false);
     void separator(QList<QAction*>& menu);
     void createViewActions();
-    void createTableActions();
     void createInsertActions();
     void createDocumentActions();
     // Both return whether the document's page margins had to be rewritten.
@@ -90,7 +92,6 @@ private:
     int fitZoom();
     void editorResized();
     void markChanged();
-    void insertTableDialog();
     void insertSymbolDialog();
     void insertAnchorDialog();
     void pageNumberDialog();
@@ -111,7 +112,8 @@ private:
     ViewMode m_mode = ViewMode::Normal;
     ZoomMode m_zoomMode = ZoomMode::Custom;
     int m_zoomPercent = 100;
-    QList<QAction*> m_view, m_table, m_insert, m_document;
+    QList<QAction*> m_view, m_insert, m_document;
+    TableActions* m_tables = nullptr;
     QList<QAction*> m_zoomEntries;
     QHash<QString, QAction*> m_byId;
     QActionGroup* m_modes = nullptr;
