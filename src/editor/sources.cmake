@@ -19,6 +19,11 @@ target_link_libraries(kvui PUBLIC Qt6::Network)
 # Page view, page formats, page numbers, printing, table and insert commands.
 target_sources(kvcore PRIVATE
   editor/InsertCommands.cpp editor/InsertCommands.h
+  editor/CharacterTableModel.cpp editor/CharacterTableModel.h
+  editor/InsertFile.cpp editor/InsertFile.h
+  editor/NoteFootnotes.cpp editor/NoteFootnotes.h
+  editor/RecentSymbols.cpp editor/RecentSymbols.h
+  editor/UnicodeBlocks.cpp editor/UnicodeBlocks.h
   editor/PageFormats.cpp editor/PageFormats.h
   editor/PagePrinter.cpp editor/PagePrinter.h
   editor/TableCommands.cpp editor/TableCommands.h
@@ -28,4 +33,8 @@ target_sources(kvui PRIVATE
   editor/HeaderFooterDialog.cpp editor/HeaderFooterDialog.h
   editor/NumberForm.cpp editor/NumberForm.h
   editor/PageActions.cpp editor/PageActions.h)
+# The Insert menu and the Symbol dialog.
+target_sources(kvui PRIVATE
+  editor/InsertActions.cpp editor/InsertActions.h
+  editor/SymbolDialog.cpp editor/SymbolDialog.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
