@@ -6,7 +6,9 @@
 
 namespace kv::editor {
 
-CharacterTableModel::CharacterTableModel(QObject* parent) : QAbstractTableModel(parent) { fill(); }
+CharacterTableModel::CharacterTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    fill();
+}
 
 void CharacterTableModel::setBlock(int block) {
     if (block < 0 || block >= int(unicodeBlocks().size()) || block == m_block)
@@ -36,7 +38,9 @@ int CharacterTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int((m_characters.size() + kColumns - 1) / kColumns);
 }
 
-int CharacterTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+int CharacterTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
 
 char32_t CharacterTableModel::codePointAt(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this)
@@ -58,16 +62,16 @@ QVariant CharacterTableModel::data(const QModelIndex& index, int role) const {
     if (c == 0)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return QString::fromUcs4(&c, 1);
-    case Qt::ToolTipRole:
-        return characterCodeText(c);
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    case CodePointRole:
-        return uint(c);
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return QString::fromUcs4(&c, 1);
+        case Qt::ToolTipRole:
+            return characterCodeText(c);
+        case Qt::TextAlignmentRole:
+            return int(Qt::AlignCenter);
+        case CodePointRole:
+            return uint(c);
+        default:
+            return {};
     }
 }
 

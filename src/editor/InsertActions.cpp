@@ -26,7 +26,9 @@ QString captionKey(const QString& id) {
     return (older.contains(id) ? QStringLiteral("pages.") : QStringLiteral("inserts.")) + id;
 }
 
-QString caption(const QString& id) { return i18n::text(captionKey(id).toUtf8().constData()); }
+QString caption(const QString& id) {
+    return i18n::text(captionKey(id).toUtf8().constData());
+}
 
 QString fileFilters() {
     const auto filter = [](const char* key, const char* patterns) {
@@ -43,8 +45,7 @@ QString fileFilters() {
 
 }  // namespace
 
-InsertActions::InsertActions(NoteEditor* editor, QWidget* owner)
-    : QObject(owner), m_editor(editor), m_owner(owner) {
+InsertActions::InsertActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner) {
     m_messages = [this](const QString& title, const QString& message) {
         QMessageBox::warning(m_owner, title, message);
     };
@@ -209,7 +210,9 @@ void InsertActions::editNote() {
     moveTo(note);
 }
 
-void InsertActions::returnToNote() { moveTo(ReturnToNote(m_editor->textCursor())); }
+void InsertActions::returnToNote() {
+    moveTo(ReturnToNote(m_editor->textCursor()));
+}
 
 void InsertActions::fileDialog() {
     if (!m_editable || m_editor->isReadOnly())

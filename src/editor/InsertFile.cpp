@@ -24,7 +24,9 @@ protected:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
-QString fileLabel(const QString& path) { return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"'); }
+QString fileLabel(const QString& path) {
+    return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+}
 
 bool isRelativePictureName(const QString& name) {
     if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
@@ -87,11 +89,15 @@ InsertFileKind insertFileKindOf(const QString& path, const QByteArray& head) {
 }
 
 QString decodeTextFile(const QByteArray& bytes, bool html) {
-    const std::optional<QStringConverter::Encoding> declared =
-        html ? QStringConverter::encodingForHtml(bytes) : QStringConverter::encodingForData(bytes);
-    if (declared) {
-        QStringDecoder decoder(*declared);
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked);
         return decoder.decode(bytes);
+    }
+    if (html) {
+        // A declared charset other than UTF-8 wins; a declared UTF-8 is checked like any text.
+        QStringDecoder declared = QStringDecoder::decoderForHtml(bytes);
+        if (declared.isValid() && qstricmp(declared.name(), "UTF-8") != 0)
+            return declared.decode(bytes);
     }
     QStringDecoder utf8(QStringConverter::Utf8);
     QString text = utf8.decode(bytes);
@@ -109,10 +115,16 @@ QString decodeTextFile(const QByteArray& bytes, bool html) {
     return latin1.decode(bytes);
 }
 
+bool looksBinary(const QByteArray& bytes) {
+    // Text without a byte-order mark has no NUL bytes; pictures and programs nearly always do.
+    return !QStringConverter::encodingForData(bytes) && bytes.left(64 * 1024).contains('\0');
+}
+
 Status InsertFile(QTextCursor& cursor, const QString& path) {
     const QFileInfo info(path);
     if (!info.isFile())
-        return makeError(NotFound, i18n::text("inserts.cannotRead").arg(fileLabel(path), i18n::text("inserts.notAFile")));
+        return makeError(NotFound,
+                         i18n::text("inserts.cannotRead").arg(fileLabel(path), i18n::text("inserts.notAFile")));
     if (info.size() > kMaxInsertFileBytes)
         return makeError(InvalidArgument, i18n::text("inserts.tooLarge").arg(fileLabel(path)));
     QFile file(path);
@@ -134,31 +146,33 @@ Status InsertFileContent(QTextCursor& cursor, const QByteArray& content, const Q
     InertDocument scratch;
     scratch.setDefaultFont(cursor.document() ? cursor.document()->defaultFont() : scratch.defaultFont());
     switch (kind) {
-    case InsertFileKind::Rtf:
-        return makeError(Unsupported, i18n::text("inserts.rtfRefused"));
-    case InsertFileKind::Note: {
-        const Result<NoteDocument> note = LoadNoteDocument(content);
-        if (!note)
-            return makeError(Damaged, i18n::text("inserts.damaged").arg(fileLabel(path)));
-        loadHtmlInto(scratch, note->bodyHtml, note->layout);
-        break;
-    }
-    case InsertFileKind::Html:
-        scratch.setHtml(decodeTextFile(content, true));
-        resolvePictureNames(scratch, QFileInfo(path).absolutePath());
-        break;
-    case InsertFileKind::Markdown:
-        scratch.setMarkdown(decodeTextFile(content));
-        resolvePictureNames(scratch, QFileInfo(path).absolutePath());
-        break;
-    case InsertFileKind::PlainText: {
-        QString text = decodeTextFile(content);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        cursor.beginEditBlock();
-        cursor.insertText(text);
-        cursor.endEditBlock();
-        return {};
-    }
+        case InsertFileKind::Rtf:
+            return makeError(Unsupported, i18n::text("inserts.rtfRefused"));
+        case InsertFileKind::Note: {
+            const Result<NoteDocument> note = LoadNoteDocument(content);
+            if (!note)
+                return makeError(Damaged, i18n::text("inserts.damaged").arg(fileLabel(path)));
+            loadHtmlInto(scratch, note->bodyHtml, note->layout);
+            break;
+        }
+        case InsertFileKind::Html:
+            scratch.setHtml(decodeTextFile(content, true));
+            resolvePictureNames(scratch, QFileInfo(path).absolutePath());
+            break;
+        case InsertFileKind::Markdown:
+            scratch.setMarkdown(decodeTextFile(content));
+            resolvePictureNames(scratch, QFileInfo(path).absolutePath());
+            break;
+        case InsertFileKind::PlainText: {
+            if (looksBinary(content))
+                return makeError(InvalidArgument, i18n::text("inserts.notText").arg(fileLabel(path)));
+            QString text = decodeTextFile(content);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            cursor.beginEditBlock();
+            cursor.insertText(text);
+            cursor.endEditBlock();
+            return {};
+        }
     }
     cursor.beginEditBlock();
     cursor.insertFragment(QTextDocumentFragment(&scratch));

@@ -7,9 +7,11 @@
 //   .htm .html             HTML; pictures with relative names are taken from the file's folder
 //   .md .markdown          Markdown
 //   anything else          plain text
-// Text is decoded by its byte-order mark (UTF-8, UTF-16, UTF-32), else as UTF-8, else, when
-// that is not valid UTF-8, by the local 8-bit code page (Windows-1252 where the local one is
-// UTF-8 itself, as on Linux). Files over kMaxInsertFileBytes are refused before reading.
+// Text is decoded by its byte-order mark (UTF-8, UTF-16, UTF-32), for HTML by a declared charset,
+// else as UTF-8, else, when that is not valid UTF-8, by the local 8-bit code page (Windows-1252
+// where the local one is UTF-8 itself, as on Linux). Plain text with NUL bytes and no
+// byte-order mark is refused as not text. Files over kMaxInsertFileBytes are refused before
+// reading.
 // Nothing is fetched from the network while inserting.
 
 #include "common/Result.h"
@@ -27,6 +29,7 @@ enum class InsertFileKind { PlainText, Html, Markdown, Note, Rtf };
 InsertFileKind insertFileKindOf(const QString& path, const QByteArray& head);
 
 // Bytes of a text file as text (see above); `html` also honours an HTML charset declaration.
+// Never fails: every byte sequence gives some text.
 QString decodeTextFile(const QByteArray& bytes, bool html = false);
 
 // Reads `path` and inserts it at the cursor (replacing a selection). On an error nothing is

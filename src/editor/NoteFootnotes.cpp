@@ -19,15 +19,25 @@ struct NoteRef {
     bool operator==(const NoteRef&) const = default;
 };
 
-size_t qHash(const NoteRef& ref, size_t seed = 0) { return ::qHash(ref.id * 2 + int(ref.kind), seed); }
+size_t qHash(const NoteRef& ref, size_t seed = 0) {
+    return ::qHash(ref.id * 2 + int(ref.kind), seed);
+}
 
-QString prefix(NoteKind kind) { return kind == NoteKind::Footnote ? QStringLiteral("kvfn") : QStringLiteral("kven"); }
+QString prefix(NoteKind kind) {
+    return kind == NoteKind::Footnote ? QStringLiteral("kvfn") : QStringLiteral("kven");
+}
 
 // The mark links to the note ("#kvfn-3"), the note links back to the mark ("#kvfnref-3").
-QString noteName(NoteRef r) { return prefix(r.kind) + QLatin1Char('-') + QString::number(r.id); }
-QString markName(NoteRef r) { return prefix(r.kind) + QStringLiteral("ref-") + QString::number(r.id); }
+QString noteName(NoteRef r) {
+    return prefix(r.kind) + QLatin1Char('-') + QString::number(r.id);
+}
+QString markName(NoteRef r) {
+    return prefix(r.kind) + QStringLiteral("ref-") + QString::number(r.id);
+}
 
 std::optional<NoteRef> parseHref(const QString& href, bool backLink) {
+    if (!href.startsWith(QLatin1String("#kv")))
+        return std::nullopt;  // the common case, asked for every paragraph on every caret move
     static const QRegularExpression toNote(QStringLiteral("^#kv(fn|en)-([0-9]{1,6})$"));
     static const QRegularExpression toMark(QStringLiteral("^#kv(fn|en)ref-([0-9]{1,6})$"));
     const QRegularExpressionMatch m = (backLink ? toMark : toNote).match(href);
@@ -330,8 +340,12 @@ QString NoteNumberText(NoteKind kind, int number) {
     return text;
 }
 
-QTextCursor InsertFootnote(QTextCursor& cursor) { return InsertNote(cursor, NoteKind::Footnote); }
-QTextCursor InsertEndnote(QTextCursor& cursor) { return InsertNote(cursor, NoteKind::Endnote); }
+QTextCursor InsertFootnote(QTextCursor& cursor) {
+    return InsertNote(cursor, NoteKind::Footnote);
+}
+QTextCursor InsertEndnote(QTextCursor& cursor) {
+    return InsertNote(cursor, NoteKind::Endnote);
+}
 
 QTextCursor InsertNote(QTextCursor& cursor, NoteKind kind) {
     QTextDocument* doc = cursor.document();

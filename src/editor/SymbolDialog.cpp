@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRawFont>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -130,7 +131,9 @@ SymbolDialog::SymbolDialog(const QString& textFamily, QWidget* parent)
     m_grid->setFocus();
 }
 
-QString SymbolDialog::fontFamily() const { return m_fonts->currentFont().family(); }
+QString SymbolDialog::fontFamily() const {
+    return m_fonts->currentFont().family();
+}
 
 void SymbolDialog::retranslate() {
     setWindowTitle(i18n::asTitle(i18n::text("pages.symbol")));
@@ -141,10 +144,12 @@ void SymbolDialog::retranslate() {
     m_blocks->setItemText(0, i18n::text("inserts.allCharacters"));
     for (QAbstractButton* b : m_buttons->buttons())
         b->setText(m_buttons->buttonRole(b) == QDialogButtonBox::AcceptRole ? i18n::text("inserts.insert")
-                                                                             : i18n::text("inserts.close"));
+                                                                            : i18n::text("inserts.close"));
 }
 
-void SymbolDialog::setFontFamily(const QString& family) { m_fonts->setCurrentFont(QFont(family)); }
+void SymbolDialog::setFontFamily(const QString& family) {
+    m_fonts->setCurrentFont(QFont(family));
+}
 
 void SymbolDialog::applyFont() {
     if (m_syncing)
@@ -152,8 +157,14 @@ void SymbolDialog::applyFont() {
     QFont gridFont = m_fonts->currentFont();
     gridFont.setPointSize(kGridPointSize);
     // Only characters the font has; everything else would show the fallback font's glyphs.
-    const QFontMetrics metrics(gridFont);
-    m_model->setGlyphTest([metrics](char32_t c) { return metrics.inFontUcs4(uint(c)); });
+    // The raw font answers without font fallback and fast enough for the "All" table.
+    const QRawFont raw = QRawFont::fromFont(gridFont);
+    if (raw.isValid()) {
+        m_model->setGlyphTest([raw](char32_t c) { return raw.supportsCharacter(uint(c)); });
+    } else {
+        const QFontMetrics metrics(gridFont);
+        m_model->setGlyphTest([metrics](char32_t c) { return metrics.inFontUcs4(uint(c)); });
+    }
     m_grid->setFont(gridFont);
     QFont previewFont = m_fonts->currentFont();
     previewFont.setPointSize(kPreviewPointSize);

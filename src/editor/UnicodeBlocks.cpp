@@ -27,7 +27,9 @@ constexpr UnicodeBlock kBlocks[] = {
 };
 }  // namespace
 
-std::span<const UnicodeBlock> unicodeBlocks() { return kBlocks; }
+std::span<const UnicodeBlock> unicodeBlocks() {
+    return kBlocks;
+}
 
 int unicodeBlockOf(char32_t codePoint) {
     for (int i = 1; i < int(std::size(kBlocks)); ++i)
@@ -40,12 +42,12 @@ bool isInsertableCharacter(char32_t codePoint) {
     if (codePoint > 0x10FFFF)
         return false;
     switch (QChar::category(codePoint)) {
-    case QChar::Other_Control:
-    case QChar::Other_Surrogate:
-    case QChar::Other_NotAssigned:
-        return false;
-    default:
-        return true;
+        case QChar::Other_Control:
+        case QChar::Other_Surrogate:
+        case QChar::Other_NotAssigned:
+            return false;
+        default:
+            return true;
     }
 }
 

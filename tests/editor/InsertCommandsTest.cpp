@@ -24,8 +24,12 @@
 
 // Readable failure messages for Qt strings.
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << l.join(QStringLiteral(", ")).toStdString(); }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << l.join(QStringLiteral(", ")).toStdString();
+}
 QT_END_NAMESPACE
 
 using namespace kv;
@@ -82,7 +86,7 @@ QTextCursor insertNote(QTextDocument& doc, const QString& word, NoteKind kind, c
 
 // --- Insert file ---------------------------------------------------------------------------
 
-TEST(InsertFile, TextIsDecodedByMarkThenUtf8ThenTheWesternCodePage) {
+TEST(InsertFile, TextIsDecodedByMarkOrCharsetThenUtf8ThenTheWesternCodePage) {
     const struct {
         const char* name;
         QByteArray bytes;
@@ -90,10 +94,16 @@ TEST(InsertFile, TextIsDecodedByMarkThenUtf8ThenTheWesternCodePage) {
     } cases[] = {
         {"utf8.txt", QByteArray("Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC\r\nline 2"), QStringLiteral(u"Grüße €\nline 2")},
         {"bom8.txt", QByteArray("\xEF\xBB\xBFok \xC3\xA9"), QStringLiteral(u"ok é")},
-        {"utf16le.txt", QByteArray("\xFF\xFE" "a\0\xAC\x20\r\0\n\0b\0", 12), QStringLiteral(u"a€\nb")},
+        {"utf16le.txt",
+         QByteArray("\xFF\xFE"
+                    "a\0\xAC\x20\r\0\n\0b\0",
+                    12),
+         QStringLiteral(u"a€\nb")},
         {"utf16be.txt", QByteArray("\xFE\xFF\0a\x20\xAC", 6), QStringLiteral(u"a€")},
         {"latin1.txt", QByteArray("Gr\xFC\xDF\x65 caf\xE9"), QStringLiteral(u"Grüße café")},
         {"unknown.log", QByteArray("plain <b>not html</b>"), QStringLiteral(u"plain <b>not html</b>")},
+        {"declared.html", QByteArray("<meta charset=\"windows-1252\"><p>caf\xE9 \x80</p>"), QStringLiteral(u"café €")},
+        {"undeclared.htm", QByteArray("<p>caf\xE9</p>"), QStringLiteral(u"café")},
     };
     test::TempDir dir;
     for (const auto& c : cases) {
@@ -165,6 +175,8 @@ TEST(InsertFile, NoteFileGivesItsBodyAndDamagedOrUnreadableFilesInsertNothing) {
          QStringLiteral("RTF files cannot be inserted yet.")},
         {writeFile(dir, QStringLiteral("rtf-inside.txt"), "{\\rtf1\\ansi hello}"), Unsupported,
          QStringLiteral("RTF files cannot be inserted yet.")},
+        {writeFile(dir, QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
+         InvalidArgument, QStringLiteral("The file \"picture.png\" is not a text file and cannot be inserted.")},
         {big.fileName(), InvalidArgument,
          QStringLiteral("The file \"big.txt\" is larger than 64 MB and cannot be inserted.")},
         {dir.file(QStringLiteral("missing.txt")), NotFound, QString()},
@@ -335,7 +347,7 @@ TEST(SymbolTable, BlocksCodesAndTheCharacterTable) {
     const struct {
         const char* text;
         std::optional<char32_t> code;
-    } codes[] = {{"20ac", 0x20AC}, {" U+1F600 ", 0x1F600}, {"u+a9", 0xA9}, {"D800", std::nullopt},
+    } codes[] = {{"20ac", 0x20AC},    {" U+1F600 ", 0x1F600},   {"u+a9", 0xA9},        {"D800", std::nullopt},
                  {"7", std::nullopt}, {"110000", std::nullopt}, {"xyz", std::nullopt}, {"", std::nullopt}};
     for (const auto& c : codes)
         EXPECT_EQ(parseCharacterCode(QString::fromLatin1(c.text)), c.code) << c.text;
