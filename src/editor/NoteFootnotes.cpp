@@ -129,15 +129,41 @@ bool separatesNotes(QTextBlock b) {
     return !b.isValid() || entryOf(b).has_value();
 }
 
+bool hasMark(const QTextBlock& b) {
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+        if (parseHref(it.fragment().charFormat().anchorHref(), false))
+            return true;
+    return false;
+}
+
+// The notes area begins with a line followed by a note, or with a note paragraph that took the
+// line's format when the user joined the two.
+bool startsArea(const QTextBlock& b) {
+    if (isSeparator(b)) {
+        QTextBlock next = b.next();
+        while (next.isValid() && isSeparator(next))
+            next = next.next();
+        return next.isValid() && entryOf(next).has_value();
+    }
+    return b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth) && entryOf(b).has_value();
+}
+
+// The area is looked for only after the last mark: note-like paragraphs before a mark are text
+// the user moved there and are never taken for notes (renumbering would move or drop them).
+// Without a line (the user deleted it) the area starts with the first note after the last mark.
 QTextBlock areaStartBlock(const QTextDocument& doc) {
-    QTextBlock b = doc.begin();
-    while (b.isValid() && !entryOf(b))
-        b = b.next();
-    if (!b.isValid())
-        return b;
-    while (b.previous().isValid() && isSeparator(b.previous()))
-        b = b.previous();
-    return b;
+    // From the end: the area is short and comes last, so this is quick where notes exist.
+    QTextBlock from = doc.lastBlock();
+    while (from.isValid() && !hasMark(from))
+        from = from.previous();
+    from = from.isValid() ? from.next() : doc.begin();
+    for (QTextBlock b = from; b.isValid(); b = b.next())
+        if (startsArea(b))
+            return b;
+    for (QTextBlock b = from; b.isValid(); b = b.next())
+        if (entryOf(b))
+            return b;
+    return {};
 }
 
 struct Notes {
@@ -220,15 +246,19 @@ QTextBlockFormat separatorFormat() {
 }
 
 // Appends one note at the end of the document; returns where its text starts.
-int appendEntry(QTextCursor& end, NoteRef ref, const QTextDocumentFragment& text, QTextBlockFormat format) {
+int appendEntry(QTextCursor& end, NoteRef ref, const QList<QTextDocumentFragment>& texts, QTextBlockFormat format) {
     format.clearProperty(QTextFormat::ObjectIndex);  // not part of a list of the text
     format.clearProperty(QTextFormat::PageBreakPolicy);
+    format.clearProperty(QTextFormat::BlockTrailingHorizontalRulerWidth);
     end.insertBlock(format, QTextCharFormat());
     end.insertText(NoteNumberText(ref.kind, ref.id), entryFormat(ref));
     end.insertText(QStringLiteral(" "), QTextCharFormat());
     const int textStart = end.position();
-    if (!text.isEmpty())
-        end.insertFragment(text);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            end.insertBlock();
+        end.insertFragment(texts[i]);
+    }
     return textStart;
 }
 
@@ -247,16 +277,16 @@ QString typedIntoMark(const Mark& m) {
 }
 
 void rebuild(QTextDocument& doc, const Notes& n) {
-    QHash<NoteRef, QTextDocumentFragment> texts;
+    // Two notes with the same number (a copied paragraph) are both kept, one after the other.
+    QHash<NoteRef, QList<QTextDocumentFragment>> texts;
     QHash<NoteRef, QTextBlockFormat> formats;
     for (const Entry& e : n.entries) {
-        if (texts.contains(e.ref))
-            continue;  // a second note with the same number: the first one wins
         QTextCursor c(&doc);
         c.setPosition(e.textStart);
         c.setPosition(qMax(e.textStart, e.end), QTextCursor::KeepAnchor);
-        texts.insert(e.ref, c.selection());
-        formats.insert(e.ref, e.blockFormat);
+        texts[e.ref].append(c.selection());
+        if (!formats.contains(e.ref))
+            formats.insert(e.ref, e.blockFormat);
     }
 
     QTextCursor c(&doc);
@@ -398,17 +428,10 @@ bool IsOnNoteMark(const QTextCursor& cursor) {
 }
 
 bool IsInNoteText(const QTextCursor& cursor) {
-    if (cursor.isNull())
+    if (cursor.isNull() || !cursor.document())
         return false;
-    for (QTextBlock b = cursor.block(); b.isValid(); b = b.previous()) {
-        if (entryOf(b))
-            return true;
-    }
-    // The separating line before the first note belongs to the area too.
-    QTextBlock b = cursor.block();
-    while (b.isValid() && isSeparator(b))
-        b = b.next();
-    return b != cursor.block() && b.isValid() && entryOf(b).has_value();
+    const QTextBlock area = areaStartBlock(*cursor.document());
+    return area.isValid() && cursor.block().blockNumber() >= area.blockNumber();
 }
 
 QTextCursor EditNote(const QTextCursor& cursor) {

@@ -284,6 +284,32 @@ TEST(NoteFootnotes, RenumberingRemovesOrphansAndRestoresLostNotes) {
     EXPECT_FALSE(RenumberNotes(reloaded));
 }
 
+TEST(NoteFootnotes, NoteLikeTextOutsideTheNotesAreaIsLeftAlone) {
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("Alpha Beta\nGamma"));
+    insertNote(doc, QStringLiteral("Beta"), NoteKind::Footnote, QStringLiteral("beta note"));
+    // The user copies the note's paragraph into the text, before "Gamma".
+    QTextCursor note = doc.find(QStringLiteral("1 beta note"));
+    ASSERT_FALSE(note.isNull());
+    const QTextDocumentFragment copy = note.selection();
+    QTextCursor gamma = doc.find(QStringLiteral("Gamma"));
+    gamma.setPosition(gamma.selectionStart());
+    gamma.insertFragment(copy);
+    gamma.insertBlock();
+    EXPECT_FALSE(RenumberNotes(doc));
+    insertNote(doc, QStringLiteral("Gamma"), NoteKind::Footnote, QStringLiteral("gamma note"));
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("Alpha Beta1\n1 beta note\nGamma2\n\n1 beta note\n2 gamma note"));
+
+    // Backspace at the start of the first note joins it with the line: the line comes back.
+    const QString whole = doc.toPlainText();
+    QTextCursor first = doc.find(QStringLiteral("1 beta note"), doc.find(QStringLiteral("Gamma2")));
+    first.setPosition(first.selectionStart());
+    first.deletePreviousChar();
+    EXPECT_TRUE(RenumberNotes(doc));
+    EXPECT_EQ(doc.toPlainText(), whole);
+    EXPECT_FALSE(RenumberNotes(doc));
+}
+
 TEST(NoteFootnotes, EditAndReturnMoveBetweenMarkAndNote) {
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("a b c d e"));
