@@ -200,12 +200,10 @@ void InsertActions::editNote() {
     QTextCursor note = EditNote(c);
     // A mark whose note text was deleted gets its note back first.
     if (note.isNull() && IsOnNoteMark(c) && m_editable && !m_editor->isReadOnly()) {
-        const int markPosition = c.position();
         c.beginEditBlock();
         RenumberNotes(*m_editor->document());
         c.endEditBlock();
-        c.setPosition(qMin(markPosition, m_editor->document()->characterCount() - 1));
-        note = EditNote(c);
+        note = EditNote(c);  // `c` followed the edit and is still at the mark
     }
     moveTo(note);
 }

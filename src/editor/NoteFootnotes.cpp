@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -342,15 +343,19 @@ std::optional<NoteRef> noteOfBlock(QTextBlock b) {
     return std::nullopt;
 }
 
-int nextFreeId(const Notes& n, NoteKind kind) {
-    int id = 0;
+// The smallest number no mark or note of the kind uses (always small, whatever the document).
+int freeId(const Notes& n, NoteKind kind) {
+    QSet<int> used;
     for (const Mark& m : n.marks)
         if (m.ref.kind == kind)
-            id = qMax(id, m.ref.id);
+            used.insert(m.ref.id);
     for (const Entry& e : n.entries)
         if (e.ref.kind == kind)
-            id = qMax(id, e.ref.id);
-    return id + 1;
+            used.insert(e.ref.id);
+    int id = 1;
+    while (used.contains(id))
+        ++id;
+    return id;
 }
 
 }  // namespace
@@ -396,7 +401,7 @@ QTextCursor InsertNote(QTextCursor& cursor, NoteKind kind) {
     base.clearProperty(QTextFormat::AnchorHref);
     base.clearProperty(QTextFormat::AnchorName);
     // A number no note has yet: renumbering gives it its empty note.
-    const NoteRef fresh{kind, nextFreeId(before, kind)};
+    const NoteRef fresh{kind, freeId(before, kind)};
     cursor.insertText(NoteNumberText(kind, fresh.id), markFormat(base, fresh));
     RenumberNotes(*doc);
     cursor.endEditBlock();

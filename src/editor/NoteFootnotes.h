@@ -13,7 +13,9 @@
 //
 // Notes are found again by their links, never by position, so any edit is repaired by
 // RenumberNotes: it renumbers marks and note paragraphs in document order, drops notes whose
-// mark is gone and gives a mark whose note is gone an empty note again.
+// mark is gone and gives a mark whose note is gone an empty note again. The notes area is only
+// looked for after the last mark, so a note paragraph copied into the text stays text; a note
+// paragraph copied within the area is kept with the note of the same number.
 
 #include <QString>
 #include <QTextCharFormat>

@@ -284,6 +284,15 @@ TEST(NoteFootnotes, RenumberingRemovesOrphansAndRestoresLostNotes) {
     EXPECT_FALSE(RenumberNotes(reloaded));
 }
 
+TEST(NoteFootnotes, MarksFromElsewhereWithOddNumbersAreTakenIn) {
+    QTextDocument doc;  // a mark with a huge number and no note, as another program may leave it
+    doc.setHtml(QStringLiteral("<p>x<a name=\"kvfnref-999999\"></a><a href=\"#kvfn-999999\">7</a> y</p>"));
+    QTextCursor c = after(doc, QStringLiteral("y"));
+    ASSERT_FALSE(InsertFootnote(c).isNull());
+    EXPECT_EQ(doc.toPlainText(), QStringLiteral("x1 y2\n\n1 \n2 "));
+    EXPECT_EQ(links(doc), (QStringList{"#kvfn-1", "#kvfn-2", "#kvfnref-1", "#kvfnref-2"}));
+}
+
 TEST(NoteFootnotes, NoteLikeTextOutsideTheNotesAreaIsLeftAlone) {
     QTextDocument doc;
     doc.setPlainText(QStringLiteral("Alpha Beta\nGamma"));
