@@ -50,6 +50,17 @@ void InsertSymbol(QTextCursor& cursor, char32_t codePoint) {
     cursor.insertText(QString::fromUcs4(&codePoint, 1));
 }
 
+void InsertSymbol(QTextCursor& cursor, char32_t codePoint, const QString& family) {
+    QTextCharFormat format = cursor.charFormat();
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString current = !families.isEmpty() ? families.first()
+                            : cursor.document() ? cursor.document()->defaultFont().family()
+                                                : QString();
+    if (!family.isEmpty() && family.compare(current, Qt::CaseInsensitive) != 0)
+        format.setFontFamilies({family});
+    cursor.insertText(QString::fromUcs4(&codePoint, 1), format);
+}
+
 bool InsertAnchor(QTextCursor& cursor, const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())

@@ -16,6 +16,9 @@ bool RemovePageBreak(QTextCursor& cursor);
 bool HasPageBreak(const QTextCursor& cursor);
 // Inserts one character (any Unicode code point) with the cursor's format.
 void InsertSymbol(QTextCursor& cursor, char32_t codePoint);
+// The same in font `family` when that differs from the font of the text at the cursor (a symbol
+// chosen in a symbol font keeps its look); an empty family means the text's font.
+void InsertSymbol(QTextCursor& cursor, char32_t codePoint, const QString& family);
 // Marks the cursor position with an anchor name; an empty or blank name is refused.
 bool InsertAnchor(QTextCursor& cursor, const QString& name);
 // The anchor names of the document in their order.

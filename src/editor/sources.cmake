@@ -19,6 +19,11 @@ target_link_libraries(kvui PUBLIC Qt6::Network)
 # Page view, page formats, page numbers, printing, table and insert commands.
 target_sources(kvcore PRIVATE
   editor/InsertCommands.cpp editor/InsertCommands.h
+  editor/CharacterTableModel.cpp editor/CharacterTableModel.h
+  editor/InsertFile.cpp editor/InsertFile.h
+  editor/NoteFootnotes.cpp editor/NoteFootnotes.h
+  editor/RecentSymbols.cpp editor/RecentSymbols.h
+  editor/UnicodeBlocks.cpp editor/UnicodeBlocks.h
   editor/PageFormats.cpp editor/PageFormats.h
   editor/PageGeometry.cpp editor/PageGeometry.h
   editor/PagePrinter.cpp editor/PagePrinter.h
@@ -32,8 +37,11 @@ target_sources(kvui PRIVATE
   editor/EditorRulers.cpp editor/EditorRulers.h
   editor/InPlacePartEditor.cpp editor/InPlacePartEditor.h
   editor/PageView.cpp editor/PageView.h)
+# The Insert menu and the Symbol dialog.
+target_sources(kvui PRIVATE
+  editor/InsertActions.cpp editor/InsertActions.h
+  editor/SymbolDialog.cpp editor/SymbolDialog.h)
 target_link_libraries(kvui PUBLIC Qt6::PrintSupport)
-<<<<<<< HEAD
 # Measuring units, rulers, the page-thumbnail panel, page setup and the default font.
 target_sources(kvcore PRIVATE
   editor/MeasureUnits.cpp editor/MeasureUnits.h
@@ -47,7 +55,6 @@ target_sources(kvui PRIVATE
   editor/RulerArea.cpp editor/RulerArea.h
   editor/RulerCorner.cpp editor/RulerCorner.h
   editor/RulerMenu.cpp editor/RulerMenu.h)
-=======
 # Table commands beyond inserting and deleting: selection, cell layout and borders, row moves,
 # table properties; and their menu, dialogs and size picker.
 target_sources(kvcore PRIVATE
@@ -60,4 +67,3 @@ target_sources(kvui PRIVATE
   editor/TablePropertiesDialog.cpp editor/TablePropertiesDialog.h
   editor/TableSizePicker.cpp editor/TableSizePicker.h
   editor/TableSortDialog.cpp editor/TableSortDialog.h)
->>>>>>> work-tables
