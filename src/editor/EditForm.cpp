@@ -9,6 +9,7 @@
 #include "editor/PageThumbnails.h"
 #include "editor/PageView.h"
 #include "editor/RulerArea.h"
+#include "editor/TableActions.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
@@ -88,6 +89,10 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
                     {"specialCharacters", &EditorPreferences::specialCharacters},
                     {"marginsRect", &EditorPreferences::marginsRect},
                     {"showAnchors", &EditorPreferences::showAnchors}};
+    connect(m_pages->tables(), &TableActions::gridLinesChanged, this, [this](bool on) {
+        m_preferences.showGridLines = on;
+        applyPreferences();
+    });
     for (const auto& sw : switches)
         connect(m_pages->action(QLatin1String(sw.id)), &QAction::triggered, this, [this, field = sw.field](bool on) {
             m_preferences.*field = on;
@@ -403,6 +408,7 @@ void TEditForm::applyPreferences()
     view->setShowMarginsRect(m_preferences.marginsRect);
     view->setShowAnchors(m_preferences.showAnchors);
     view->setShowGridLines(m_preferences.showGridLines);
+    m_pages->tables()->setGridLines(m_preferences.showGridLines);
     m_pages->action(QStringLiteral("thumbnails"))->setChecked(m_preferences.thumbnails);
     m_rulers->setRulers({m_preferences.horizRuler, m_preferences.vertRuler});
     m_thumbnails->setPreferredWidth(m_preferences.pageScrollWidth);

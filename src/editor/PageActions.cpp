@@ -2,7 +2,7 @@
 
 #include "editor/HeaderFooterDialog.h"
 #include "editor/InPlacePartEditor.h"
-#include "editor/InsertCommands.h"
+#include "editor/InsertActions.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"
 #include "editor/NoteEditor.h"
@@ -21,8 +21,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -58,7 +58,7 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     m_tables = new TableActions(m_editor, m_owner);
     connect(m_editor, &QTextEdit::cursorPositionChanged, m_tables, &TableActions::updateActions);
     connect(m_editor, &QTextEdit::selectionChanged, m_tables, &TableActions::updateActions);
-    createInsertActions();
+    m_inserts = new InsertActions(m_editor, m_owner);
     createDocumentActions();
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &PageActions::updateActions);
     connect(m_editor, &QTextEdit::selectionChanged, this, &PageActions::updateActions);
@@ -160,33 +160,6 @@ void PageActions::createViewActions() {
     connect(m_formatBox, &QComboBox::activated, this, &PageActions::setPageFormat);
 }
 
-void PageActions::createInsertActions() {
-    connect(add(m_insert, "horizontalLine"), &QAction::triggered, this, [this] {
-        edit([](QTextCursor& c) {
-            InsertHorizontalLine(c);
-            return true;
-        });
-    });
-    QAction* pageBreak = add(m_insert, "pageBreak");
-    pageBreak->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-    connect(pageBreak, &QAction::triggered, this, [this] {
-        edit([](QTextCursor& c) {
-            InsertPageBreak(c);
-            return true;
-        });
-    });
-    connect(add(m_insert, "removePageBreak"), &QAction::triggered, this, [this] { edit(&RemovePageBreak); });
-    connect(add(m_insert, "softBreak"), &QAction::triggered, this, [this] {
-        edit([](QTextCursor& c) {
-            c.insertText(QString(QChar::LineSeparator));
-            return true;
-        });
-    });
-    separator(m_insert);
-    connect(add(m_insert, "symbol"), &QAction::triggered, this, &PageActions::insertSymbolDialog);
-    connect(add(m_insert, "anchor"), &QAction::triggered, this, &PageActions::insertAnchorDialog);
-}
-
 void PageActions::createDocumentActions() {
     connect(add(m_document, "pageNumbers"), &QAction::triggered, this, &PageActions::pageNumberDialog);
     connect(add(m_document, "pageSetup"), &QAction::triggered, this, &PageActions::pageSetupDialog);
@@ -194,6 +167,21 @@ void PageActions::createDocumentActions() {
     printAction->setShortcut(QKeySequence::Print);
     connect(printAction, &QAction::triggered, this, &PageActions::print);
     connect(add(m_document, "printPreview"), &QAction::triggered, this, &PageActions::printPreview);
+}
+
+QList<QAction*> PageActions::tableActions() const { return m_tables->actions(); }
+QList<QAction*> PageActions::insertActions() const { return m_inserts->actions(); }
+
+QList<QAction*> PageActions::allActions() const {
+    return m_byId.values() + m_tables->actions() + m_inserts->actions();
+}
+
+QAction* PageActions::action(const QString& id) const {
+    if (QAction* own = m_byId.value(id))
+        return own;
+    if (QAction* table = m_tables->action(id))
+        return table;
+    return m_inserts->action(id);
 }
 
 void PageActions::retranslate() {
@@ -213,11 +201,8 @@ void PageActions::setReadOnly(bool readOnly) {
 
 void PageActions::updateActions() {
     const bool editable = m_hasNote && !m_readOnly && m_mode != ViewMode::Preview;
-    const QTextCursor c = m_editor->textCursor();
-    for (QAction* a : m_insert)
-        a->setEnabled(editable && !a->isSeparator());
     m_tables->setEditable(editable);
-    m_byId["removePageBreak"]->setEnabled(editable && HasPageBreak(c));
+    m_inserts->setEditable(editable);
     m_byId["pageNumbers"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["pageSetup"]->setEnabled(m_hasNote && !m_readOnly);
     m_byId["print"]->setEnabled(m_hasNote);
@@ -390,50 +375,6 @@ void PageActions::editorResized() {
     const int zoom = fitZoom();
     if (zoom != m_zoomPercent)
         applyZoom();
-}
-
-void PageActions::edit(const std::function<bool(QTextCursor&)>& command) {
-    if (!m_hasNote || m_readOnly)
-        return;
-    QTextCursor c = m_editor->textCursor();
-    const QTextCharFormat format = m_editor->currentCharFormat();
-    c.beginEditBlock();
-    const bool done = command(c);
-    c.endEditBlock();
-    if (!done)
-        return;
-    m_editor->setTextCursor(c);
-    QTextCharFormat plain = format;
-    plain.setAnchor(false);
-    plain.setAnchorNames({});
-    m_editor->setCurrentCharFormat(plain);
-    updateActions();
-}
-
-void PageActions::insertSymbolDialog() {
-    bool ok = false;
-    const QString code = QInputDialog::getText(m_owner, i18n::asTitle(caption("symbol")), caption("symbolPrompt"),
-                                               QLineEdit::Normal, QStringLiteral("00A9"), &ok);
-    if (!ok)
-        return;
-    const uint value = code.trimmed().remove(QLatin1String("U+"), Qt::CaseInsensitive).toUInt(&ok, 16);
-    // Only real characters: no controls, no surrogate halves, nothing beyond Unicode.
-    if (!ok || value < 0x20 || (value >= 0xD800 && value <= 0xDFFF) || value > 0x10FFFF) {
-        QApplication::beep();
-        return;
-    }
-    edit([value](QTextCursor& c) {
-        InsertSymbol(c, char32_t(value));
-        return true;
-    });
-}
-
-void PageActions::insertAnchorDialog() {
-    bool ok = false;
-    const QString name = QInputDialog::getText(m_owner, i18n::asTitle(caption("anchor")), caption("anchorPrompt"),
-                                               QLineEdit::Normal, QString(), &ok);
-    if (ok)
-        edit([name](QTextCursor& c) { return InsertAnchor(c, name); });
 }
 
 void PageActions::commitHeaderFooter() {

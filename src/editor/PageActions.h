@@ -25,6 +25,7 @@ namespace kv::editor {
 
 class NoteEditor;
 class InPlacePartEditor;
+class InsertActions;
 class RulerMenu;
 class TableActions;
 struct PageLayout;
@@ -40,7 +41,8 @@ public:
     QList<QAction*> viewActions() const { return m_view; }
     QList<QAction*> tableActions() const;
     TableActions* tables() const { return m_tables; }
-    QList<QAction*> insertActions() const { return m_insert; }
+    QList<QAction*> insertActions() const;
+    InsertActions* inserts() const { return m_inserts; }
     // Page numbers, Print, Print preview (Document menu).
     QList<QAction*> documentActions() const { return m_document; }
     QList<QAction*> allActions() const;
@@ -83,7 +85,6 @@ private:
     QAction* add(QList<QAction*>& menu, const char* id, bool checkable = false);
     void separator(QList<QAction*>& menu);
     void createViewActions();
-    void createInsertActions();
     void createDocumentActions();
     // Both return whether the document's page margins had to be rewritten.
     bool applyMode();
@@ -92,15 +93,11 @@ private:
     int fitZoom();
     void editorResized();
     void markChanged();
-    void insertSymbolDialog();
-    void insertAnchorDialog();
     void pageNumberDialog();
     void pageSetupDialog();
     void editHeaderFooter(bool header);
     void print();
     void printPreview();
-    // Runs a cursor command on the editor's cursor as one undo step.
-    void edit(const std::function<bool(QTextCursor&)>& command);
 
     NoteEditor* m_editor;
     NoteDocument& m_note;
@@ -112,8 +109,9 @@ private:
     ViewMode m_mode = ViewMode::Normal;
     ZoomMode m_zoomMode = ZoomMode::Custom;
     int m_zoomPercent = 100;
-    QList<QAction*> m_view, m_insert, m_document;
+    QList<QAction*> m_view, m_document;
     TableActions* m_tables = nullptr;
+    InsertActions* m_inserts = nullptr;
     QList<QAction*> m_zoomEntries;
     QHash<QString, QAction*> m_byId;
     QActionGroup* m_modes = nullptr;
