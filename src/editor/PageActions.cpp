@@ -55,9 +55,8 @@ QString caption(const QString& id) {
 PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<QString()> title, QWidget* owner)
     : QObject(owner), m_editor(editor), m_note(note), m_title(std::move(title)), m_owner(owner) {
     createViewActions();
+    // Both follow the caret through updateActions() below.
     m_tables = new TableActions(m_editor, m_owner);
-    connect(m_editor, &QTextEdit::cursorPositionChanged, m_tables, &TableActions::updateActions);
-    connect(m_editor, &QTextEdit::selectionChanged, m_tables, &TableActions::updateActions);
     m_inserts = new InsertActions(m_editor, m_owner);
     createDocumentActions();
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &PageActions::updateActions);

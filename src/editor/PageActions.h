@@ -1,6 +1,6 @@
 #pragma once
-// The View, Table and Insert commands of the note editor and the Document menu's page-number
-// and print commands. View modes, zoom, page format and orientation are kept in the current
+// The View commands of the note editor, the Document menu's page-number, page setup and print
+// commands, and the Table and Insert menus (TableActions, InsertActions). View modes, zoom, page format and orientation are kept in the current
 // note's properties (NoteDocument) by the rules of ViewSettings: view mode and page format do
 // not mark the note modified, zoom does. The main window puts viewActions(), tableActions(),
 // insertActions() and documentActions() into its menus and zoomBox() / pageFormatBox() into a
