@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
         "hundred of them, with a bold word here and there so that the layout has formats to carry. ");
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6900; ++i) {
         c.insertText(paragraph, QTextCharFormat());
         c.insertText(QStringLiteral("Paragraph %1.").arg(i), bold);
         c.insertBlock();

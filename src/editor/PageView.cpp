@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCursor>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBlock>
@@ -65,23 +66,38 @@ PageView::PageView(NoteEditor* editor)
     : QObject(editor), m_editor(editor), m_device(1, 1, QImage::Format_RGB32), m_settings(ViewModeSettingsOf(ViewMode::Normal)) {
     QAbstractTextDocumentLayout* layout = m_editor->document()->documentLayout();
     layout->setPaintDevice(&m_device);
+    // Counting pages lays the whole text out: once after a burst of changes, never in between.
+    m_recount.setSingleShot(true);
+    m_recount.setInterval(0);
+    connect(&m_recount, &QTimer::timeout, this, &PageView::recountPages);
     connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
-        const int count = pageCount();
-        if (count != m_lastPageCount) {
-            m_lastPageCount = count;
-            updateViewportMargins();
-            emit pagesChanged();
-        }
+        if (!m_applying)
+            m_recount.start();
     });
     connect(m_editor->verticalScrollBar(), &QScrollBar::sliderMoved, this, &PageView::showScrollHint);
     // The text edit sets the range to its last line whenever it lays out; pages go further.
-    connect(m_editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, &PageView::adjustScrollRange);
+    connect(m_editor->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (!m_applying)
+            adjustScrollRange();
+    });
     m_editor->setAutoFillBackground(true);
 }
 
 PageView::~PageView() = default;
 
+void PageView::recountPages() {
+    const int count = pageCount();
+    if (count == m_lastPageCount)
+        return;
+    m_lastPageCount = count;
+    updateViewportMargins();
+    adjustScrollRange();
+    m_editor->viewport()->update();
+    emit pagesChanged();
+}
+
 bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
+    const QScopedValueRollback<bool> applying(m_applying, true);
     const int screenDpi = m_editor->logicalDpiY() > 0 ? m_editor->logicalDpiY() : 96;
     m_mode = mode;
     m_settings = ViewModeSettingsOf(mode);
@@ -121,10 +137,11 @@ bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
             part->setTextWidth(m_geometry.textWidth());
     // The resolution changed under the layout: every block is measured again.
     doc->markContentsDirty(0, doc->characterCount());
+    m_recount.stop();
+    m_lastPageCount = pageCount();
     applyPalette();
     updateViewportMargins();
     adjustScrollRange();
-    m_lastPageCount = pageCount();
     m_editor->viewport()->update();
     emit pagesChanged();
     return marginsChanged;
@@ -157,7 +174,7 @@ void PageView::updateViewportMargins() {
         left = qMax(left, int((room.width() - m_geometry.page.width()) / 2));
         right = left;
         if (m_geometry.paged) {
-            const double total = qMax(1, pageCount()) * m_geometry.pitch();
+            const double total = qMax(1, m_lastPageCount) * m_geometry.pitch();
             if (total < room.height())
                 top = int((room.height() - total) / 2);
         }
@@ -169,7 +186,7 @@ void PageView::adjustScrollRange() {
     if (!m_geometry.paged)
         return;
     QScrollBar* bar = m_editor->verticalScrollBar();
-    const int total = qCeil(qMax(1, pageCount()) * m_geometry.pitch());
+    const int total = qCeil(qMax(1, m_lastPageCount) * m_geometry.pitch());
     const int wanted = qMax(0, total - m_editor->viewport()->height());
     if (wanted > bar->maximum())
         bar->setRange(0, wanted);
@@ -340,7 +357,7 @@ void PageView::paintBackground(QPainter& painter, const QRect& area) const {
     const QPoint offset = scrollOffset();
     const QRectF visible = QRectF(area).translated(offset);
     painter.translate(-offset);
-    const int last = qMin(pageCount() - 1, m_geometry.pageAt(visible.bottom()));
+    const int last = qMin(qMax(1, m_lastPageCount) - 1, m_geometry.pageAt(visible.bottom()));
     const QPen frame(m_editor->palette().color(QPalette::Shadow), 1);
     for (int index = m_geometry.pageAt(visible.top()); index <= last; ++index) {
         const QRectF page = m_geometry.pageRect(index);
@@ -358,7 +375,7 @@ void PageView::paintOverlay(QPainter& painter, const QRect& area) const {
     painter.translate(-offset);
     QPen dotted(QColor(160, 160, 160), 1, Qt::DotLine);
     if (m_geometry.paged) {
-        const int last = qMin(pageCount() - 1, m_geometry.pageAt(visible.bottom()));
+        const int last = qMin(qMax(1, m_lastPageCount) - 1, m_geometry.pageAt(visible.bottom()));
         for (int index = m_geometry.pageAt(visible.top()); index <= last; ++index) {
             paintFurniture(painter, index);
             if (m_editedPart) {

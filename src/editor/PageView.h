@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -85,6 +86,7 @@ signals:
     void resized();
 
 private:
+    void recountPages();
     void applyPalette();
     void updateViewportMargins();
     void adjustScrollRange();
@@ -109,7 +111,9 @@ private:
     bool m_gridLines = true;
     std::optional<PagePart> m_editedPart;
     int m_editedPage = 0;
-    int m_lastPageCount = 0;
+    int m_lastPageCount = 0;  // as counted after the last burst of changes
+    bool m_applying = false;
+    QTimer m_recount;
 };
 
 }  // namespace kv::editor
