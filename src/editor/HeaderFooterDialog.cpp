@@ -1,6 +1,7 @@
 #include "editor/HeaderFooterDialog.h"
 
 #include "editor/NoteBody.h"
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QDialogButtonBox>
@@ -15,15 +16,11 @@ HeaderFooterDialog::HeaderFooterDialog(const NoteDocument& note, Part part, QWid
     setWindowTitle(i18n::text(part == Part::Header ? "pages.header" : "pages.footer"));
     loadHtmlInto(*m_editor->document(), part == Part::Header ? note.headerHtml : note.footerHtml, note.layout);
     m_loaded = html();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* buttons = i18n::OkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_editor);
     layout->addWidget(buttons);
     resize(560, 220);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 QString HeaderFooterDialog::html() const {

@@ -1,5 +1,6 @@
 #include "editor/ListStyleDialog.h"
 
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QDialogButtonBox>
@@ -46,11 +47,7 @@ ListStyleDialog::ListStyleDialog(QTextListFormat::Style current, QWidget* parent
     }
     if (!m_styles->currentItem())
         m_styles->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = i18n::OkCancelButtons(this);
     connect(m_styles, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_styles);

@@ -1,5 +1,6 @@
 #include "editor/NumberForm.h"
 
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QCheckBox>
@@ -46,9 +47,7 @@ TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent
     m_italic = new QCheckBox(tr_("pages.italic"), this);
     m_underline = new QCheckBox(tr_("pages.underline"), this);
     m_strikeOut = new QCheckBox(tr_("pages.strikeOut"), this);
-    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    m_buttons = i18n::OkCancelButtons(this);
 
     auto* form = new QFormLayout;
     form->addRow(tr_("pages.firstPage"), m_first);
@@ -95,8 +94,6 @@ TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent
         changed();
     });
     connect(m_size, &QComboBox::currentTextChanged, this, &TNumberForm::changed);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 QPushButton* TNumberForm::okButton() const {

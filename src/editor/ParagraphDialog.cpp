@@ -1,5 +1,6 @@
 #include "editor/ParagraphDialog.h"
 
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QDialogButtonBox>
@@ -43,11 +44,7 @@ ParagraphDialog::ParagraphDialog(const QTextBlockFormat& current, QWidget* paren
     form->addRow(i18n::text("editor.spaceBefore"), m_before);
     form->addRow(i18n::text("editor.spaceAfter"), m_after);
     form->addRow(i18n::text("editor.lineSpacing"), m_lineSpacing);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = i18n::OkCancelButtons(this);
     form->addRow(buttons);
 }
 

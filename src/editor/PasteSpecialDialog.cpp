@@ -1,5 +1,6 @@
 #include "editor/PasteSpecialDialog.h"
 
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QDialogButtonBox>
@@ -36,11 +37,7 @@ PasteSpecialDialog::PasteSpecialDialog(const QList<NoteEditor::PasteFormat>& for
         item->setData(Qt::UserRole, int(format));
     }
     m_formats->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = i18n::OkCancelButtons(this);
     connect(m_formats, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_formats);

@@ -9,6 +9,7 @@
 #include "editor/TableRowCommands.h"
 #include "editor/TableSizePicker.h"
 #include "editor/TableSortDialog.h"
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -243,15 +244,11 @@ void TableActions::insertTableDialog() {
     columns->setRange(1, kMaxTableColumns);
     rows->setValue(2);
     columns->setValue(2);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* buttons = i18n::OkCancelButtons(&dialog);
     auto* form = new QFormLayout(&dialog);
     form->addRow(i18n::text("pages.rows"), rows);
     form->addRow(i18n::text("pages.columns"), columns);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     if (dialog.exec() == QDialog::Accepted)
         insertTable(rows->value(), columns->value());
 }

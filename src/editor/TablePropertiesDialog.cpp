@@ -1,5 +1,6 @@
 #include "editor/TablePropertiesDialog.h"
 
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QColorDialog>
@@ -101,12 +102,8 @@ TablePropertiesDialog::TablePropertiesDialog(const TableProperties& current, int
     m_headerRows->setValue(current.headerRowCount);
     form->addRow(i18n::text("tables.headerRows"), m_headerRows);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* buttons = i18n::OkCancelButtons(this);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void TablePropertiesDialog::updateWidthField() {

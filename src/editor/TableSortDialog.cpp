@@ -1,5 +1,6 @@
 #include "editor/TableSortDialog.h"
 
+#include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
 #include <QCheckBox>
@@ -34,12 +35,8 @@ TableSortDialog::TableSortDialog(int columnCount, int column, QWidget* parent) :
     m_header->setObjectName(QStringLiteral("HeaderRow"));
     form->addRow(m_header);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(i18n::cmd(299));
-    buttons->button(QDialogButtonBox::Cancel)->setText(i18n::cmd(300));
+    auto* buttons = i18n::OkCancelButtons(this);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 TableSortOptions TableSortDialog::options() const {
