@@ -2,6 +2,7 @@
 
 #include "editor/MeasureUnits.h"
 #include "editor/PageFormats.h"
+#include "editor/PageMargins.h"
 
 #include <QtMath>
 
@@ -21,14 +22,16 @@ int PageGeometry::pageAt(double y) const {
     return qMax(0, int(y / pitch()));
 }
 
-QMarginsF LayoutMarginsOf(const PageLayout& layout, int screenDpi) {
+QMarginsF LayoutMarginsOf(const PageLayout& given, int screenDpi) {
+    const PageLayout layout = WithUsableMargins(given);
     const double px = (screenDpi > 0 ? screenDpi : 96) / kMmPerInch;
     const double band = kPageGapAt100 / 2;
     return QMarginsF(layout.marginLeft * px, layout.marginTop * px + band, layout.marginRight * px,
                      layout.marginBottom * px + band);
 }
 
-PageGeometry PageGeometryOf(const PageLayout& layout, const ViewModeSettings& mode, int zoomPercent, int screenDpi) {
+PageGeometry PageGeometryOf(const PageLayout& given, const ViewModeSettings& mode, int zoomPercent, int screenDpi) {
+    const PageLayout layout = WithUsableMargins(given);
     PageGeometry g;
     const int dpi = screenDpi > 0 ? screenDpi : 96;
     g.layoutDpi = qMax(1, qRound(dpi * qBound(kMinZoomPercent, zoomPercent, kMaxZoomPercent) / 100.0));

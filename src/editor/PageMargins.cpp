@@ -29,4 +29,23 @@ bool MarginsLeaveText(const PageLayout& layout) {
            MarginsLeaveText(layout.marginTop, layout.marginBottom, size.height());
 }
 
+PageLayout WithUsableMargins(PageLayout layout) {
+    QSizeF size = PageFormatSizeMm(layout.pageFormat);
+    if (layout.landscape)
+        size.transpose();
+    auto fit = [](double& start, double& end, double length) {
+        if (MarginsLeaveText(start, end, length))
+            return;
+        start = std::max(0.0, start);
+        end = std::max(0.0, end);
+        const double room = std::max(0.0, length - kMinTextLengthMm);
+        const double scale = start + end > 0 ? room / (start + end) : 0.0;
+        start *= scale;
+        end *= scale;
+    };
+    fit(layout.marginLeft, layout.marginRight, size.width());
+    fit(layout.marginTop, layout.marginBottom, size.height());
+    return layout;
+}
+
 }  // namespace kv::editor

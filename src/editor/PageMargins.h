@@ -16,4 +16,9 @@ bool MarginsLeaveText(double startMm, double endMm, double pageLengthMm);
 // Both directions of `layout`, on its page format and orientation.
 bool MarginsLeaveText(const PageLayout& layout);
 
+// `layout` with margins that leave text: where two opposite margins leave less than
+// kMinTextLengthMm (a damaged or hand-made note), both shrink in proportion until they do.
+// Pages are shown and printed this way; the note keeps its own values.
+PageLayout WithUsableMargins(PageLayout layout);
+
 }  // namespace kv::editor

@@ -1,6 +1,7 @@
 #include "editor/PagePrinter.h"
 
 #include "editor/PageFormats.h"
+#include "editor/PageMargins.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -79,7 +80,8 @@ void PaintPageFurniture(QPainter& painter, const PageFurniture& f) {
     painter.restore();
 }
 
-QPageLayout PageLayoutOf(const PageLayout& layout) {
+QPageLayout PageLayoutOf(const PageLayout& given) {
+    const PageLayout layout = WithUsableMargins(given);
     const QPageSize size(PageFormatSizeMm(layout.pageFormat), QPageSize::Millimeter);
     const QMarginsF margins(layout.marginLeft, layout.marginTop, layout.marginRight, layout.marginBottom);
     return QPageLayout(size, layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,

@@ -2,6 +2,7 @@
 // breaks; page numbers, header and footer are drawn; a device that cannot be written fails.
 
 #include "editor/InsertCommands.h"
+#include "editor/PageMargins.h"
 #include "editor/PagePrinter.h"
 #include "support/TempDir.h"
 
@@ -61,17 +62,22 @@ TEST(PagePrinter, PdfHasOnePagePerLaidOutPage) {
     EXPECT_EQ(pdfPageCount(dir.file("small.pdf")), *small);
 }
 
-TEST(PagePrinter, MarginsThatLeaveNoRoomFailAndLeaveNoFile) {
+TEST(PagePrinter, MarginsThatLeaveNoRoomShrinkAndAnUnwritableFileFails) {
     kv::test::TempDir dir;
     QTextDocument body;
     body.setPlainText("x");
     PrintParts parts;
     parts.body = &body;
     parts.layout.pageFormat = 10;  // A7, 74 mm wide
-    parts.layout.marginLeft = parts.layout.marginRight = 40;
-    EXPECT_FALSE(WritePdf(parts, dir.file("none.pdf"), "Note").ok());
-    EXPECT_FALSE(QFile::exists(dir.file("none.pdf")));
+    parts.layout.marginLeft = parts.layout.marginRight = 40;  // a damaged note: nothing left
+    const auto shrunk = WritePdf(parts, dir.file("shrunk.pdf"), "Note");
+    ASSERT_TRUE(shrunk.ok());
+    EXPECT_EQ(*shrunk, 1);
+    const QMarginsF used = PageLayoutOf(parts.layout).margins(QPageLayout::Millimeter);
+    EXPECT_NEAR(used.left() + used.right(), 74 - kMinTextLengthMm, 0.5);
+    EXPECT_NEAR(used.left(), used.right(), 0.01);
 
     parts.layout.marginLeft = parts.layout.marginRight = 10;
     EXPECT_FALSE(WritePdf(parts, dir.path() + "/missing/folder/x.pdf", "Note").ok());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/missing/folder/x.pdf"));
 }

@@ -375,3 +375,23 @@ TEST_F(PageViewTest, HeaderIsEditedInPlaceOnThePageAndSavedWithTheNote) {
     EXPECT_FALSE(part->isVisible());
     EXPECT_TRUE(form->noteDocument().footerHtml.contains("Page footer"));
 }
+
+TEST_F(PageViewTest, MarginsLargerThanThePageStillLayOutTheText) {
+    NoteDocument doc;
+    doc.setProperty("ViewMode", "2");
+    doc.layout.marginTop = 200;
+    doc.layout.marginBottom = 200;  // more than the 297 mm of A4 together
+    doc.layout.marginLeft = 9000;
+    for (int i = 0; i < 50; ++i)
+        doc.bodyHtml += QStringLiteral("<p>Line %1</p>").arg(i);
+    ASSERT_TRUE(WriteNoteText(kb, note, SaveNoteDocument(doc)).ok());
+    form->ShowNote(note);
+    PageView* view = form->editor()->pageView();
+    EXPECT_EQ(pages().viewMode(), ViewMode::Pages);
+    const int count = view->pageCount();
+    EXPECT_GE(count, 1);
+    EXPECT_LT(count, 100);
+    EXPECT_GT(view->geometry().textRect(0).height(), 0);
+    EXPECT_GT(view->geometry().textWidth(), 0);
+    EXPECT_TRUE(form->editor()->document()->toPlainText().contains("Line 49"));
+}
