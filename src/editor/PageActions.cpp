@@ -352,8 +352,14 @@ bool PageActions::applyMode() {
 
 int PageActions::fitZoom() {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
-    if (m_zoomMode == ZoomMode::Custom || !s.fitCommandsEnabled)
+    if (m_zoomMode == ZoomMode::Custom)
         return m_zoomPercent;
+    // A page-fitting zoom means nothing where the page follows the window (Web): shown at 100 %,
+    // the note keeps its fit for the page views.
+    if (!s.fitCommandsEnabled) {
+        m_zoomBox->setCurrentText(ZoomText(100));
+        return 100;
+    }
     const int dpi = m_editor->logicalDpiY() > 0 ? m_editor->logicalDpiY() : 96;
     const PageGeometry at100 = PageGeometryOf(m_note.layout, s, 100, dpi);
     const double fit =

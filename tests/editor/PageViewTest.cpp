@@ -143,8 +143,13 @@ TEST_F(PageViewTest, WebViewDisablesFormatBoxAndFitCommands) {
     EXPECT_FALSE(pages().pageFormatBox()->isEnabled());
     EXPECT_FALSE(action("pageWidth")->isEnabled() || action("pageWidth")->isChecked());
     EXPECT_FALSE(action("fullPage")->isEnabled() || action("fullPage")->isChecked());
+    // The page-width zoom is the note's still, shown at 100 % where there is no page to fit.
+    EXPECT_EQ(pages().zoomPercent(), 100);
+    EXPECT_EQ(pages().zoomBox()->currentText(), "100%");
+    EXPECT_EQ(form->noteDocument().property("ZoomMode"), "1");
     action("viewPages")->trigger();
     EXPECT_TRUE(pages().pageFormatBox()->isEnabled() && action("fullPage")->isEnabled());
+    EXPECT_TRUE(action("pageWidth")->isChecked());
 }
 
 TEST_F(PageViewTest, TableCommandsFollowTheCaret) {
