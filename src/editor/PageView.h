@@ -96,8 +96,6 @@ private:
     // Header, footer and page number of page `index`.
     void paintFurniture(QPainter& painter, int index) const;
     QRectF partBand(PagePart part, int index) const;
-    void paintAnchors(QPainter& painter, const QRectF& visible) const;
-    void paintGridLines(QPainter& painter, const QRectF& visible) const;
 
     NoteEditor* m_editor;
     QImage m_device;  // carries the zoomed resolution for the layout

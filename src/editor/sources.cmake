@@ -27,6 +27,7 @@ target_sources(kvcore PRIVATE
   editor/PageFormats.cpp editor/PageFormats.h
   editor/PageGeometry.cpp editor/PageGeometry.h
   editor/PagePrinter.cpp editor/PagePrinter.h
+  editor/TextMarks.cpp editor/TextMarks.h
   editor/TableCommands.cpp editor/TableCommands.h
   editor/ViewSettings.cpp editor/ViewSettings.h)
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)

@@ -11,6 +11,7 @@
 #include "editor/NumberForm.h"
 #include "editor/PageActions.h"
 #include "editor/PageView.h"
+#include "editor/TextMarks.h"
 #include "editor/PagePrinter.h"
 #include "editor/PageThumbnails.h"
 #include "editor/RulerMenu.h"
@@ -21,6 +22,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPushButton>
@@ -399,4 +401,31 @@ TEST_F(PageViewTest, MarginsLargerThanThePageStillLayOutTheText) {
     EXPECT_GT(view->geometry().textRect(0).height(), 0);
     EXPECT_GT(view->geometry().textWidth(), 0);
     EXPECT_TRUE(form->editor()->document()->toPlainText().contains("Line 49"));
+}
+
+TEST(TextMarks, GridLinesOnlyForBorderlessTablesAndFlagsAtAnchors) {
+    auto marked = [](const QString& html, bool grid) {
+        QTextDocument doc;
+        doc.setHtml(html);
+        doc.setTextWidth(400);
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QRectF all(0, 0, 400, 300);
+        if (grid)
+            PaintTableGridLines(painter, doc, all, 1.0);
+        else
+            PaintAnchorMarks(painter, doc, all, 1.0);
+        painter.end();
+        int coloured = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                coloured += image.pixel(x, y) != qRgb(255, 255, 255);
+        return coloured;
+    };
+    const QString table = QStringLiteral("<table border=%1><tr><td>a</td><td>b</td></tr></table>");
+    EXPECT_GT(marked(table.arg(0), true), 0);
+    EXPECT_EQ(marked(table.arg(1), true), 0);  // the table draws its own lines
+    EXPECT_GT(marked(QStringLiteral("<p>before <a name=\"here\">x</a></p>"), false), 0);
+    EXPECT_EQ(marked(QStringLiteral("<p>no anchor here</p>"), false), 0);
 }
