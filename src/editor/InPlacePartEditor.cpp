@@ -10,7 +10,7 @@
 namespace kv::editor {
 
 InPlacePartEditor::InPlacePartEditor(NoteEditor* editor)
-    : QObject(editor), m_editor(editor), m_edit(new QTextEdit(editor->viewport())) {
+    : QObject(editor), m_editor(editor), m_edit(new QTextEdit(editor->viewport())), m_idle(new QTextDocument(m_edit)) {
     m_edit->setObjectName(QStringLiteral("PartEditor"));
     m_edit->setFrameStyle(QFrame::NoFrame);
     m_edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -21,6 +21,7 @@ InPlacePartEditor::InPlacePartEditor(NoteEditor* editor)
     m_edit->setPalette(palette);
     m_edit->viewport()->setAutoFillBackground(false);
     m_edit->installEventFilter(this);
+    m_edit->setDocument(m_idle);
     m_edit->hide();
     PageView* view = m_editor->pageView();
     connect(view, &PageView::pagesChanged, this, &InPlacePartEditor::place);
@@ -56,8 +57,8 @@ void InPlacePartEditor::close() {
     disconnect(m_edit->document(), nullptr, this, nullptr);
     m_part.reset();
     m_edit->hide();
-    // The view keeps owning its document; the editor gets a throwaway one of its own.
-    m_edit->setDocument(new QTextDocument(m_edit));
+    // The view keeps owning its document.
+    m_edit->setDocument(m_idle);
     m_editor->pageView()->setEditedPart(std::nullopt);
     m_editor->setFocus();
     emit closed(part, text);

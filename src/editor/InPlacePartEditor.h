@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QTextDocument;
 class QTextEdit;
 
 namespace kv::editor {
@@ -43,6 +44,7 @@ private:
 
     NoteEditor* m_editor;
     QTextEdit* m_edit;
+    QTextDocument* m_idle;  // shown while no part is edited
     std::optional<PagePart> m_part;
     int m_page = 0;
 };
