@@ -63,6 +63,7 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     connect(m_editor, &QTextEdit::selectionChanged, this, &PageActions::updateActions);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &PageActions::retranslate);
     connect(m_editor->pageView(), &PageView::resized, this, &PageActions::editorResized);
+    connect(m_editor->document(), &QTextDocument::contentsChanged, this, &PageActions::followUndoneMargins);
     m_inPlace = new InPlacePartEditor(m_editor);
     connect(m_inPlace, &InPlacePartEditor::edited, this, &PageActions::markChanged);
     connect(m_inPlace, &InPlacePartEditor::closed, this, [this](PagePart part, const QString& html) {
@@ -230,6 +231,7 @@ void PageActions::updateActions() {
 }
 
 void PageActions::noteLoaded() {
+    m_setUps.clear();
     m_mode = ReadViewMode(m_note);
     m_zoomMode = ReadZoomMode(m_note);
     m_zoomPercent = ReadZoomPercent(m_note);
@@ -310,6 +312,8 @@ void PageActions::setPageLayout(const PageLayout& layout) {
     if (!m_hasNote || m_readOnly || layout == m_note.layout)
         return;
     const bool formatChanged = layout.pageFormat != m_note.layout.pageFormat;
+    m_setUps.append(m_note.layout);
+    m_setUps.append(layout);
     m_note.layout = layout;
     if (formatChanged) {
         WritePageFormat(m_note, layout.pageFormat);
@@ -318,6 +322,23 @@ void PageActions::setPageLayout(const PageLayout& layout) {
     applyMode();
     markChanged();
     updateActions();
+}
+
+void PageActions::followUndoneMargins() {
+    PageView* view = m_editor->pageView();
+    if (!m_hasNote || m_setUps.isEmpty() || view->documentHasMargins(m_note.layout))
+        return;
+    // Undo or redo put back the margins of an earlier set-up: the note takes them again.
+    for (auto it = m_setUps.crbegin(); it != m_setUps.crend(); ++it) {
+        if (!view->documentHasMargins(*it))
+            continue;
+        m_note.layout.marginLeft = it->marginLeft;
+        m_note.layout.marginTop = it->marginTop;
+        m_note.layout.marginRight = it->marginRight;
+        m_note.layout.marginBottom = it->marginBottom;
+        applyMode();
+        return;
+    }
 }
 
 void PageActions::pageSetupDialog() {

@@ -6,6 +6,7 @@
 // insertActions() and documentActions() into its menus and zoomBox() / pageFormatBox() into a
 // tool bar.
 
+#include "editor/NoteDocument.h"
 #include "editor/ViewSettings.h"
 
 #include <QHash>
@@ -92,6 +93,7 @@ private:
     // The zoom in force: the fit of the page to the editor, or the custom percentage.
     int fitZoom();
     void editorResized();
+    void followUndoneMargins();
     void markChanged();
     void pageNumberDialog();
     void pageSetupDialog();
@@ -119,6 +121,9 @@ private:
     RulerMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
     InPlacePartEditor* m_inPlace = nullptr;
+    // The page set-ups this note had while shown, so that an undone margin change (the margins
+    // live in the document) finds the set-up it came from.
+    QList<PageLayout> m_setUps;
     QComboBox* m_formatBox = nullptr;
 };
 

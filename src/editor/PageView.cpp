@@ -105,7 +105,7 @@ bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
 
     const QMarginsF margins = LayoutMarginsOf(layout, screenDpi);
     QTextFrameFormat root = doc->rootFrame()->frameFormat();
-    const bool marginsChanged = !sameMargins(root, margins);
+    const bool marginsChanged = !documentHasMargins(layout);
     if (marginsChanged) {
         root.setLeftMargin(margins.left());
         root.setTopMargin(margins.top());
@@ -136,6 +136,11 @@ bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
     m_editor->viewport()->update();
     emit pagesChanged();
     return marginsChanged;
+}
+
+bool PageView::documentHasMargins(const PageLayout& layout) const {
+    const int screenDpi = m_editor->logicalDpiY() > 0 ? m_editor->logicalDpiY() : 96;
+    return sameMargins(m_editor->document()->rootFrame()->frameFormat(), LayoutMarginsOf(layout, screenDpi));
 }
 
 QSize PageView::availableSize() const {

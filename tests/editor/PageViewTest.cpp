@@ -429,3 +429,20 @@ TEST(TextMarks, GridLinesOnlyForBorderlessTablesAndFlagsAtAnchors) {
     EXPECT_GT(marked(QStringLiteral("<p>before <a name=\"here\">x</a></p>"), false), 0);
     EXPECT_EQ(marked(QStringLiteral("<p>no anchor here</p>"), false), 0);
 }
+
+TEST_F(PageViewTest, UndoingAMarginChangeGivesTheNoteItsMarginsBack) {
+    form->ShowNote(note);
+    form->editor()->insertPlainText("text");
+    PageLayout wider = form->noteDocument().layout;
+    wider.marginLeft = 45;
+    pages().setPageLayout(wider);
+    EXPECT_EQ(form->noteDocument().layout.marginLeft, 45);
+    form->editor()->undo();
+    EXPECT_EQ(form->noteDocument().layout.marginLeft, 20);
+    EXPECT_TRUE(form->editor()->pageView()->documentHasMargins(form->noteDocument().layout));
+    EXPECT_EQ(form->editor()->toPlainText(), "text");
+    form->editor()->redo();
+    EXPECT_EQ(form->noteDocument().layout.marginLeft, 45);
+    ASSERT_TRUE(form->SaveNote(false));
+    EXPECT_EQ(stored().layout.marginLeft, 45);
+}
