@@ -292,7 +292,9 @@ void PageActions::setFitMode(ZoomMode mode, bool checked) {
 void PageActions::setPageFormat(int index) {
     if (index < 0 || index >= kPageFormatCount)
         return;
+    m_setUps.append(m_note.layout);  // a small format can squeeze the margins
     m_note.layout.pageFormat = index;
+    m_setUps.append(m_note.layout);
     WritePageFormat(m_note, index);  // like the view mode, not a change of the text
     if (m_formatBox->currentIndex() != index)
         m_formatBox->setCurrentIndex(index);
@@ -302,7 +304,9 @@ void PageActions::setPageFormat(int index) {
 void PageActions::setLandscape(bool landscape) {
     if (m_note.layout.landscape == landscape)
         return;
+    m_setUps.append(m_note.layout);
     m_note.layout.landscape = landscape;
+    m_setUps.append(m_note.layout);
     applyMode();
     markChanged();
     updateActions();
