@@ -332,15 +332,24 @@ void PageActions::followUndoneMargins() {
     PageView* view = m_editor->pageView();
     if (!m_hasNote || m_setUps.isEmpty() || view->documentHasMargins(m_note.layout))
         return;
-    // Undo or redo put back the margins of an earlier set-up: the note takes them again.
+    // Undo or redo put back the margins of an earlier set-up: the note takes its page again. The
+    // document already has those margins, so laying out again adds no undo step of its own.
     for (auto it = m_setUps.crbegin(); it != m_setUps.crend(); ++it) {
         if (!view->documentHasMargins(*it))
             continue;
-        m_note.layout.marginLeft = it->marginLeft;
-        m_note.layout.marginTop = it->marginTop;
-        m_note.layout.marginRight = it->marginRight;
-        m_note.layout.marginBottom = it->marginBottom;
+        PageLayout& page = m_note.layout;
+        page.marginLeft = it->marginLeft;
+        page.marginTop = it->marginTop;
+        page.marginRight = it->marginRight;
+        page.marginBottom = it->marginBottom;
+        page.landscape = it->landscape;
+        if (page.pageFormat != it->pageFormat) {
+            page.pageFormat = it->pageFormat;
+            WritePageFormat(m_note, page.pageFormat);
+            m_formatBox->setCurrentIndex(page.pageFormat);
+        }
         applyMode();
+        updateActions();
         return;
     }
 }

@@ -446,3 +446,19 @@ TEST_F(PageViewTest, UndoingAMarginChangeGivesTheNoteItsMarginsBack) {
     ASSERT_TRUE(form->SaveNote(false));
     EXPECT_EQ(stored().layout.marginLeft, 45);
 }
+
+TEST_F(PageViewTest, UndoPastAFormatThatSqueezedTheMarginsDoesNotStick) {
+    form->ShowNote(note);
+    form->editor()->insertPlainText("text");
+    action("viewPages")->trigger();
+    pages().setPageFormat(13);  // A10, 26 x 37 mm: 20 mm margins leave no text
+    EXPECT_EQ(form->noteDocument().layout.pageFormat, 13);
+    QTextDocument* doc = form->editor()->document();
+    // Undo runs back through the squeezed margins and the typing to an empty text.
+    for (int i = 0; i < 5 && doc->isUndoAvailable(); ++i)
+        form->editor()->undo();
+    EXPECT_FALSE(doc->isUndoAvailable());
+    EXPECT_EQ(form->editor()->toPlainText(), "");
+    EXPECT_EQ(form->noteDocument().layout.pageFormat, 7);
+    EXPECT_EQ(pages().pageFormatBox()->currentIndex(), 7);
+}
