@@ -90,7 +90,6 @@ void PageView::recountPages() {
 bool PageView::apply(const PageLayout& layout, ViewMode mode, int zoomPercent) {
     const QScopedValueRollback<bool> applying(m_applying, true);
     const int screenDpi = m_editor->logicalDpiY() > 0 ? m_editor->logicalDpiY() : 96;
-    m_mode = mode;
     m_settings = ViewModeSettingsOf(mode);
     m_geometry = PageGeometryOf(layout, m_settings, zoomPercent, screenDpi);
     const int dotsPerMetre = qRound(m_geometry.layoutDpi / kMetresPerInch);

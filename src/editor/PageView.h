@@ -51,7 +51,6 @@ public:
     const PageGeometry& geometry() const { return m_geometry; }
     // Whether the document carries the margins of `layout` (an undo may have put others back).
     bool documentHasMargins(const PageLayout& layout) const;
-    ViewMode mode() const { return m_mode; }
     // The room the pages have: the editor less its frame and a vertical scroll bar.
     QSize availableSize() const;
 
@@ -67,7 +66,6 @@ public:
     void setShowMarginsRect(bool on);
     void setShowAnchors(bool on);
     void setShowGridLines(bool on);
-    bool showGridLines() const { return m_gridLines; }
 
     int pageCount() const;
     CaretPlace caretPlace() const;
@@ -102,7 +100,6 @@ private:
     NoteEditor* m_editor;
     QImage m_device;  // carries the zoomed resolution for the layout
     PageGeometry m_geometry;
-    ViewMode m_mode = ViewMode::Normal;
     ViewModeSettings m_settings;
     std::unique_ptr<QTextDocument> m_header, m_footer;
     PageNumbers m_numbers;
