@@ -5,14 +5,15 @@
 //
 //   bench_tree [FILES]     FILES defaults to 100000
 
+#include "common/HeadlessGui.h"
 #include "store/KnowledgeBase.h"
 #include "tree/DirectoryImport.h"
 #include "tree/NodeStore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,7 +22,7 @@
 using namespace kv;
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = makeHeadlessGuiApplication(argc, argv, PlatformChoice::UnlessSet);
     const int files = argc > 1 ? std::max(1000, QString::fromLatin1(argv[1]).toInt()) : 100000;
     const int perFolder = 1000;
     QTemporaryDir work;

@@ -56,11 +56,22 @@ bool IsPictureName(const QString& name) {
     return pictures.contains(nameExtension(name).toLower());
 }
 
+namespace {
+// A backslash separates folders only on Windows; elsewhere it is an ordinary character of a name.
+bool isPathSeparator(QChar c) {
+#ifdef Q_OS_WIN
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+#else
+    return c == QLatin1Char('/');
+#endif
+}
+}  // namespace
+
 QString SafeDiskName(const QString& storedName) {
     QString name;
     name.reserve(storedName.size());
     for (QChar c : storedName)
-        name += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() == 0) ? QLatin1Char('_') : c;
+        name += isPathSeparator(c) || c.unicode() == 0 ? QLatin1Char('_') : c;
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         name = QStringLiteral("_") + name;
     return name;

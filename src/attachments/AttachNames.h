@@ -27,8 +27,9 @@ QString RemoveForbiddenChars(const QString& name);
 // Picture by extension, compared without regard to case.
 bool IsPictureName(const QString& name);
 
-// The name under which a stored name may be written into a folder: separators, NUL and the
-// names "", "." and ".." can never reach the file system, so a write never leaves its folder.
+// The name under which a stored name may be written into a folder: the platform's separators,
+// NUL and the names "", "." and ".." can never reach the file system, so a write never leaves
+// its folder.
 QString SafeDiskName(const QString& storedName);
 
 }  // namespace kv

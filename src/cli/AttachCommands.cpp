@@ -109,10 +109,11 @@ int attachmentsCommand(const CliArgs& args) {
                                     {QStringLiteral("modified"), modified},
                                     {QStringLiteral("comment"), r.note}});
         } else {
-            QString comment = r.note;
-            comment.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            printOut(
-                QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6").arg(id).arg(kind, r.name).arg(r.size).arg(modified, comment));
+            printOut(QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6")
+                         .arg(id)
+                         .arg(kind, printableText(r.name))
+                         .arg(r.size)
+                         .arg(modified, printableText(r.note)));
         }
     }
     if (json)

@@ -51,6 +51,10 @@ std::optional<qint64> parseId(const QString& text);
 // Output helpers: results on stdout, one-line messages on stderr.
 void printOut(const QString& text);
 void printErr(const QString& text);
+// Stored text (names, comments) for one line of plain-text output: control characters and the
+// characters that reorder text on a terminal (bidirectional controls) are written as escapes
+// such as \n and \u{202E}, so a name cannot break the line or disguise what follows it.
+QString printableText(const QString& text);
 // "kvrtool: FILE: cause" on stderr; returns ExitFailure.
 int fail(const QString& file, const QString& cause);
 int fail(const Error& error);

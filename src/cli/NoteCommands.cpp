@@ -4,6 +4,7 @@
 #include "cli/CliOpen.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteText.h"
+#include "editor/SourceLimits.h"
 
 #include <QFile>
 
@@ -65,6 +66,8 @@ int putCommand(const CliArgs& args)
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         return fail(source, file.errorString());
+    if (Status size = editor::checkSourceSize(file.size(), kind); !size)
+        return fail(source, size.error().message);
     const QByteArray content = file.readAll();
 
     KnowledgeBase kb;
@@ -75,8 +78,11 @@ int putCommand(const CliArgs& args)
         return fail(path, current.error().message);
     // A damaged note is left as it is: replacing it would throw away what a repair might save.
     auto blob = editor::NoteBlobFromFileContent(*current, content, kind);
-    if (!blob)
-        return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
+    if (!blob) {
+        if (blob.error().code == Damaged)
+            return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
+        return fail(source, blob.error().message);
+    }
     if (Status written = editor::WriteNoteText(kb, *id, *blob); !written)
         return fail(path, written.error().message);
     return ExitOk;

@@ -84,7 +84,10 @@ int getInfoCommand(const CliArgs& args)
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Reading))
         return ExitFailure;
-    printOut(kb.ReadInfo(args.positional.at(1)));
+    auto entry = kb.ReadInfoEntry(args.positional.at(1));
+    if (!entry)
+        return fail(path, entry.error().message);
+    printOut(entry->value_or(QString()));
     return ExitOk;
 }
 
@@ -97,7 +100,15 @@ int setInfoCommand(const CliArgs& args)
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Writing))
         return ExitFailure;
-    if (Status written = kb.WriteInfo(name, args.positional.at(2)); !written)
+    const QString value = args.positional.at(2);
+    if (value.isEmpty()) {  // deletes the entry; where there is none, there is nothing to write
+        auto entry = kb.ReadInfoEntry(name);
+        if (!entry)
+            return fail(path, entry.error().message);
+        if (!*entry)
+            return ExitOk;
+    }
+    if (Status written = kb.WriteInfo(name, value); !written)
         return fail(path, written.error().message);
     return ExitOk;
 }

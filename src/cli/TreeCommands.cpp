@@ -100,7 +100,7 @@ int printTree(NodeStore& store, const QString& path, std::optional<NodeRecord> s
                        .arg(kindName(node.kind), jsonString(node.name));
         } else {
             out += QString(2 * depth, QLatin1Char(' ')) +
-                   QStringLiteral("%1 %2 %3\n").arg(node.id).arg(kindName(node.kind), node.name);
+                   QStringLiteral("%1 %2 %3\n").arg(node.id).arg(kindName(node.kind), printableText(node.name));
         }
         Level children;
         if (node.hasChildren) {

@@ -2,7 +2,9 @@
 
 #include "cli/CliCommand.h"
 
-#include <QCoreApplication>
+#include "common/HeadlessGui.h"
+
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <algorithm>
@@ -33,6 +35,29 @@ void printErr(const QString& text)
 {
     QTextStream err(stderr);
     err << text << '\n';
+}
+
+QString printableText(const QString& text) {
+    const auto isBidiControl = [](char16_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || isBidiControl(c))
+            out += QStringLiteral("\\u{%1}").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, u'0'));
+        else
+            out += ch;
+    }
+    return out;
 }
 
 int fail(const QString& file, const QString& cause)
@@ -114,7 +139,8 @@ int runCommandLine(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Notes are converted through Qt's rich text, which needs fonts; kvrtool never needs a display.
+    const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::Always);
     QCoreApplication::setApplicationName(QStringLiteral("kvrtool"));
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -1,1 +1,1 @@
-target_sources(kvcore PRIVATE common/Error.h common/Result.h)
+target_sources(kvcore PRIVATE common/Error.h common/Result.h common/HeadlessGui.h common/HeadlessGui.cpp)

@@ -2,6 +2,7 @@
 
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"
+#include "editor/SourceLimits.h"
 #include "i18n/Translator.h"
 
 #include <QDir>
@@ -155,14 +156,22 @@ Status InsertFileContent(QTextCursor& cursor, const QByteArray& content, const Q
             loadHtmlInto(scratch, note->bodyHtml, note->layout);
             break;
         }
-        case InsertFileKind::Html:
-            scratch.setHtml(decodeTextFile(content, true));
+        case InsertFileKind::Html: {
+            const QString html = decodeTextFile(content, true);
+            if (!checkSourceShape(html, NoteSourceKind::Html))
+                return makeError(InvalidArgument, i18n::text("inserts.tooComplex").arg(fileLabel(path)));
+            scratch.setHtml(html);
             resolvePictureNames(scratch, QFileInfo(path).absolutePath());
             break;
-        case InsertFileKind::Markdown:
-            scratch.setMarkdown(decodeTextFile(content));
+        }
+        case InsertFileKind::Markdown: {
+            const QString markdown = decodeTextFile(content);
+            if (!checkSourceShape(markdown, NoteSourceKind::Markdown))
+                return makeError(InvalidArgument, i18n::text("inserts.tooComplex").arg(fileLabel(path)));
+            scratch.setMarkdown(markdown);
             resolvePictureNames(scratch, QFileInfo(path).absolutePath());
             break;
+        }
         case InsertFileKind::PlainText: {
             if (looksBinary(content))
                 return makeError(InvalidArgument, i18n::text("inserts.notText").arg(fileLabel(path)));

@@ -2,6 +2,8 @@
 
 #include "app/SettingsStore.h"
 #include "editor/NoteText.h"
+#include "editor/PlainTextHtml.h"
+#include "editor/SourceLimits.h"
 #include "store/BoolText.h"
 
 #include <QFile>
@@ -89,6 +91,15 @@ QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind)
 
 QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout)
 {
+    if (kind == NoteSourceKind::PlainText) {
+        // An object mark in plain text stands for no object; rich text would drop the whole
+        // text around it, so it is kept as the visible replacement character.
+        constexpr QChar objectMark(0xFFFC);
+        if (content.contains(objectMark))
+            return bodyHtmlFromSource(QString(content).replace(objectMark, QChar(0xFFFD)), kind, layout);
+        if (std::optional<QString> direct = plainTextStoredHtml(content, layout))
+            return *std::move(direct);
+    }
     QTextDocument doc;
     loadHtmlInto(doc, QString(), layout);
     switch (kind) {
@@ -112,6 +123,9 @@ QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const Pa
 Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
                                            NoteSourceKind kind)
 {
+    KV_TRY(checkSourceSize(content.size(), kind));
+    const QString text = decodeSourceBytes(content, kind);
+    KV_TRY(checkSourceShape(text, kind));
     NoteDocument note;
     if (currentBlob.isEmpty()) {
         // The user's default font of new notes, when one was chosen.
@@ -125,7 +139,7 @@ Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const 
             return loaded.error();
         note = std::move(*loaded);
     }
-    note.bodyHtml = bodyHtmlFromSource(decodeSourceBytes(content, kind), kind, note.layout);
+    note.bodyHtml = bodyHtmlFromSource(text, kind, note.layout);
     return SaveNoteDocument(note);
 }
 
@@ -155,9 +169,11 @@ Status WriteNoteBodyFromFile(KnowledgeBase& kb, qint64 nodeId, const QString& fi
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(Failed, QStringLiteral("%1: %2").arg(filePath, file.errorString()));
+    if (Status size = checkSourceSize(file.size(), *kind); !size)
+        return makeError(size.error().code, QStringLiteral("%1: %2").arg(filePath, size.error().message));
     Result<QByteArray> blob = NoteBlobFromFileContent({}, file.readAll(), *kind);
     if (!blob)
-        return blob.error();
+        return makeError(blob.error().code, QStringLiteral("%1: %2").arg(filePath, blob.error().message));
     return WriteNoteText(kb, nodeId, *blob);
 }
 

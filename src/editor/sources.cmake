@@ -5,6 +5,9 @@ target_sources(kvcore PRIVATE
   editor/NotePictures.cpp editor/NotePictures.h
   editor/NoteText.cpp editor/NoteText.h
   editor/NoteTextDocument.cpp editor/NoteTextDocument.h
+  editor/SourceLimits.cpp editor/SourceLimits.h
+  editor/LinkTargets.cpp editor/LinkTargets.h
+  editor/PlainTextHtml.cpp editor/PlainTextHtml.h
   editor/TextFormatting.cpp editor/TextFormatting.h)
 target_sources(kvui PRIVATE
   editor/AskSaveForm.cpp editor/AskSaveForm.h

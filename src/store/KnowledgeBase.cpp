@@ -232,12 +232,18 @@ Status KnowledgeBase::prepareTables(ReadOnlyRule rule) {
     return {};
 }
 
-Status KnowledgeBase::CloseKnowledgeBase(const QString& focusedNodeId) {
+Status KnowledgeBase::CloseKnowledgeBase(const std::optional<QString>& focusedNodeId) {
     if (!isOpen())
         return {};
     Status stored;
-    if (!m_readOnly)
-        stored = WriteInfo(QStringLiteral("FocusID"), focusedNodeId);
+    if (focusedNodeId && !m_readOnly) {
+        const QString key = QStringLiteral("FocusID");
+        auto current = ReadInfoEntry(key);
+        if (!current)
+            stored = current.error();  // nothing is written to a file that could not be read
+        else if (current->value_or(QString()) != *focusedNodeId)
+            stored = WriteInfo(key, *focusedNodeId);
+    }
     closeConnection();
     m_fileKeys.reset();
     m_path.clear();
@@ -279,17 +285,28 @@ qint64 KnowledgeBase::fileSize() const {
     return m_path.isEmpty() ? 0 : QFileInfo(m_path).size();
 }
 
-QString KnowledgeBase::ReadInfo(const QString& name, const QString& fallback) {
-    if (name.isEmpty() || !isOpen())
-        return fallback;
+Result<std::optional<QString>> KnowledgeBase::ReadInfoEntry(const QString& name) {
+    if (!isOpen())
+        return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
+    if (name.isEmpty())
+        return std::optional<QString>();
     auto stmt = m_db.prepare("SELECT VALUE FROM INFO WHERE NAME = ?1 COLLATE NOCASE LIMIT 1");
     if (!stmt)
-        return fallback;
+        return stmt.error();
     stmt->bind(1, name.left(infoKeyLength));
     auto row = stmt->step();
-    if (!row || !*row)
+    if (!row)
+        return row.error();
+    if (!*row)
+        return std::optional<QString>();
+    return std::optional<QString>(stmt->text(0));
+}
+
+QString KnowledgeBase::ReadInfo(const QString& name, const QString& fallback) {
+    if (!isOpen())
         return fallback;
-    return stmt->text(0);
+    auto entry = ReadInfoEntry(name);
+    return entry ? entry->value_or(fallback) : fallback;
 }
 
 qint64 KnowledgeBase::ReadInfoInt(const QString& name, qint64 fallback) {

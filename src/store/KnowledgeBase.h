@@ -53,8 +53,10 @@ public:
     // Opens `path`, creating it when it does not exist (after askNewPassword). Errors with
     // isSilent() are the user's own cancellations. CannotOpen means another process holds it.
     Status OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts);
-    // Stores the focused node (empty: none) and closes. Succeeds when nothing is open.
-    Status CloseKnowledgeBase(const QString& focusedNodeId = {});
+    // Closes; with a focused node (empty: none) given, a window that showed the tree stores it
+    // first, and only when it differs from the stored one: closing after reading writes nothing.
+    // Succeeds when nothing is open.
+    Status CloseKnowledgeBase(const std::optional<QString>& focusedNodeId = std::nullopt);
 
     bool isOpen() const { return m_db.isOpen(); }
     bool isReadOnly() const { return m_readOnly; }
@@ -75,6 +77,9 @@ public:
     qint64 fileSize() const;
 
     // Document-level values. Names are compared case-insensitively on their first 30 characters.
+    // The entry's value; nullopt when there is none; an error when the file could not be read.
+    Result<std::optional<QString>> ReadInfoEntry(const QString& name);
+    // The same with a fallback for a missing entry and for a failed read.
     QString ReadInfo(const QString& name, const QString& fallback = {});
     qint64 ReadInfoInt(const QString& name, qint64 fallback);
     bool ReadInfoBool(const QString& name, bool fallback);

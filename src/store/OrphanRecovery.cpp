@@ -5,6 +5,11 @@
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+#include <algorithm>
 #include <limits>
 
 namespace kv {
@@ -27,6 +32,78 @@ Result<qint64> insertRecoveryNode(SqliteDatabase& db, const QString& name, int t
     return id;
 }
 
+// The folder that gathers lost notes, made on first use.
+class LostAndFound {
+public:
+    explicit LostAndFound(SqliteDatabase& db) : m_db(db) {}
+
+    // Moves `id` to the end of the folder.
+    Status adopt(qint64 id) {
+        if (m_id == 0) {
+            auto created = insertRecoveryNode(m_db, QStringLiteral("Lost+Found"), folderType);
+            if (!created)
+                return created.error();
+            m_id = *created;
+        }
+        return m_db.run(
+            "UPDATE NODE SET ParentID = ?1, Idx = (SELECT count(*) FROM NODE WHERE ParentID = ?1) "
+            "WHERE ID = ?2",
+            m_id, id);
+    }
+
+private:
+    SqliteDatabase& m_db;
+    qint64 m_id = 0;
+};
+
+// Notes whose parents all exist but whose chain of parents never reaches the root: a note that
+// is its own parent, or a ring of notes that are each other's parents, with whatever hangs
+// below them. Moving one note of each ring to Lost+Found brings the ring and everything below
+// it back into the tree. Returns how many notes were moved.
+Result<int> breakParentCycles(SqliteDatabase& db, LostAndFound& lostAndFound) {
+    auto unreachable = db.prepare(
+        "WITH RECURSIVE reached(id) AS (SELECT ID FROM NODE WHERE ParentID = 0 "
+        "UNION SELECT NODE.ID FROM NODE JOIN reached ON NODE.ParentID = reached.id) "
+        "SELECT ID, ParentID FROM NODE WHERE ID NOT IN reached ORDER BY ID");
+    if (!unreachable)
+        return unreachable.error();
+    QHash<qint64, qint64> parentOf;
+    QList<qint64> ids;
+    for (;;) {
+        auto row = unreachable->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        parentOf.insert(unreachable->int64(0), unreachable->int64(1));
+        ids.append(unreachable->int64(0));
+    }
+
+    // Walk up from each note until a note already settled or one seen on this walk: the latter
+    // closes a ring, which is broken at its smallest ID.
+    QSet<qint64> settled;
+    int moved = 0;
+    for (const qint64 start : std::as_const(ids)) {
+        QList<qint64> walk;
+        QSet<qint64> onWalk;
+        qint64 current = start;
+        while (!settled.contains(current) && parentOf.contains(current) && !onWalk.contains(current)) {
+            walk.append(current);
+            onWalk.insert(current);
+            current = parentOf.value(current);
+        }
+        if (onWalk.contains(current)) {
+            const auto ringStart = std::find(walk.cbegin(), walk.cend(), current);
+            const qint64 smallest = *std::min_element(ringStart, walk.cend());
+            KV_TRY(lostAndFound.adopt(smallest));
+            ++moved;
+        }
+        for (const qint64 id : std::as_const(walk))
+            settled.insert(id);
+    }
+    return moved;
+}
+
 Result<bool> nodeExists(SqliteDatabase& db, qint64 id) {
     auto count = db.queryInt("SELECT count(*) FROM NODE WHERE ID = ?1", 0, id);
     if (!count)
@@ -42,7 +119,7 @@ Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress) {
         return total.error();
     progress.setMaximum(*total);
     progress.setPosition(0);
-    qint64 lostAndFound = 0;
+    LostAndFound lostAndFound(db);
     qint64 last = std::numeric_limits<qint64>::min();
     qint64 position = 0;
     int moved = 0;
@@ -58,8 +135,12 @@ Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress) {
             auto row = next->step();
             if (!row)
                 return row.error();
-            if (!*row)
-                return moved;
+            if (!*row) {
+                auto ringNotes = breakParentCycles(db, lostAndFound);
+                if (!ringNotes)
+                    return ringNotes.error();
+                return moved + *ringNotes;
+            }
             last = next->int64(0);
             parent = next->int64(1);
         }
@@ -68,13 +149,7 @@ Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress) {
             if (!exists)
                 return exists.error();
             if (!*exists) {
-                if (lostAndFound == 0) {
-                    auto created = insertRecoveryNode(db, QStringLiteral("Lost+Found"), folderType);
-                    if (!created)
-                        return created.error();
-                    lostAndFound = *created;
-                }
-                KV_TRY(db.run("UPDATE NODE SET ParentID = ?1 WHERE ID = ?2", lostAndFound, last));
+                KV_TRY(lostAndFound.adopt(last));
                 ++moved;
             }
         }

@@ -1,8 +1,8 @@
 #pragma once
-// The repair passes over the rows themselves: notes whose parent is gone are gathered in a
-// "Lost+Found" folder, attachments whose folder or note is gone are moved to the top level of
-// their note or to a recovery note. Each pass walks its table in ID order, one row per step,
-// re-finding its place by ID so that the rows it adds do not disturb it.
+// The repair passes over the rows themselves: notes whose parent is gone, and notes caught in a
+// ring of parents that never reaches the root, are gathered in a "Lost+Found" folder, attachments whose folder or note
+// is gone are moved to the top level of their note or to a recovery note. Each pass walks its table in ID order, one
+// row per step, re-finding its place by ID so that the rows it adds do not disturb it.
 
 #include "common/Result.h"
 

@@ -101,3 +101,34 @@ TEST(KvrtoolAttachments, FolderTreeRoundTripsByteForByte) {
     }
     EXPECT_EQ(kvrtool({QStringLiteral("attach"), kvr, QStringLiteral("424242"), tree}).exitCode, 1);
 }
+
+// Names are stored as given and written back as given where the platform allows; a listing on
+// a terminal shows control and reordering characters as escapes, one line per attachment.
+TEST(KvrtoolAttachments, OddNamesRoundTripAndListOneLineEach) {
+    test::TempDir dir;
+    const QString kvr = dir.file(QStringLiteral("kb.kvr"));
+    ASSERT_EQ(kvrtool({QStringLiteral("create"), kvr}).exitCode, 0);
+    ASSERT_EQ(kvrtool({QStringLiteral("add"), kvr, QStringLiteral("--note"), QStringLiteral("n")}).exitCode, 0);
+    const QStringList names{QStringLiteral("back\\slash.txt"), QStringLiteral("two\nlines.txt"),
+                            QStringLiteral("evil\u202Etxt.exe")};
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << dir.file(QStringLiteral("in/") + name);
+        writeFile(paths.last(), name.toUtf8());
+    }
+    ToolRun attached = kvrtool(QStringList{QStringLiteral("attach"), kvr, QStringLiteral("1")} + paths);
+    ASSERT_EQ(attached.exitCode, 0) << qPrintable(attached.err);
+
+    ToolRun listed = kvrtool({QStringLiteral("attachments"), kvr, QStringLiteral("1")});
+    ASSERT_EQ(listed.exitCode, 0) << qPrintable(listed.err);
+    const QStringList lines = listed.out.trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.size(), 3) << qPrintable(listed.out);
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("two\\nlines.txt"))) << qPrintable(listed.out);
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("evil\\u{202E}txt.exe"))) << qPrintable(listed.out);
+    EXPECT_FALSE(listed.out.contains(QChar(0x202E)));
+
+    for (const QString& id : attached.out.trimmed().split(QLatin1Char('\n')))
+        ASSERT_EQ(kvrtool({QStringLiteral("extract"), kvr, id, dir.file(QStringLiteral("out"))}).exitCode, 0);
+    for (const QString& name : names)
+        EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("out/") + name))) << qPrintable(name);
+}

@@ -30,8 +30,13 @@ TEST(AttachNames, FreeNameProposalsAndCleaning) {
     EXPECT_EQ(RemoveForbiddenChars(QStringLiteral("a\\b/c:d*e?f\"g<h>i|j")), QStringLiteral("abcdefghij"));
 
     const char* unsafe[][2] = {
-        {"..", "_.."},   {".", "_."},         {"", "_"}, {"../x", ".._x"}, {"/etc/passwd", "_etc_passwd"},
-        {"a\\b", "a_b"}, {"ok.txt", "ok.txt"}};
+        {"..", "_.."},       {".", "_."}, {"", "_"}, {"../x", ".._x"}, {"/etc/passwd", "_etc_passwd"},
+#ifdef Q_OS_WIN
+        {"a\\b", "a_b"},
+#else
+        {"a\\b", "a\\b"},  // an ordinary character of a file name here
+#endif
+        {"ok.txt", "ok.txt"}};
     for (auto& c : unsafe)
         EXPECT_EQ(SafeDiskName(QString::fromUtf8(c[0])), QString::fromUtf8(c[1])) << c[0];
 }

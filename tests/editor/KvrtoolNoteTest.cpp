@@ -5,8 +5,10 @@
 #include "support/Kvrtool.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +71,157 @@ TEST(KvrtoolNotes, PutThenCatInEveryForm)
     EXPECT_NE(kvrtool({QStringLiteral("put"), kbPath, fresh, QStringLiteral("--text"), dir.file("missing.txt")})
                   .exitCode,
               0);
+}
+
+namespace {
+
+// A knowledge base with one note, for the shape tests below; answers its path and the note id.
+std::pair<QString, QString> oneNote(test::TempDir& dir) {
+    const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
+    KnowledgeBase kb;
+    OpenPrompts prompts;
+    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+    EXPECT_TRUE(kb.OpenKnowledgeBase(kbPath, prompts).ok());
+    EXPECT_TRUE(
+        kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)").ok());
+    return {kbPath, QString::number(kb.database().lastInsertId())};
+}
+
+QByteArray nested(const char* open, const char* close, int depth) {
+    return QByteArray(open).repeated(depth) + "x" + QByteArray(close).repeated(depth);
+}
+
+}  // namespace
+
+// Code blocks go through the font code of the rich-text reader, which needs the program's
+// GUI application: without it they crashed kvrtool.
+TEST(KvrtoolNotes, CodeBlocksConvertInEveryEntryPoint) {
+    test::TempDir dir;
+    const auto [kbPath, id] = oneNote(dir);
+    writeFile(dir.file(QStringLiteral("pre.html")), "<pre>x = 1</pre>");
+    writeFile(dir.file(QStringLiteral("fence.md")), "```\nint x;\n```\n");
+    const struct {
+        const char* option;
+        const char* file;
+        const char* text;
+    } cases[] = {{"--html", "pre.html", "x = 1"}, {"--markdown", "fence.md", "int x;"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ToolRun put = kvrtool(
+            {QStringLiteral("put"), kbPath, id, QString::fromLatin1(c.option), dir.file(QString::fromLatin1(c.file))});
+        ASSERT_EQ(put.exitCode, 0) << qPrintable(put.err);
+        ToolRun cat = kvrtool({QStringLiteral("cat"), kbPath, id});
+        ASSERT_EQ(cat.exitCode, 0) << qPrintable(cat.err);
+        EXPECT_EQ(cat.out.trimmed(), QString::fromLatin1(c.text));
+        EXPECT_EQ(put.err + cat.err, QString());  // no complaints of the font code either
+    }
+
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("import"))));
+    writeFile(dir.file(QStringLiteral("import/code.md")), "```\nint x;\n```\n");
+    ToolRun imported = kvrtool({QStringLiteral("import-dir"), kbPath, dir.file(QStringLiteral("import"))});
+    EXPECT_EQ(imported.exitCode, 0) << qPrintable(imported.err);
+    EXPECT_EQ(imported.err, QString());
+}
+
+// Shapes that took minutes or gigabytes are refused at once, and the note keeps its text.
+TEST(KvrtoolNotes, HostileShapesAreRefusedAndTheNoteIsKept) {
+    test::TempDir dir;
+    const auto [kbPath, id] = oneNote(dir);
+    writeFile(dir.file(QStringLiteral("keep.html")), "<p>kept</p>");
+    ASSERT_EQ(kvrtool({QStringLiteral("put"), kbPath, id, QStringLiteral("--html"), dir.file("keep.html")}).exitCode,
+              0);
+
+    QByteArray bigTable = "<table>";
+    for (int row = 0; row < 1000; ++row)
+        bigTable += "<tr>" + QByteArray("<td>1</td>").repeated(1000) + "</tr>";
+    bigTable += "</table>";
+    const struct {
+        const char* name;
+        const char* option;
+        QByteArray content;
+        const char* says;
+    } cases[] = {
+        {"divs", "--html", nested("<div>", "</div>", 100000), "levels"},
+        {"lists", "--html", nested("<ul><li>", "</li></ul>", 100000), "levels"},
+        {"tables", "--html", nested("<table><tr><td>", "</td></tr></table>", 100000), "levels"},
+        {"bold", "--html", nested("<b>", "</b>", 100000), "levels"},
+        {"wide table", "--html", bigTable, "table cells"},
+        {"link references", "--markdown",
+         QByteArray("[a]: http://example.invalid/\n") + QByteArray("[t][a] ").repeated(100000), "links"},
+        {"flat elements", "--html", QByteArray("<b>x</b>").repeated(1200000), "elements"},
+        {"quotes", "--markdown", QByteArray(">").repeated(100000) + " deep\n", "levels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.file(QStringLiteral("shape"));
+        writeFile(source, c.content);
+        ToolRun put = kvrtool({QStringLiteral("put"), kbPath, id, QString::fromLatin1(c.option), source});
+        EXPECT_EQ(put.exitCode, 1);
+        EXPECT_TRUE(put.err.contains(QString::fromLatin1(c.says))) << qPrintable(put.err);
+        EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, id}).out.trimmed(), QStringLiteral("kept"));
+    }
+}
+
+// Random mixtures of the shapes above, some within the limits and some beyond: every put ends
+// with success or a clear refusal, never a crash, and the note always reads back.
+TEST(KvrtoolNotes, FuzzedHtmlAndMarkdownNeverCrash) {
+    test::TempDir dir;
+    const auto [kbPath, id] = oneNote(dir);
+    const char* pieces[] = {"<div>",
+                            "</div>",
+                            "<b>",
+                            "</b>",
+                            "<ul><li>",
+                            "</li></ul>",
+                            "<table><tr><td>",
+                            "</td></tr></table>",
+                            "<td>",
+                            "<pre>",
+                            "</pre>",
+                            "text ",
+                            "&amp;",
+                            "&#x1F600;",
+                            "<!--",
+                            "-->",
+                            "<p>",
+                            "<br>",
+                            "<img src=\"Attach:\\1.png\">",
+                            "<a href=\"javascript:x()\">",
+                            "</a>",
+                            "[a]: http://x\n",
+                            "[t][a] ",
+                            "[t](http://y) ",
+                            "> ",
+                            "```\n",
+                            "- ",
+                            "  ",
+                            "\n",
+                            "\n\n",
+                            "# ",
+                            "| a | b |\n|---|---|\n",
+                            "\xc3\xa9",
+                            "\xff\xfe",
+                            "<",
+                            ">",
+                            "\t"};
+    QRandomGenerator generator(20261214);
+    for (int round = 0; round < 16; ++round) {
+        QByteArray content;
+        const int count = 200 + generator.bounded(3000);
+        for (int i = 0; i < count; ++i) {
+            const char* piece = pieces[generator.bounded(int(std::size(pieces)))];
+            // Now and then a burst of one piece: deep nesting, long link runs, wide tables.
+            content += generator.bounded(50) == 0 ? QByteArray(piece).repeated(300 + generator.bounded(600))
+                                                  : QByteArray(piece);
+        }
+        const bool markdown = round % 2 == 1;
+        const QString source = dir.file(markdown ? QStringLiteral("fuzz.md") : QStringLiteral("fuzz.html"));
+        writeFile(source, content);
+        SCOPED_TRACE(round);
+        ToolRun put = kvrtool({QStringLiteral("put"), kbPath, id,
+                               markdown ? QStringLiteral("--markdown") : QStringLiteral("--html"), source});
+        EXPECT_TRUE(put.exitCode == 0 || (put.exitCode == 1 && put.err.contains(QStringLiteral("the most a note"))))
+            << put.exitCode << qPrintable(put.err);
+        EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, id}).exitCode, 0);
+    }
 }

@@ -280,6 +280,48 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
 }
 
+// Rings of parents hide notes from the tree although every parent exists: each ring is broken
+// by moving one of its notes to Lost+Found, and what hangs below a ring comes back with it.
+TEST(Repair, NotesInParentRingsComeBackThroughLostAndFound) {
+    struct Case {
+        const char* name;
+        const char* rows;  // besides note 1, a top-level note that must stay where it is
+        int moved;
+    };
+    const Case cases[] = {
+        {"self parent", "(2, 2, 0, 1, 'self')", 1},
+        {"two-note ring", "(2, 3, 0, 1, 'a'), (3, 2, 0, 1, 'b')", 1},
+        {"ring with a branch below", "(2, 4, 0, 1, 'a'), (3, 2, 0, 1, 'b'), (4, 3, 0, 1, 'c'), (5, 3, 0, 1, 'd')", 1},
+        {"two rings and an orphan", "(2, 3, 0, 1, 'a'), (3, 2, 0, 1, 'b'), (4, 4, 0, 1, 's'), (5, 77, 0, 1, 'o')", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), create({})).ok());
+        ASSERT_TRUE(kb.database()
+                        .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'top'), " +
+                              std::string(c.rows))
+                        .ok());
+        const qint64 total = count(kb, "SELECT count(*) FROM NODE");
+        auto result = RepairKnowledgeBase(kb, noProgress());
+        ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+        EXPECT_EQ(result->recoveredNodes, c.moved);
+        const char* reachable =
+            "WITH RECURSIVE r(id) AS (SELECT ID FROM NODE WHERE ParentID = 0 "
+            "UNION SELECT NODE.ID FROM NODE JOIN r ON NODE.ParentID = r.id) SELECT count(*) FROM r";
+        EXPECT_EQ(count(kb, reachable), total + 1);  // every note, and the Lost+Found folder
+        // Places 0 .. moved-1 in the folder, each once.
+        EXPECT_EQ(kb.database()
+                      .queryInt("SELECT count(DISTINCT Idx) FROM NODE WHERE ParentID = (SELECT ID FROM NODE WHERE "
+                                "NAME = 'Lost+Found') AND Idx BETWEEN 0 AND ?1 - 1",
+                                -1, c.moved)
+                      .valueOr(-1),
+                  c.moved);
+        EXPECT_EQ(count(kb, "SELECT ParentID FROM NODE WHERE ID = 1"), 0);
+    }
+}
+
 TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));

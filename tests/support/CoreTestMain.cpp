@@ -1,10 +1,12 @@
-#include <QCoreApplication>
+#include "common/HeadlessGui.h"
+
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::UnlessSet);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,174 @@
+#include "editor/SourceLimits.h"
+
+#include <QLatin1StringView>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kv::editor {
+namespace {
+
+// Elements that nest when left open. Paragraphs, list items and table rows and cells close
+// their open siblings in the HTML reader, so a file that never closes them does not nest.
+bool nests(QLatin1StringView name) {
+    static constexpr std::array<const char*, 39> names = {
+        "a",  "abbr", "article", "aside", "b",      "big",    "blockquote", "center", "cite", "code",
+        "dd", "del",  "dfn",     "div",   "dl",     "em",     "font",       "footer", "h1",   "h2",
+        "h3", "h4",   "h5",      "h6",    "header", "i",      "ins",        "kbd",    "ol",   "pre",
+        "q",  "s",    "section", "small", "span",   "strike", "strong",     "sub",    "sup"};
+    static constexpr std::array<const char*, 6> more = {"table", "tt", "u", "ul", "var", "nav"};
+    const auto same = [&](const char* candidate) { return name == QLatin1StringView(candidate); };
+    return std::any_of(names.begin(), names.end(), same) || std::any_of(more.begin(), more.end(), same);
+}
+
+bool isNameChar(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+}
+
+// The lower-case tag name starting at `from`, as Latin-1 into `buffer` (names are short).
+QLatin1StringView tagName(const QString& text, qsizetype from, qsizetype& end, std::array<char, 16>& buffer) {
+    qsizetype length = 0;
+    end = from;
+    while (end < text.size() && isNameChar(text[end])) {
+        if (length < qsizetype(buffer.size()))
+            buffer[length++] = char(text[end].toLower().unicode());
+        ++end;
+    }
+    return QLatin1StringView(buffer.data(), end - from > qsizetype(buffer.size()) ? 0 : length);
+}
+
+void measureTags(const QString& text, SourceShape& shape) {
+    int depth = 0;
+    std::array<char, 16> buffer{};
+    for (qsizetype i = text.indexOf(u'<'); i >= 0 && i + 1 < text.size(); i = text.indexOf(u'<', i + 1)) {
+        if (QStringView(text).mid(i + 1, 3) == QLatin1StringView("!--")) {
+            const qsizetype close = text.indexOf(QLatin1String("-->"), i + 4);
+            if (close < 0)
+                return;
+            i = close + 2;
+            continue;
+        }
+        const bool closing = text[i + 1] == u'/';
+        qsizetype end = 0;
+        const QLatin1StringView name = tagName(text, i + 1 + (closing ? 1 : 0), end, buffer);
+        if (name.isEmpty())
+            continue;
+        if (closing) {
+            if (nests(name))
+                depth = std::max(0, depth - 1);
+            continue;
+        }
+        const qsizetype gt = text.indexOf(u'>', end);
+        const bool selfClosing = gt > 0 && text[gt - 1] == u'/';
+        ++shape.elements;
+        if (name == QLatin1StringView("td") || name == QLatin1StringView("th"))
+            ++shape.tableCells;
+        else if (!selfClosing && nests(name))
+            shape.depth = std::max(shape.depth, ++depth);
+    }
+}
+
+// Closing brackets per paragraph (lines up to a blank line), each a possible link; the sum of
+// their squares.
+qsizetype markdownLinkWork(const QString& text) {
+    qsizetype work = 0;
+    qsizetype inParagraph = 0;
+    qsizetype lineStart = 0;
+    while (lineStart < text.size()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
+        if (line.trimmed().isEmpty()) {
+            work += inParagraph * inParagraph;
+            inParagraph = 0;
+        } else {
+            inParagraph += line.count(u']');
+        }
+        lineStart = lineEnd + 1;
+    }
+    return work + inParagraph * inParagraph;
+}
+
+bool startsListItem(const QString& text, qsizetype i, qsizetype lineEnd) {
+    if (i >= lineEnd)
+        return false;
+    const QChar c = text[i];
+    if (c == u'-' || c == u'*' || c == u'+')
+        return i + 1 == lineEnd || text[i + 1] == u' ' || text[i + 1] == u'\t';
+    qsizetype digitsEnd = i;
+    while (digitsEnd < lineEnd && text[digitsEnd].isDigit())
+        ++digitsEnd;
+    return digitsEnd > i && digitsEnd < lineEnd && (text[digitsEnd] == u'.' || text[digitsEnd] == u')');
+}
+
+// Markdown nests block quotes by '>' and lists by indenting list items; the deepest line counts.
+int markdownBlockDepth(const QString& text) {
+    int deepest = 0;
+    qsizetype lineStart = 0;
+    while (lineStart < text.size()) {
+        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        int quotes = 0;
+        qsizetype indent = 0;
+        qsizetype i = lineStart;
+        for (; i < lineEnd; ++i) {
+            const QChar c = text[i];
+            if (c == u'>')
+                ++quotes;
+            else if (c == u' ')
+                ++indent;
+            else if (c == u'\t')
+                indent += 4;
+            else
+                break;
+        }
+        const qsizetype listDepth = startsListItem(text, i, lineEnd) ? indent / 2 + 1 : 0;
+        deepest = std::max(deepest, quotes + int(std::min<qsizetype>(listDepth, 1 << 20)));
+        lineStart = lineEnd + 1;
+    }
+    return deepest;
+}
+
+}  // namespace
+
+SourceShape measureSource(const QString& text, NoteSourceKind kind) {
+    SourceShape shape;
+    if (kind == NoteSourceKind::PlainText)
+        return shape;
+    measureTags(text, shape);
+    if (kind == NoteSourceKind::Markdown) {
+        shape.depth = std::max(shape.depth, markdownBlockDepth(text));
+        shape.linkWork = markdownLinkWork(text);
+    }
+    return shape;
+}
+
+Status checkSourceSize(qsizetype bytes, NoteSourceKind kind, const SourceLimits& limits) {
+    const qsizetype most = kind == NoteSourceKind::PlainText ? limits.maxPlainBytes : limits.maxRichBytes;
+    if (bytes <= most)
+        return {};
+    return makeError(InvalidArgument,
+                     QStringLiteral("The text is larger than %1 MB, the most one note takes.").arg(most >> 20));
+}
+
+Status checkSourceShape(const QString& text, NoteSourceKind kind, const SourceLimits& limits) {
+    const SourceShape shape = measureSource(text, kind);
+    const auto refuse = [](const QString& what, qsizetype most) {
+        return makeError(InvalidArgument, what.arg(most) + QStringLiteral(", the most a note takes."));
+    };
+    if (shape.depth > limits.maxDepth)
+        return refuse(QStringLiteral("The text nests more than %1 levels deep"), limits.maxDepth);
+    if (shape.tableCells > limits.maxTableCells)
+        return refuse(QStringLiteral("The text has more than %1 table cells"), limits.maxTableCells);
+    if (shape.linkWork > limits.maxLinkWork)
+        return refuse(QStringLiteral("The text has more than %1 links in one paragraph"),
+                      qsizetype(std::sqrt(double(limits.maxLinkWork))));
+    if (shape.elements > limits.maxElements)
+        return refuse(QStringLiteral("The text has more than %1 elements"), limits.maxElements);
+    return {};
+}
+
+}  // namespace kv::editor
