@@ -2,8 +2,8 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
-#include "store/DayCount.h"
 #include "editor/NoteBody.h"
+#include "store/DayCount.h"
 #include "tree/DirectoryImport.h"
 #include "tree/NodeStore.h"
 
@@ -95,9 +95,11 @@ int printTree(NodeStore& store, const QString& path, std::optional<NodeRecord> s
         if (json) {
             if (level.next > 1)
                 out += QLatin1Char(',');
-            out += QStringLiteral("{\"id\":%1,\"kind\":\"%2\",\"title\":%3,\"children\":[")
+            // The node's time as ISO 8601 in local time, to the second, so scripts can read it.
+            const QString time = fromDayCount(node.dateTime).toString(Qt::ISODate);
+            out += QStringLiteral("{\"id\":%1,\"kind\":\"%2\",\"title\":%3,\"time\":%4,\"children\":[")
                        .arg(node.id)
-                       .arg(kindName(node.kind), jsonString(node.name));
+                       .arg(kindName(node.kind), jsonString(node.name), jsonString(time));
         } else {
             out += QString(2 * depth, QLatin1Char(' ')) +
                    QStringLiteral("%1 %2 %3\n").arg(node.id).arg(kindName(node.kind), printableText(node.name));

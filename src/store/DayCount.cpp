@@ -19,11 +19,17 @@ double toDayCount(const QDateTime& time)
 
 QDateTime fromDayCount(double value)
 {
-    const double whole = std::trunc(value);
-    const double fraction = std::fabs(value - whole);
-    const QDate date = epoch.addDays(qint64(whole));
-    const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::llround(fraction * msPerDay)) % 86400000);
-    return QDateTime(date, time, Qt::LocalTime);
+    // The whole value is rounded to milliseconds before it is split into day and time, so that
+    // a value a hair below midnight is the next day's 00:00, not this day's. Before the epoch
+    // the fraction counts away from zero (-1.25 is the day before the epoch, 06:00).
+    const double magnitude = std::fabs(value);
+    if (!std::isfinite(value) || magnitude > 3e6)  // beyond any date a file holds
+        return QDateTime();
+    const qint64 totalMs = std::llround(magnitude * msPerDay);
+    const qint64 days = totalMs / qint64(msPerDay);
+    const int msOfDay = int(totalMs % qint64(msPerDay));
+    const QDate date = epoch.addDays(value < 0 ? -days : days);
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msOfDay), Qt::LocalTime);
 }
 
 double nowDayCount() { return toDayCount(QDateTime::currentDateTime()); }

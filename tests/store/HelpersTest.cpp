@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kv;
 
 TEST(PasswordHash, IsSha512OfUtf16LeInUpperCaseHex)
@@ -68,6 +70,23 @@ TEST(DayCount, EpochAndRoundTrip)
     EXPECT_DOUBLE_EQ(toDayCount(QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::LocalTime)), 2.5);
     const QDateTime time(QDate(2026, 12, 14), QTime(13, 45, 30, 250), Qt::LocalTime);
     EXPECT_EQ(fromDayCount(toDayCount(time)), time);
+
+    const struct {
+        double days;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {44999.99999999999, QDate(2023, 3, 15), QTime(0, 0)},  // a hair below midnight is the next day
+        {44999.5, QDate(2023, 3, 14), QTime(12, 0)},
+        {44999.999999, QDate(2023, 3, 14), QTime(23, 59, 59, 914)},
+        {0.0, QDate(1899, 12, 30), QTime(0, 0)},
+        {-1.25, QDate(1899, 12, 29), QTime(6, 0)},  // before the epoch the fraction counts away from zero
+        {-0.99999999999, QDate(1899, 12, 29), QTime(0, 0)},
+        {-2.5, QDate(1899, 12, 28), QTime(12, 0)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fromDayCount(c.days), QDateTime(c.date, c.time, Qt::LocalTime)) << c.days;
+    EXPECT_FALSE(fromDayCount(std::numeric_limits<double>::quiet_NaN()).isValid());
 }
 
 TEST(Ciphers, DialogOrderNamesAndParsing)

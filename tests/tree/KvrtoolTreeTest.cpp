@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -59,6 +61,11 @@ TEST_F(KvrtoolTree, AddRenameMoveDeleteAndPrint) {
     EXPECT_EQ(children.at(2).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Einführung"));
     EXPECT_EQ(children.at(2).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("note"));
     EXPECT_EQ(children.at(2).toObject().value(QStringLiteral("id")).toInteger(), intro.toLongLong());
+    // The node's time, local, to the second: made moments ago.
+    const QDateTime made = QDateTime::fromString(children.at(2).toObject().value(QStringLiteral("time")).toString(),
+                                                 Qt::ISODate);
+    ASSERT_TRUE(made.isValid());
+    EXPECT_LT(std::abs(made.secsTo(QDateTime::currentDateTime())), 600);
 
     EXPECT_EQ(ok({QStringLiteral("tree"), QStringLiteral("--root"), top}), QStringLiteral("%1 note Top").arg(top));
     ok({QStringLiteral("delete"), first, docs});
