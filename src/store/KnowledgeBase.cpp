@@ -232,12 +232,12 @@ Status KnowledgeBase::prepareTables(ReadOnlyRule rule) {
     return {};
 }
 
-Status KnowledgeBase::CloseKnowledgeBase(const QString& focusedNodeId) {
+Status KnowledgeBase::CloseKnowledgeBase(const std::optional<QString>& focusedNodeId) {
     if (!isOpen())
         return {};
     Status stored;
-    if (!m_readOnly)
-        stored = WriteInfo(QStringLiteral("FocusID"), focusedNodeId);
+    if (!m_readOnly && focusedNodeId)
+        stored = WriteInfo(QStringLiteral("FocusID"), *focusedNodeId);
     closeConnection();
     m_fileKeys.reset();
     m_path.clear();

@@ -53,8 +53,9 @@ public:
     // Opens `path`, creating it when it does not exist (after askNewPassword). Errors with
     // isSilent() are the user's own cancellations. CannotOpen means another process holds it.
     Status OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts);
-    // Stores the focused node (empty: none) and closes. Succeeds when nothing is open.
-    Status CloseKnowledgeBase(const QString& focusedNodeId = {});
+    // Stores the focused node (empty: none) as FocusID and closes. Without one (a tool that shows
+    // no tree) the stored focus is left as it is. Succeeds when nothing is open.
+    Status CloseKnowledgeBase(const std::optional<QString>& focusedNodeId = std::nullopt);
 
     bool isOpen() const { return m_db.isOpen(); }
     bool isReadOnly() const { return m_readOnly; }
