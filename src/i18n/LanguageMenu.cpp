@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 
 #include <cstdio>
@@ -25,6 +26,8 @@ bool apply(const QString& name) {
     }
     const LanguageInfo* language = findLanguage(name);
     installQtTranslation(QString::fromLatin1(language->folder));
+    // Numbers on screen (sizes, percentages) take the language's separators.
+    QLocale::setDefault(QLocale(QString::fromLatin1(language->folder)));
     // Right-to-left scripts read from the right.
     QApplication::setLayoutDirection(QString::fromLatin1(language->folder) == QStringLiteral("fa") ? Qt::RightToLeft
                                                                                                    : Qt::LeftToRight);
@@ -35,12 +38,11 @@ bool apply(const QString& name) {
 LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_menu(menu) {
     m_group = new QActionGroup(this);
     m_group->setExclusive(true);
-    int index = 0;
     for (const LanguageInfo& language : languageList()) {
         const QString name = QString::fromUtf8(language.name);
-        QAction* item = menu->addAction(name);
+        QAction* item = menu->addAction(QString::fromUtf8(language.nativeName));
         item->setCheckable(true);
-        item->setData(index++);
+        item->setData(name);
         m_group->addAction(item);
         connect(item, &QAction::triggered, this, [name] { chooseLanguage(name); });
     }
@@ -51,7 +53,7 @@ LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_me
 void LanguageMenu::markCurrent() {
     const QString current = Translator::instance().currentLanguage();
     for (QAction* item : m_group->actions())
-        item->setChecked(item->text() == current);
+        item->setChecked(item->data().toString() == current);
 }
 
 void LanguageMenu::applyStoredLanguage() {
