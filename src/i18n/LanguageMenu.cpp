@@ -19,15 +19,19 @@ const QString section = QStringLiteral("Settings");
 const QString valueName = QStringLiteral("Language");
 
 bool apply(const QString& name) {
+    const LanguageInfo* language = findLanguage(name);
+    // Numbers on screen (sizes, positions) take the language's separators; set before the
+    // windows re-read their texts on the language change.
+    const QLocale before;
+    if (language)
+        QLocale::setDefault(QLocale(QString::fromLatin1(language->folder)));
     Translator& translator = Translator::instance();
     if (Status selected = translator.selectLanguage(name); !selected) {
+        QLocale::setDefault(before);
         std::fprintf(stderr, "%s\n", qPrintable(selected.error().message));
         return false;
     }
-    const LanguageInfo* language = findLanguage(name);
     installQtTranslation(QString::fromLatin1(language->folder));
-    // Numbers on screen (sizes, percentages) take the language's separators.
-    QLocale::setDefault(QLocale(QString::fromLatin1(language->folder)));
     // Right-to-left scripts read from the right.
     QApplication::setLayoutDirection(QString::fromLatin1(language->folder) == QStringLiteral("fa") ? Qt::RightToLeft
                                                                                                    : Qt::LeftToRight);

@@ -10,6 +10,7 @@
 #include "editor/PageThumbnails.h"
 #include "editor/PageView.h"
 #include "editor/StyleActions.h"
+#include "i18n/LanguageMenu.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
@@ -206,11 +207,13 @@ TEST_F(EditFormStatesTest, CaretFieldsFollowTheLanguage)
 {
     form->ShowNote(note);
     QSignalSpy caret(form.get(), &TEditForm::caretStatusChanged);
-    ASSERT_TRUE(i18n::Translator::instance().selectLanguage(QStringLiteral("German")).ok());
+    ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("German")));
     QApplication::processEvents();
     ASSERT_FALSE(caret.isEmpty());
+    for (int i = 1; i < 3; ++i)
+        EXPECT_FALSE(caret.last().at(i).toString().contains(u'.')) << "German writes a decimal comma";
     EXPECT_TRUE(caret.last().at(0).toString().startsWith(QStringLiteral("Seite"))) << caret.last().at(0).toString().toStdString();
     EXPECT_TRUE(caret.last().at(1).toString().startsWith(QStringLiteral("Zeile")));
     EXPECT_TRUE(caret.last().at(2).toString().startsWith(QStringLiteral("Spalte")));
-    ASSERT_TRUE(i18n::Translator::instance().selectLanguage(QStringLiteral("English (US)")).ok());
+    ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("English (US)")));
 }
