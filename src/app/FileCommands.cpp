@@ -147,7 +147,8 @@ void FileCommands::updateTitle() {
     QString title = product;
     if (m_kb.isOpen()) {
         title = QFileInfo(m_kb.path()).completeBaseName() + QStringLiteral(" - ") + product;
-        m_status.setText(0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize(), QLocale()));
+        m_status.setText(
+            0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize(), QLocale()));
         m_status.setText(1, m_kb.isReadOnly() ? own(20) : m_status.text(1));
     }
     emit titleChanged(title);

@@ -4,9 +4,9 @@
 #include "i18n/Translator.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeySequence>
 
 namespace kv {
 using i18n::asTitle;

@@ -93,9 +93,21 @@ void MainMenus::addPlaceholders() {
         tools->addSeparator();
         tools->addActions(installed);
     }
-    add(MenuId::Attachments, {ownText(127), ownText(124), ownText(126), ownText(132), {}, ownText(10), {},
-                              ownText(18), [] { return cmd(69); }, {}, keyText("editor.copy"),
-                              keyText("editor.paste"), {}, ownText(1), keyText("tree.delete")});
+    add(MenuId::Attachments, {ownText(127),
+                              ownText(124),
+                              ownText(126),
+                              ownText(132),
+                              {},
+                              ownText(10),
+                              {},
+                              ownText(18),
+                              [] { return cmd(69); },
+                              {},
+                              keyText("editor.copy"),
+                              keyText("editor.paste"),
+                              {},
+                              ownText(1),
+                              keyText("tree.delete")});
 }
 
 bool MainMenus::eventFilter(QObject* watched, QEvent* event) {
@@ -160,8 +172,8 @@ QStringList MainMenus::withAccessKeys(const QStringList& titles) {
 }
 
 void MainMenus::retranslate() {
-    const QStringList captions = withAccessKeys({cmd(13), own(22), own(23), cmd(14), cmd(23), cmd(18), cmd(55),
-                                                 cmd(15), cmd(17), cmd(19), cmd(24), own(24), own(25), cmd(21)});
+    const QStringList captions = withAccessKeys({cmd(13), own(22), own(23), cmd(14), cmd(23), cmd(18), cmd(55), cmd(15),
+                                                 cmd(17), cmd(19), cmd(24), own(24), own(25), cmd(21)});
     for (int i = 0; i < menuCount; ++i)
         m_menus[i]->setTitle(captions.at(i));
     m_recent->setTitle(cmd(57));

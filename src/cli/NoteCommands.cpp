@@ -92,11 +92,15 @@ int putCommand(const CliArgs& args)
     return ExitOk;
 }
 
-const CliRegistrar cat{{QStringLiteral("cat"), QStringLiteral("FILE ID [--html [--with-pictures DIR]|--text]"),
+const CliRegistrar cat{{QStringLiteral("cat"),
+                        QStringLiteral("FILE ID [--html [--with-pictures DIR]|--text]"),
                         QStringLiteral("Prints the body of a note as plain text (default) or HTML; with "
                                        "--with-pictures its attached pictures are written into DIR."),
-                        {QStringLiteral("--with-pictures")}, {QStringLiteral("--html"), QStringLiteral("--text")}, 2,
-                        2, catCommand}};
+                        {QStringLiteral("--with-pictures")},
+                        {QStringLiteral("--html"), QStringLiteral("--text")},
+                        2,
+                        2,
+                        catCommand}};
 const CliRegistrar put{{QStringLiteral("put"), QStringLiteral("FILE ID (--html F | --text F | --markdown F)"),
                         QStringLiteral("Replaces the body of a note, keeping its header, footer and settings."),
                         {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown")}, {}, 2, 2,

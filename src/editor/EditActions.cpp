@@ -150,13 +150,12 @@ void EditActions::createFormatActions()
         connect(a, &QAction::triggered, this, [this, textCase] { changeCase(m_editor->textCursor(), textCase); });
     }
     separator(m_format);
-    connect(add(m_format, "clearFormat", QKeySequence(Qt::CTRL | Qt::Key_Space)), &QAction::triggered, this,
-            [this] {
-                QTextCursor cursor = m_editor->textCursor();
-                clearCharFormat(cursor);
-                m_editor->setTextCursor(cursor);
-                updateActions();
-            });
+    connect(add(m_format, "clearFormat", QKeySequence(Qt::CTRL | Qt::Key_Space)), &QAction::triggered, this, [this] {
+        QTextCursor cursor = m_editor->textCursor();
+        clearCharFormat(cursor);
+        m_editor->setTextCursor(cursor);
+        updateActions();
+    });
 }
 
 void EditActions::createParagraphActions()
@@ -254,8 +253,7 @@ void EditActions::createBoxes()
     fillSizes(m_fontName->currentFont().family());
 }
 
-void EditActions::applyCharFormat(const QTextCharFormat& format)
-{
+void EditActions::applyCharFormat(const QTextCharFormat& format) {
     // The editor's own cursor has to take the caret format; a copy would forget it.
     QTextCursor cursor = m_editor->textCursor();
     mergeCharFormat(cursor, format);

@@ -3,18 +3,18 @@
 #include "app/SettingsStore.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
-#include "editor/NoteEditor.h"
 #include "editor/EditorRulers.h"
 #include "editor/MeasureUnits.h"
-#include "editor/PageActions.h"
-#include "editor/PageThumbnails.h"
-#include "editor/PageView.h"
-#include "editor/StyleActions.h"
-#include "editor/RulerArea.h"
-#include "editor/TableActions.h"
+#include "editor/NoteEditor.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
+#include "editor/PageActions.h"
+#include "editor/PageThumbnails.h"
+#include "editor/PageView.h"
+#include "editor/RulerArea.h"
+#include "editor/StyleActions.h"
+#include "editor/TableActions.h"
 #include "i18n/Translator.h"
 #include "store/BoolText.h"
 #include "store/KnowledgeBase.h"
@@ -48,9 +48,11 @@ private:
 }  // namespace
 
 TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
-    : QWidget(parent), m_kb(kb), m_editor(new NoteEditor(this)), m_actions(new EditActions(m_editor, this)),
-      m_styles(new StyleActions(m_editor, this))
-{
+    : QWidget(parent)
+    , m_kb(kb)
+    , m_editor(new NoteEditor(this))
+    , m_actions(new EditActions(m_editor, this))
+    , m_styles(new StyleActions(m_editor, this)) {
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -333,7 +335,8 @@ bool TEditForm::SaveNote(bool askFirst)
         PaintSuspension suspension(m_editor);
         m_pages->commitHeaderFooter();
         m_note.bodyHtml = storedHtmlOf(*m_editor->document());
-        if (const QString styles = m_styles->storedUserStyles(); !styles.isEmpty() || !m_note.property(kStyleTemplates).isEmpty())
+        if (const QString styles = m_styles->storedUserStyles();
+            !styles.isEmpty() || !m_note.property(kStyleTemplates).isEmpty())
             m_note.setProperty(kStyleTemplates, styles);
         written = WriteNoteText(m_kb, m_current, SaveNoteDocument(m_note));
     }

@@ -1,8 +1,8 @@
 #include "editor/NoteBody.h"
 
 #include "app/SettingsStore.h"
-#include "editor/StyleTemplates.h"
 #include "editor/NoteText.h"
+#include "editor/StyleTemplates.h"
 #include "store/BoolText.h"
 
 #include <QFile>

@@ -9,8 +9,7 @@
 
 namespace kv::editor {
 
-Result<QString> WritePicturesBeside(KnowledgeBase& kb, const QString& html, const QString& folder)
-{
+Result<QString> WritePicturesBeside(KnowledgeBase& kb, const QString& html, const QString& folder) {
     // The attachment name as the HTML writer puts it into src="...": digits and an extension.
     static const QRegularExpression source(QStringLiteral("src=\"(Attach:\\\\(\\d+)(\\.[A-Za-z0-9]{1,10})?)\""),
                                            QRegularExpression::CaseInsensitiveOption);

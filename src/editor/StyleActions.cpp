@@ -18,12 +18,13 @@
 namespace kv::editor {
 namespace {
 
-QString text(const QString& key) { return i18n::text(("styles." + key.toStdString()).c_str()); }
+QString text(const QString& key) {
+    return i18n::text(("styles." + key.toStdString()).c_str());
+}
 
 }  // namespace
 
-StyleActions::StyleActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner)
-{
+StyleActions::StyleActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner) {
     m_box = new QComboBox(owner);
     m_box->setObjectName(QStringLiteral("StyleCmb"));
     m_box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -52,8 +53,7 @@ StyleActions::StyleActions(NoteEditor* editor, QWidget* owner) : QObject(owner),
     setEditable(false);
 }
 
-bool StyleActions::eventFilter(QObject* watched, QEvent* event)
-{
+bool StyleActions::eventFilter(QObject* watched, QEvent* event) {
     if (watched != m_editor || event->type() != QEvent::KeyPress || !m_editable)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -62,7 +62,8 @@ bool StyleActions::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     QTextCursor cursor = m_editor->textCursor();
     const QString id = paragraphStyleOf(cursor.block(), m_sheet);
-    if (cursor.hasSelection() || !cursor.atBlockEnd() || !(id.startsWith(QLatin1String("heading")) || id == QLatin1String("title")))
+    if (cursor.hasSelection() || !cursor.atBlockEnd() ||
+        !(id.startsWith(QLatin1String("heading")) || id == QLatin1String("title")))
         return QObject::eventFilter(watched, event);
     // After a heading or the title the text goes on as a normal paragraph, as in word processors.
     cursor.beginEditBlock();
@@ -73,8 +74,7 @@ bool StyleActions::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-QAction* StyleActions::fixedAction(const char* id, const char* key)
-{
+QAction* StyleActions::fixedAction(const char* id, const char* key) {
     auto* action = new QAction(this);
     action->setObjectName(QStringLiteral("Action_style_") + QLatin1String(id));
     action->setProperty("captionKey", QString::fromLatin1(key));
@@ -82,8 +82,7 @@ QAction* StyleActions::fixedAction(const char* id, const char* key)
     return action;
 }
 
-QString StyleActions::caption(const StyleTemplate& style) const
-{
+QString StyleActions::caption(const StyleTemplate& style) const {
     if (!style.name.isEmpty())
         return style.name;
     if (style.id.startsWith(QLatin1String("heading")))
@@ -91,8 +90,7 @@ QString StyleActions::caption(const StyleTemplate& style) const
     return text(style.id);
 }
 
-void StyleActions::rebuild()
-{
+void StyleActions::rebuild() {
     for (QAction* a : std::as_const(m_styleActions)) {
         m_byId.remove(m_byId.key(a));
         delete a;
@@ -133,14 +131,12 @@ void StyleActions::rebuild()
     emit stylesChanged();
 }
 
-void StyleActions::attachMenu(QMenu* menu)
-{
+void StyleActions::attachMenu(QMenu* menu) {
     m_menu = menu;
     fillMenu();
 }
 
-void StyleActions::fillMenu()
-{
+void StyleActions::fillMenu() {
     if (!m_menu)
         return;
     m_menu->clear();
@@ -160,14 +156,19 @@ void StyleActions::fillMenu()
     m_menu->addAction(m_byId["inspector"]);
 }
 
-void StyleActions::noteLoaded(const QString& storedUserStyles)
-{
-    m_sheet.loadUserStyles(storedUserStyles);
+void StyleActions::noteLoaded(const QString& storedUserStyles) {
+    // Most notes bring no templates of their own: the menu and the box stay as they are.
+    StyleSheet sheet;
+    sheet.loadUserStyles(storedUserStyles);
+    if (sheet.storedUserStyles() == m_sheet.storedUserStyles()) {
+        updateState();
+        return;
+    }
+    m_sheet = sheet;
     rebuild();
 }
 
-void StyleActions::setEditable(bool editable)
-{
+void StyleActions::setEditable(bool editable) {
     m_editable = editable;
     for (QAction* a : std::as_const(m_styleActions))
         a->setEnabled(editable);
@@ -176,8 +177,7 @@ void StyleActions::setEditable(bool editable)
     m_box->setEnabled(editable);
 }
 
-void StyleActions::apply(const QString& id)
-{
+void StyleActions::apply(const QString& id) {
     const StyleTemplate* style = m_sheet.find(id);
     if (!style || !m_editable)
         return;
@@ -187,8 +187,7 @@ void StyleActions::apply(const QString& id)
     updateState();
 }
 
-void StyleActions::clearFormat(bool paragraphsToo)
-{
+void StyleActions::clearFormat(bool paragraphsToo) {
     if (!m_editable)
         return;
     QTextCursor cursor = m_editor->textCursor();
@@ -207,8 +206,7 @@ void StyleActions::clearFormat(bool paragraphsToo)
     updateState();
 }
 
-void StyleActions::addFromSelection()
-{
+void StyleActions::addFromSelection() {
     if (!m_editable)
         return;
     std::optional<QString> name;
@@ -230,8 +228,7 @@ void StyleActions::addFromSelection()
     m_editor->document()->setModified(true);
 }
 
-void StyleActions::updateState()
-{
+void StyleActions::updateState() {
     const QTextCursor cursor = m_editor->textCursor();
     const QString id = paragraphStyleOf(cursor.block(), m_sheet);
     if (QAction* current = m_byId.value(id))
@@ -257,8 +254,7 @@ void StyleActions::updateState()
     }
 }
 
-void StyleActions::showInspector(bool on)
-{
+void StyleActions::showInspector(bool on) {
     if (!on) {
         if (m_inspector)
             m_inspector->close();
@@ -286,8 +282,7 @@ void StyleActions::showInspector(bool on)
     m_inspector->raise();
 }
 
-void StyleActions::retranslate()
-{
+void StyleActions::retranslate() {
     for (const char* id : {"addStyle", "clearFormat", "clearTextFormat", "inspector"}) {
         QAction* a = m_byId[QLatin1String(id)];
         a->setText(text(a->property("captionKey").toString()));

@@ -1,40 +1,39 @@
 #include "editor/StyleTemplates.h"
 
 #include <QFontDatabase>
-#include <algorithm>
-#include <vector>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
 
 namespace kv::editor {
 namespace {
 
 // The formats a paragraph style may set; applying another style first takes them away again.
 const int kStyledCharProperties[] = {QTextFormat::FontFamilies, QTextFormat::FontPointSize, QTextFormat::FontWeight,
-                                     QTextFormat::FontItalic,   QTextFormat::ForegroundBrush};
-const int kStyledBlockProperties[] = {QTextFormat::BlockTopMargin,   QTextFormat::BlockBottomMargin,
-                                      QTextFormat::BlockLeftMargin,  QTextFormat::BlockRightMargin,
-                                      QTextFormat::BlockAlignment,   QTextFormat::HeadingLevel,
-                                      QTextFormat::BackgroundBrush,  QTextFormat::BlockNonBreakableLines};
+                                     QTextFormat::FontItalic, QTextFormat::ForegroundBrush};
+const int kStyledBlockProperties[] = {QTextFormat::BlockTopMargin,  QTextFormat::BlockBottomMargin,
+                                      QTextFormat::BlockLeftMargin, QTextFormat::BlockRightMargin,
+                                      QTextFormat::BlockAlignment,  QTextFormat::HeadingLevel,
+                                      QTextFormat::BackgroundBrush, QTextFormat::BlockNonBreakableLines};
 
-QString monospace() { return QFontDatabase::systemFont(QFontDatabase::FixedFont).family(); }
+QString monospace() {
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+}
 
-StyleTemplate paragraph(const char* id, int code, QTextBlockFormat block, QTextCharFormat chars)
-{
+StyleTemplate paragraph(const char* id, int code, QTextBlockFormat block, QTextCharFormat chars) {
     return {QString::fromLatin1(id), {}, StyleKind::Paragraph, code, block, chars};
 }
 
-StyleTemplate character(const char* id, QTextCharFormat chars)
-{
+StyleTemplate character(const char* id, QTextCharFormat chars) {
     return {QString::fromLatin1(id), {}, StyleKind::Character, 0, {}, chars};
 }
 
-QList<StyleTemplate> makeBuiltIns()
-{
+QList<StyleTemplate> makeBuiltIns() {
     QList<StyleTemplate> styles;
     styles << paragraph("normal", kFirstStyleCode, {}, {});
     const qreal headingSizes[] = {20, 16, 14, 13, 12, 11};
@@ -92,8 +91,7 @@ QList<StyleTemplate> makeBuiltIns()
 }
 
 // Only what a style sets is written down; values are the Qt format's own numbers.
-QJsonObject formatToJson(const QTextFormat& format)
-{
+QJsonObject formatToJson(const QTextFormat& format) {
     QJsonObject out;
     const auto props = format.properties();
     for (auto it = props.cbegin(); it != props.cend(); ++it) {
@@ -114,14 +112,13 @@ QJsonObject formatToJson(const QTextFormat& format)
     return out;
 }
 
-void formatFromJson(const QJsonObject& in, QTextFormat& format, bool block)
-{
+void formatFromJson(const QJsonObject& in, QTextFormat& format, bool block) {
     const auto& allowed = block ? std::vector<int>(std::begin(kStyledBlockProperties), std::end(kStyledBlockProperties))
                                 : std::vector<int>(std::begin(kStyledCharProperties), std::end(kStyledCharProperties));
     for (auto it = in.begin(); it != in.end(); ++it) {
         const int key = it.key().toInt();
-        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end() &&
-            key != QTextFormat::FontUnderline && key != QTextFormat::TextUnderlineStyle)
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end() && key != QTextFormat::FontUnderline &&
+            key != QTextFormat::TextUnderlineStyle)
             continue;  // stored text from elsewhere sets nothing else
         const QJsonValue v = it.value();
         if (key == QTextFormat::ForegroundBrush || key == QTextFormat::BackgroundBrush)
@@ -130,48 +127,43 @@ void formatFromJson(const QJsonObject& in, QTextFormat& format, bool block)
             format.setProperty(key, v.toVariant().toStringList());
         else if (v.isBool())
             format.setProperty(key, v.toBool());
-        else if (key == QTextFormat::FontWeight || key == QTextFormat::HeadingLevel || key == QTextFormat::BlockAlignment ||
-                 key == QTextFormat::TextUnderlineStyle)
+        else if (key == QTextFormat::FontWeight || key == QTextFormat::HeadingLevel ||
+                 key == QTextFormat::BlockAlignment || key == QTextFormat::TextUnderlineStyle)
             format.setProperty(key, v.toInt());
         else
             format.setProperty(key, v.toDouble());
     }
 }
 
-void clearStyled(QTextFormat& format, const int* begin, const int* end)
-{
+void clearStyled(QTextFormat& format, const int* begin, const int* end) {
     for (const int* p = begin; p != end; ++p)
         format.clearProperty(*p);
 }
 
 }  // namespace
 
-const QList<StyleTemplate>& builtInStyles()
-{
+const QList<StyleTemplate>& builtInStyles() {
     static const QList<StyleTemplate> styles = makeBuiltIns();
     return styles;
 }
 
 StyleSheet::StyleSheet() : m_styles(builtInStyles()) {}
 
-const StyleTemplate* StyleSheet::find(const QString& id) const
-{
+const StyleTemplate* StyleSheet::find(const QString& id) const {
     for (const StyleTemplate& s : m_styles)
         if (s.id == id)
             return &s;
     return nullptr;
 }
 
-const StyleTemplate* StyleSheet::findByCode(int code) const
-{
+const StyleTemplate* StyleSheet::findByCode(int code) const {
     for (const StyleTemplate& s : m_styles)
         if (s.kind == StyleKind::Paragraph && s.code == code)
             return &s;
     return nullptr;
 }
 
-void StyleSheet::loadUserStyles(const QString& stored)
-{
+void StyleSheet::loadUserStyles(const QString& stored) {
     m_styles = builtInStyles();
     const QJsonArray list = QJsonDocument::fromJson(stored.toUtf8()).array();
     for (const QJsonValue& entry : list) {
@@ -187,8 +179,7 @@ void StyleSheet::loadUserStyles(const QString& stored)
     }
 }
 
-QString StyleSheet::storedUserStyles() const
-{
+QString StyleSheet::storedUserStyles() const {
     QJsonArray list;
     for (const StyleTemplate& s : m_styles) {
         if (s.code < kFirstUserStyleCode)
@@ -201,8 +192,7 @@ QString StyleSheet::storedUserStyles() const
     return list.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
-QString StyleSheet::addFromSelection(const QTextCursor& cursor, const QString& name)
-{
+QString StyleSheet::addFromSelection(const QTextCursor& cursor, const QString& name) {
     const QString id = QStringLiteral("user:") + name.trimmed();
     int code = kFirstUserStyleCode;
     for (const StyleTemplate& s : m_styles)
@@ -232,8 +222,7 @@ QString StyleSheet::addFromSelection(const QTextCursor& cursor, const QString& n
     return id;
 }
 
-void applyStyle(QTextCursor& cursor, const StyleTemplate& style)
-{
+void applyStyle(QTextCursor& cursor, const StyleTemplate& style) {
     if (style.kind == StyleKind::Character) {
         QTextCursor target(cursor);
         if (!target.hasSelection() && !target.atBlockEnd() && !target.atBlockStart())
@@ -287,16 +276,14 @@ void applyStyle(QTextCursor& cursor, const StyleTemplate& style)
     cursor.setCharFormat(caret);
 }
 
-void styleCodesToStates(const QTextDocument& doc)
-{
+void styleCodesToStates(const QTextDocument& doc) {
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const int code = block.blockFormat().intProperty(kStyleProperty);
         block.setUserState(code >= kFirstStyleCode ? code : -1);
     }
 }
 
-void styleStatesToCodes(QTextDocument& doc)
-{
+void styleStatesToCodes(QTextDocument& doc) {
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         if (block.userState() < kFirstStyleCode)
             continue;
@@ -306,8 +293,7 @@ void styleStatesToCodes(QTextDocument& doc)
     }
 }
 
-QString paragraphStyleOf(const QTextBlock& block, const StyleSheet& sheet)
-{
+QString paragraphStyleOf(const QTextBlock& block, const StyleSheet& sheet) {
     if (const StyleTemplate* style = sheet.findByCode(block.blockFormat().intProperty(kStyleProperty)))
         return style->id;
     const int level = block.blockFormat().headingLevel();

@@ -13,13 +13,13 @@
 #include "i18n/Translator.h"
 
 #include <QAction>
-#include <QKeyEvent>
 #include <QActionEvent>
 #include <QActionGroup>
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>

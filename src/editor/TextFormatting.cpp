@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::array<qreal, 16> kSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-bool isWordCharacter(QChar ch) { return ch.isLetterOrNumber() || ch == QLatin1Char('_'); }
+bool isWordCharacter(QChar ch) {
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_');
+}
 
 // The selection, or the word the caret stands inside. At a word's edge (as after typing) there is
 // no word: a change then goes only into the caret's format, for the text typed next.
@@ -59,8 +61,7 @@ QString titleCase(const QString& text)
 
 }  // namespace
 
-void mergeCharFormat(QTextCursor& cursor, const QTextCharFormat& format)
-{
+void mergeCharFormat(QTextCursor& cursor, const QTextCharFormat& format) {
     QTextCursor target = selectedOrWord(cursor);
     if (target.hasSelection())
         target.mergeCharFormat(format);
@@ -81,8 +82,7 @@ qreal nextFontSize(qreal size, bool grow)
     return qMax<qreal>(1, size - 1);
 }
 
-void changeFontSize(QTextCursor& cursor, bool grow)
-{
+void changeFontSize(QTextCursor& cursor, bool grow) {
     QTextCursor target = selectedOrWord(cursor);
     const int start = target.selectionStart();
     const int end = target.selectionEnd();
@@ -159,8 +159,7 @@ void changeCase(QTextCursor cursor, TextCase textCase)
     target.endEditBlock();
 }
 
-void clearCharFormat(QTextCursor& cursor)
-{
+void clearCharFormat(QTextCursor& cursor) {
     QTextCursor target = selectedOrWord(cursor);
     if (target.hasSelection())
         target.setCharFormat(QTextCharFormat());

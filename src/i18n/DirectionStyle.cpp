@@ -5,8 +5,7 @@
 namespace kv::i18n {
 
 int DirectionStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                              QStyleHintReturn* returnData) const
-{
+                              QStyleHintReturn* returnData) const {
     if (hint == SH_DialogButtonBox_ButtonsHaveIcons && QGuiApplication::layoutDirection() == Qt::RightToLeft)
         return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);

@@ -45,9 +45,9 @@ Status RepairReportDialog::saveReport(const QString& report, const QString& path
 }
 
 void RepairReportDialog::saveAs() {
-    const QString path = QFileDialog::getSaveFileName(this, i18n::asTitle(i18n::text("shell.saveAs")),
-                                                      QDir::home().filePath(QStringLiteral("Repair.txt")),
-                                                      QStringLiteral("*.txt"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, i18n::asTitle(i18n::text("shell.saveAs")),
+                                     QDir::home().filePath(QStringLiteral("Repair.txt")), QStringLiteral("*.txt"));
     if (path.isEmpty())
         return;
     if (Status saved = saveReport(m_text->toPlainText(), path); !saved)

@@ -2,10 +2,11 @@
 
 namespace kv {
 
-QString SizeText(qint64 bytes) { return SizeText(bytes, QLocale::c()); }
+QString SizeText(qint64 bytes) {
+    return SizeText(bytes, QLocale::c());
+}
 
-QString SizeText(qint64 bytes, const QLocale& locale)
-{
+QString SizeText(qint64 bytes, const QLocale& locale) {
     if (bytes < 1000)
         return QString::number(bytes) + QStringLiteral(" Bytes");
     static const char* const units[] = {" KB", " MB", " GB"};

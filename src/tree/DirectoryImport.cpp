@@ -35,7 +35,8 @@ int compareNaturally(const QString& a, const QString& b) {
                 ++jStart;
             if (iEnd - iStart != jEnd - jStart)
                 return iEnd - iStart < jEnd - jStart ? -1 : 1;
-            if (const int c = QStringView(a).mid(iStart, iEnd - iStart).compare(QStringView(b).mid(jStart, jEnd - jStart)))
+            if (const int c =
+                    QStringView(a).mid(iStart, iEnd - iStart).compare(QStringView(b).mid(jStart, jEnd - jStart)))
                 return c;
             i = iEnd;
             j = jEnd;

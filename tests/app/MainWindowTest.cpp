@@ -19,11 +19,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -309,8 +309,9 @@ TEST_F(MainWindowTest, NoEmptyMenusAndEveryTitleHasItsOwnAccessKey) {
 }
 
 TEST_F(MainWindowTest, AccessKeysGoWhereTheLanguageWritesThem) {
-    EXPECT_EQ(MainMenus::withAccessKeys({QStringLiteral("&File"), QStringLiteral("Structure"), QStringLiteral("Styles")}),
-              (QStringList{QStringLiteral("&File"), QStringLiteral("&Structure"), QStringLiteral("S&tyles")}));
+    EXPECT_EQ(
+        MainMenus::withAccessKeys({QStringLiteral("&File"), QStringLiteral("Structure"), QStringLiteral("Styles")}),
+        (QStringList{QStringLiteral("&File"), QStringLiteral("&Structure"), QStringLiteral("S&tyles")}));
     EXPECT_EQ(MainMenus::withAccessKeys({QStringLiteral("\u6587\u4ef6(&F)"), QStringLiteral("\u7ed3\u6784")}),
               (QStringList{QStringLiteral("\u6587\u4ef6(&F)"), QStringLiteral("\u7ed3\u6784(&A)")}));
     // A key the table gives twice moves to a free letter of the later title.

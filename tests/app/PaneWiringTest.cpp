@@ -92,8 +92,7 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree)
     ASSERT_TRUE(window.CloseKnowledgeBase());
 }
 
-TEST_F(PaneWiringTest, MenusHoldEachCommandOnceAndTheStylesAreThere)
-{
+TEST_F(PaneWiringTest, MenusHoldEachCommandOnceAndTheStylesAreThere) {
     MainWindow window;
     PaneWiring panes(window);
     int confirm = 0;
@@ -111,8 +110,7 @@ TEST_F(PaneWiringTest, MenusHoldEachCommandOnceAndTheStylesAreThere)
     EXPECT_GE(box->count(), 15);
 }
 
-TEST_F(PaneWiringTest, OptimizeShowsTheSizeBeforeAndAfter)
-{
+TEST_F(PaneWiringTest, OptimizeShowsTheSizeBeforeAndAfter) {
     qint64 noteId = 0;
     const QString path = makeKnowledgeBase(noteId);
     MainWindow window;

@@ -9,10 +9,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -175,7 +175,7 @@ TEST(NewPasswordDialog, OldCiphersAreMarkedWeak) {
     const struct {
         const char* name;
         bool weak;
-    } ciphers[] = {{"Rijndael 256", false}, {"DES Single", true}, {"DES Triple", true},
+    } ciphers[] = {{"Rijndael 256", false}, {"DES Single", true},   {"DES Triple", true},
                    {"Blowfish", true},      {"Twofish 256", false}, {"Rijndael 128", false}};
     for (const auto& c : ciphers) {
         dialog.cipherList()->setCurrentIndex(dialog.cipherList()->findText(QString::fromLatin1(c.name)));
@@ -209,8 +209,8 @@ TEST(RepairReportDialog, ShowsTheReportAndSavesItPrivatelyAsUtf8) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), report.toUtf8()) << "UTF-8, no byte-order mark";
-    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                    QFileDevice::WriteOther),
+    EXPECT_EQ(file.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_FALSE(RepairReportDialog::saveReport(report, dir.file(QStringLiteral("no/such/folder/r.txt"))).ok());
 }

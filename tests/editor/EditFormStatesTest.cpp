@@ -32,8 +32,7 @@ namespace {
 
 class EditFormStatesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
         OpenPrompts prompts;
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
@@ -41,30 +40,28 @@ protected:
         note = addNote(QStringLiteral("Note"));
         form = std::make_unique<TEditForm>(kb);
         form->setMessageSink([](const QString&) {});
-        form->setSaveQuestion(
-            [](const QString&) { return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true}; });
+        form->setSaveQuestion([](const QString&) {
+            return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true};
+        });
         form->LoadEditorPreferences();
         form->resize(900, 700);
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         form.reset();
         settings::setStoreFile({});
     }
 
-    qint64 addNote(const QString& name)
-    {
+    qint64 addNote(const QString& name) {
         EXPECT_TRUE(kb.database()
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, ?1, 0)", name)
                         .ok());
         return kb.database().lastInsertId();
     }
 
-    QTextCharFormat formatAt(int position) const
-    {
+    QTextCharFormat formatAt(int position) const {
         QTextCursor probe(form->editor()->document());
         probe.setPosition(position);
         return probe.charFormat();
@@ -78,8 +75,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EditFormStatesTest, SecondPressEndsTheFormatForNewText)
-{
+TEST_F(EditFormStatesTest, SecondPressEndsTheFormatForNewText) {
     form->ShowNote(note);
     NoteEditor* editor = form->editor();
     editor->setFocus();
@@ -120,8 +116,7 @@ TEST_F(EditFormStatesTest, SecondPressEndsTheFormatForNewText)
     }
 }
 
-TEST_F(EditFormStatesTest, NoNoteLeavesNothingOfTheLastOne)
-{
+TEST_F(EditFormStatesTest, NoNoteLeavesNothingOfTheLastOne) {
     form->ShowNote(note);
     QSignalSpy caret(form.get(), &TEditForm::caretStatusChanged);
     QTest::keyClicks(form->editor(), QStringLiteral("text of the note"));
@@ -142,8 +137,7 @@ TEST_F(EditFormStatesTest, NoNoteLeavesNothingOfTheLastOne)
     EXPECT_FALSE(form->pageActions()->action(QStringLiteral("pageSetup"))->isEnabled());
 }
 
-TEST_F(EditFormStatesTest, CtrlWheelZoomsThePage)
-{
+TEST_F(EditFormStatesTest, CtrlWheelZoomsThePage) {
     form->ShowNote(note);
     QWidget* viewport = form->editor()->viewport();
     const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
@@ -164,15 +158,13 @@ TEST_F(EditFormStatesTest, CtrlWheelZoomsThePage)
     EXPECT_EQ(form->pageActions()->zoomPercent(), zoom) << "the plain wheel scrolls";
 }
 
-TEST_F(EditFormStatesTest, NewNotesUseTheDocumentSize)
-{
+TEST_F(EditFormStatesTest, NewNotesUseTheDocumentSize) {
     // Offscreen there is no desktop font: the toolkit's 9 pt control size must not be taken.
     form->ShowNote(note);
     EXPECT_GE(form->editor()->document()->defaultFont().pointSize(), 10);
 }
 
-TEST_F(EditFormStatesTest, StylesFromTheBoxAreStoredWithTheNote)
-{
+TEST_F(EditFormStatesTest, StylesFromTheBoxAreStoredWithTheNote) {
     form->ShowNote(note);
     StyleActions* styles = form->styleActions();
     QComboBox* box = styles->styleBox();
@@ -203,8 +195,7 @@ TEST_F(EditFormStatesTest, StylesFromTheBoxAreStoredWithTheNote)
     EXPECT_EQ(box->currentData().toString(), QStringLiteral("normal"));
 }
 
-TEST_F(EditFormStatesTest, CaretFieldsFollowTheLanguage)
-{
+TEST_F(EditFormStatesTest, CaretFieldsFollowTheLanguage) {
     form->ShowNote(note);
     QSignalSpy caret(form.get(), &TEditForm::caretStatusChanged);
     ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("German")));
@@ -212,7 +203,8 @@ TEST_F(EditFormStatesTest, CaretFieldsFollowTheLanguage)
     ASSERT_FALSE(caret.isEmpty());
     for (int i = 1; i < 3; ++i)
         EXPECT_FALSE(caret.last().at(i).toString().contains(u'.')) << "German writes a decimal comma";
-    EXPECT_TRUE(caret.last().at(0).toString().startsWith(QStringLiteral("Seite"))) << caret.last().at(0).toString().toStdString();
+    EXPECT_TRUE(caret.last().at(0).toString().startsWith(QStringLiteral("Seite")))
+        << caret.last().at(0).toString().toStdString();
     EXPECT_TRUE(caret.last().at(1).toString().startsWith(QStringLiteral("Zeile")));
     EXPECT_TRUE(caret.last().at(2).toString().startsWith(QStringLiteral("Spalte")));
     ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("English (US)")));

@@ -26,8 +26,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Creates the file with one note at the top level and returns the note's id.
-qint64 createWithNote(KnowledgeBase& kb, const QString& path)
-{
+qint64 createWithNote(KnowledgeBase& kb, const QString& path) {
     OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
     EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
@@ -78,8 +77,7 @@ TEST(KvrtoolNotes, PutThenCatInEveryForm)
               0);
 }
 
-TEST(KvrtoolNotes, CatHtmlWritesAttachedPicturesBeside)
-{
+TEST(KvrtoolNotes, CatHtmlWritesAttachedPicturesBeside) {
     test::TempDir dir;
     const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("picture bytes");
@@ -88,8 +86,8 @@ TEST(KvrtoolNotes, CatHtmlWritesAttachedPicturesBeside)
     {
         KnowledgeBase kb;
         id = QString::number(createWithNote(kb, kbPath));
-        auto added = editor::addPictureAttachment(kb, id.toLongLong(), QStringLiteral("Picture"),
-                                                  QStringLiteral(".png"), png);
+        auto added =
+            editor::addPictureAttachment(kb, id.toLongLong(), QStringLiteral("Picture"), QStringLiteral(".png"), png);
         ASSERT_TRUE(added.ok());
         picture = *added;
         const QByteArray html = "<p>See <img src=\"Attach:\\" + QByteArray::number(picture) +
@@ -99,8 +97,8 @@ TEST(KvrtoolNotes, CatHtmlWritesAttachedPicturesBeside)
         ASSERT_TRUE(editor::WriteNoteText(kb, id.toLongLong(), *blob).ok());
     }
     const QString folder = dir.file(QStringLiteral("out.files"));
-    ToolRun run = kvrtool({QStringLiteral("cat"), kbPath, id, QStringLiteral("--html"),
-                           QStringLiteral("--with-pictures"), folder});
+    ToolRun run = kvrtool(
+        {QStringLiteral("cat"), kbPath, id, QStringLiteral("--html"), QStringLiteral("--with-pictures"), folder});
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
     const QString written = folder + QStringLiteral("/%1.png").arg(picture);
     EXPECT_TRUE(run.out.contains(QStringLiteral("src=\"") + written + u'"')) << qPrintable(run.out);

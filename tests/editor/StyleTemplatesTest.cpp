@@ -14,8 +14,7 @@ using namespace kv::editor;
 
 namespace {
 
-QTextCharFormat formatAt(QTextDocument& doc, int position)
-{
+QTextCharFormat formatAt(QTextDocument& doc, int position) {
     QTextCursor c(&doc);
     c.setPosition(position);
     return c.charFormat();
@@ -23,8 +22,7 @@ QTextCharFormat formatAt(QTextDocument& doc, int position)
 
 }  // namespace
 
-TEST(StyleTemplates, BuiltInsAreThereWithTheirKinds)
-{
+TEST(StyleTemplates, BuiltInsAreThereWithTheirKinds) {
     StyleSheet sheet;
     for (const char* id : {"normal", "heading1", "heading6", "title", "quote", "code", "listParagraph"})
         ASSERT_NE(sheet.find(QLatin1String(id)), nullptr) << id;
@@ -34,8 +32,7 @@ TEST(StyleTemplates, BuiltInsAreThereWithTheirKinds)
     }
 }
 
-TEST(StyleTemplates, ParagraphStylesReplaceEachOtherAndSurviveTheStoredHtml)
-{
+TEST(StyleTemplates, ParagraphStylesReplaceEachOtherAndSurviveTheStoredHtml) {
     StyleSheet sheet;
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -66,8 +63,7 @@ TEST(StyleTemplates, ParagraphStylesReplaceEachOtherAndSurviveTheStoredHtml)
     EXPECT_NE(formatAt(again, 3).fontWeight(), QFont::Bold);
 }
 
-TEST(StyleTemplates, CharacterStylesGoToTheSelectionOrTheCaret)
-{
+TEST(StyleTemplates, CharacterStylesGoToTheSelectionOrTheCaret) {
     StyleSheet sheet;
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -85,8 +81,7 @@ TEST(StyleTemplates, CharacterStylesGoToTheSelectionOrTheCaret)
     EXPECT_FALSE(formatAt(doc, 6).fontItalic()) << "the word before the caret stays";
 }
 
-TEST(StyleTemplates, UserStylesTravelAsTheNoteProperty)
-{
+TEST(StyleTemplates, UserStylesTravelAsTheNoteProperty) {
     QTextDocument doc;
     QTextCursor c(&doc);
     QTextCharFormat big;

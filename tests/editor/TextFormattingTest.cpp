@@ -161,8 +161,7 @@ TEST(TextFormatting, ParagraphBordersSurviveTheStoredFormAndSwitchOff)
     EXPECT_TRUE(loaded.toPlainText().contains(QStringLiteral("boxed")));
 }
 
-TEST(TextFormatting, AFormatAtAWordsEdgeGoesOnlyToTheCaret)
-{
+TEST(TextFormatting, AFormatAtAWordsEdgeGoesOnlyToTheCaret) {
     // After typing "bold" the caret is at the word's end: switching bold off must not touch
     // the word, only what is typed next; inside a word the whole word changes.
     QTextDocument doc;
@@ -189,7 +188,10 @@ TEST(TextFormatting, AFormatAtAWordsEdgeGoesOnlyToTheCaret)
     mergeCharFormat(inside, italic);
     EXPECT_FALSE(inside.hasSelection());
     for (int at : {1, 5})
-        EXPECT_TRUE([&] { probe.setPosition(at); return probe.charFormat().fontItalic(); }()) << at;
+        EXPECT_TRUE([&] {
+            probe.setPosition(at);
+            return probe.charFormat().fontItalic();
+        }()) << at;
     probe.setPosition(7);
     EXPECT_FALSE(probe.charFormat().fontItalic()) << "the next word is untouched";
 }

@@ -85,8 +85,7 @@ TEST(Ciphers, DialogOrderNamesAndParsing)
     EXPECT_EQ(parseCipher(QStringLiteral("rot13")), std::nullopt);
 }
 
-TEST(SizeText, OnScreenWithTheLanguagesDecimalSeparator)
-{
+TEST(SizeText, OnScreenWithTheLanguagesDecimalSeparator) {
     EXPECT_EQ(SizeText(84 * 1024, QLocale(QLocale::German)), QStringLiteral("84,00 KB"));
     EXPECT_EQ(SizeText(1500 * 1024 * 1024LL, QLocale(QLocale::German)), QStringLiteral("1,46 GB"));
     EXPECT_EQ(SizeText(999, QLocale(QLocale::German)), QStringLiteral("999 Bytes"));
