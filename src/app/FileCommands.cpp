@@ -47,8 +47,10 @@ OpenPrompts FileCommands::makePrompts() {
     OpenPrompts prompts;
     prompts.askNewPassword = [this](const QString&) { return NewPasswordDialog::ask(m_window); };
     prompts.askRepair = [this](const QString& path) { return MaintenanceActions::askRepairDamaged(m_window, path); };
-    prompts.askPassword = [this](const QString& path) -> std::optional<QString> {
+    // Asked again after a typed password, the prompt says that one was wrong.
+    prompts.askPassword = [this, typedBefore = false](const QString& path) mutable -> std::optional<QString> {
         PasswordPrompt prompt(path, recent::read(), m_window);
+        prompt.setWrongPassword(std::exchange(typedBefore, true));
         switch (prompt.run()) {
             case PasswordPrompt::Outcome::Password:
                 return prompt.password();
@@ -72,6 +74,8 @@ bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
         InstanceChannel::HandOver(path, handOverNodeId(nodeId));
         return false;
     }
+    if (!folderExistsFor(path))
+        return false;
     m_afterPrompt = AfterPrompt::Nothing;
     const Status status = m_kb.OpenKnowledgeBase(path, makePrompts());
     if (!status) {
@@ -92,6 +96,23 @@ bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
     // An entry stored empty (no node was focused at the last close) means the root too.
     emit goToNode(target.isEmpty() ? QStringLiteral("0") : target);
     return true;
+}
+
+bool FileCommands::folderExistsFor(const QString& path) {
+    const QFileInfo file(path);
+    const QDir folder = file.absoluteDir();
+    if (file.exists() || folder.exists())
+        return true;
+    const QString title = file.completeBaseName();
+    const QString question = i18n::text("shell.folderMissing").arg(QDir::toNativeSeparators(folder.absolutePath()));
+    if (QMessageBox::question(m_window, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) !=
+        QMessageBox::Yes)
+        return false;
+    if (QDir().mkpath(folder.absolutePath()))
+        return true;
+    QMessageBox::critical(m_window, title,
+                          i18n::text("shell.folderNotCreated").arg(QDir::toNativeSeparators(folder.absolutePath())));
+    return false;
 }
 
 void FileCommands::handlePromptOutcome() {
@@ -126,7 +147,8 @@ void FileCommands::updateTitle() {
     QString title = product;
     if (m_kb.isOpen()) {
         title = QFileInfo(m_kb.path()).completeBaseName() + QStringLiteral(" - ") + product;
-        m_status.setText(0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize()));
+        m_status.setText(
+            0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize(), QLocale()));
         m_status.setText(1, m_kb.isReadOnly() ? own(20) : m_status.text(1));
     }
     emit titleChanged(title);

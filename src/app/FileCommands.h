@@ -60,6 +60,8 @@ signals:
 
 private:
     OpenPrompts makePrompts();
+    // A new file's folder that does not exist is created when the user agrees; false otherwise.
+    bool folderExistsFor(const QString& path);
     void handlePromptOutcome();
     void updateTitle();
     static void startNewInstance(const QString& path);

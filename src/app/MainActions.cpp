@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeySequence>
 
 namespace kv {
 using i18n::asTitle;
@@ -38,10 +39,12 @@ MainActions::MainActions(QObject* parent) : QObject(parent) {
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    // New, Open and Exit have no shortcuts of their own: the editor's keys stay free.
     newFile = make("ActionNew");
+    newFile->setShortcut(QKeySequence::New);
     open = make("ActionOpen");
+    open->setShortcut(QKeySequence::Open);
     exit = make("ActionClose");
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     exit->setMenuRole(QAction::QuitRole);
     samples = make("ActionSamples");
     samples->setVisible(QFileInfo::exists(samplesPath()));

@@ -6,8 +6,11 @@
 #include "i18n/Translator.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace kv {
 using i18n::cmd;
@@ -20,6 +23,10 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
     for (int i = 0; i < menuCount; ++i) {
         m_menus[i] = bar->addMenu(QString());
         m_menus[i]->setObjectName(QString::fromLatin1(names[i]));
+        // A menu without entries is not shown: opening it would only leave the bar in its
+        // keyboard mode.
+        m_menus[i]->menuAction()->setVisible(false);
+        m_menus[i]->installEventFilter(this);
     }
 
     QMenu* file = menu(MenuId::File);
@@ -38,8 +45,7 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
     file->addSeparator();
     file->addAction(actions.exit);
 
-    QMenu* document = menu(MenuId::Document);
-    document->addAction(actions.askSave);
+    // "Confirm changes" in the Document menu is the editor's (it keeps the same setting).
 
     // The system tools close the Tools menu; panes insert their commands before them.
     QMenu* tools = menu(MenuId::Tools);
@@ -51,6 +57,8 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
         connect(item, &QAction::triggered, this, [tool] { launchSystemTool(tool); });
     }
 
+    addPlaceholders();
+
     QMenu* help = menu(MenuId::Help);
     help->addAction(actions.homepage);
     help->addAction(actions.samples);
@@ -60,13 +68,118 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
     retranslate();
 }
 
+void MainMenus::addPlaceholders() {
+    using Caption = std::function<QString()>;
+    const auto add = [this](MenuId id, const QList<Caption>& captions) {
+        for (const Caption& caption : captions) {
+            if (!caption) {
+                menu(id)->addSeparator();
+                continue;
+            }
+            QAction* item = menu(id)->addAction(QString());
+            item->setEnabled(false);
+            m_placeholders.append({item, caption});
+        }
+    };
+    const auto ownText = [](int index) -> Caption { return [index] { return own(index); }; };
+    const auto keyText = [](const char* key) -> Caption { return [key] { return i18n::text(key); }; };
+    // The tools before the installed system tools.
+    QMenu* tools = menu(MenuId::Tools);
+    QList<QAction*> installed = tools->actions();
+    for (QAction* a : installed)
+        tools->removeAction(a);
+    add(MenuId::Tools, {ownText(66), ownText(89), ownText(108), ownText(109)});
+    if (!installed.isEmpty()) {
+        tools->addSeparator();
+        tools->addActions(installed);
+    }
+    add(MenuId::Attachments, {ownText(127),
+                              ownText(124),
+                              ownText(126),
+                              ownText(132),
+                              {},
+                              ownText(10),
+                              {},
+                              ownText(18),
+                              [] { return cmd(69); },
+                              {},
+                              keyText("editor.copy"),
+                              keyText("editor.paste"),
+                              {},
+                              ownText(1),
+                              keyText("tree.delete")});
+}
+
+bool MainMenus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ActionAdded || event->type() == QEvent::ActionRemoved) {
+        auto* m = static_cast<QMenu*>(watched);
+        // Removal is reported before the action has gone.
+        const qsizetype left = m->actions().size() - (event->type() == QEvent::ActionRemoved ? 1 : 0);
+        m->menuAction()->setVisible(left > 0);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QStringList MainMenus::withAccessKeys(const QStringList& titles) {
+    static const QRegularExpression suffixKey(QStringLiteral("\\s*\\(&([A-Za-z0-9])\\)"));
+    QSet<QChar> used;
+    bool suffixStyle = false;
+    // Titles keep the key their table gives them unless an earlier title has it already.
+    QStringList out;
+    for (const QString& title : titles) {
+        suffixStyle = suffixStyle || suffixKey.match(title).hasMatch();
+        const qsizetype amp = title.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= title.size()) {
+            out.append(title);
+            continue;
+        }
+        const QChar key = title.at(amp + 1).toUpper();
+        if (used.contains(key)) {
+            out.append(QString(title).remove(suffixKey).remove(u'&'));
+            continue;
+        }
+        used.insert(key);
+        out.append(title);
+    }
+    for (QString& title : out) {
+        if (title.contains(u'&') || title.isEmpty())
+            continue;
+        QString keyed;
+        if (!suffixStyle) {
+            for (qsizetype i = 0; i < title.size(); ++i) {
+                const QChar ch = title.at(i);
+                if (ch.isLetter() && !ch.isMark() && !used.contains(ch.toUpper())) {
+                    used.insert(ch.toUpper());
+                    keyed = title.left(i) + u'&' + title.mid(i);
+                    break;
+                }
+            }
+        }
+        if (keyed.isEmpty()) {
+            // A free Latin letter, as languages without Latin letters write their keys.
+            for (QChar ch : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+                if (!used.contains(ch)) {
+                    used.insert(ch);
+                    keyed = title + QStringLiteral("(&") + ch + u')';
+                    break;
+                }
+            }
+        }
+        if (!keyed.isEmpty())
+            title = keyed;
+    }
+    return out;
+}
+
 void MainMenus::retranslate() {
-    const QString captions[menuCount] = {cmd(13), own(22), own(23), cmd(14), cmd(23), cmd(18), cmd(55),
-                                         cmd(15), cmd(17), cmd(19), cmd(24), own(24), own(25), cmd(21)};
+    const QStringList captions = withAccessKeys({cmd(13), own(22), own(23), cmd(14), cmd(23), cmd(18), cmd(55), cmd(15),
+                                                 cmd(17), cmd(19), cmd(24), own(24), own(25), cmd(21)});
     for (int i = 0; i < menuCount; ++i)
-        m_menus[i]->setTitle(captions[i]);
+        m_menus[i]->setTitle(captions.at(i));
     m_recent->setTitle(cmd(57));
     m_recent->menuAction()->setStatusTip(own(145));
+    for (const auto& [item, caption] : m_placeholders)
+        item->setText(caption());
 }
 
 void MainMenus::rebuildRecent() {

@@ -7,6 +7,8 @@
 #include <QObject>
 
 #include <array>
+#include <functional>
+#include <utility>
 
 class QAction;
 class QMenu;
@@ -48,18 +50,26 @@ public:
     const QList<QAction*>& systemTools() const { return m_systemTools; }
     void retranslate();
 
+    // Gives each title without an access key one that no other title uses: a letter of the
+    // title itself, or "(&X)" after it where the language writes its keys that way.
+    static QStringList withAccessKeys(const QStringList& titles);
+
 signals:
     // A recent entry was chosen.
     void recentChosen(const QString& path);
 
 private:
     void rebuildRecent();
+    void addPlaceholders();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     MainActions& m_actions;
     std::array<QMenu*, menuCount> m_menus{};
     QMenu* m_recent = nullptr;
     QAction* m_maintenanceAnchor = nullptr;
     QList<QAction*> m_systemTools;
+    // Disabled entries of commands still to come, with the caption each one reads.
+    QList<std::pair<QAction*, std::function<QString()>>> m_placeholders;
 };
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
 #include "editor/PageActions.h"
+#include "editor/StyleActions.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
@@ -98,6 +99,7 @@ void PaneWiring::wireEditor()
     m_window.menu(MenuId::Edit)->addActions(m_edit->editActions());
     m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());
+    m_edit->styleActions()->attachMenu(m_window.menu(MenuId::Style));
     QMenu* format = m_window.menu(MenuId::Format);
     format->addActions(m_edit->formatActions());
     // The default font of new notes is the user's, not the note's.
@@ -115,6 +117,7 @@ void PaneWiring::wireEditor()
     auto* formatBar = m_window.addToolBar(i18n::own(110));
     formatBar->setObjectName(QStringLiteral("FormatToolBar"));
     formatBar->setMovable(false);
+    formatBar->addWidget(m_edit->styleActions()->styleBox());
     formatBar->addWidget(m_edit->actions()->fontNameBox());
     formatBar->addWidget(m_edit->actions()->fontSizeBox());
     formatBar->addSeparator();
@@ -151,6 +154,12 @@ void PaneWiring::wireMaintenance()
         m_focusBeforeMaintenance.reset();
         refreshFilePanels();
     });
+    // The result of Optimize stays in the size panel until the size changes again.
+    connect(m_maintenance, &MaintenanceActions::optimized, this, [this](qint64 before, qint64 after) {
+        m_window.setPanelText(sizePanel, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
+                                             SizeText(before, QLocale()) + QStringLiteral(" \u2192 ") +
+                                             SizeText(after, QLocale()));
+    });
     // The editor saves pending changes while the file is still writable.
     connect(m_maintenance, &MaintenanceActions::aboutToSwitchReadOnly, this, [this](bool readOnly) {
         if (readOnly)
@@ -177,7 +186,7 @@ void PaneWiring::refreshFilePanels()
     KnowledgeBase& kb = m_window.knowledgeBase();
     if (kb.isOpen())
         m_window.setPanelText(sizePanel, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
-                                             SizeText(kb.fileSize()));
+                                             SizeText(kb.fileSize(), QLocale()));
 }
 
 }  // namespace kv

@@ -25,7 +25,7 @@ QString cpuText(double percent) {
 }
 
 QString memoryText(qint64 kilobytes) {
-    return QLocale().toString(kilobytes) + QStringLiteral(" Kb");
+    return QLocale().toString(kilobytes) + QStringLiteral(" KB");
 }
 
 ProcessUsage::ProcessUsage() : m_lastCpuMs(processCpuMs()) {

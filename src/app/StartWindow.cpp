@@ -43,10 +43,13 @@ StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWid
     QPushButton* examplesButton = button(own(28), QStyle::SP_DirHomeIcon);
     examplesButton->setObjectName(QStringLiteral("BtnExample"));
     examplesButton->setVisible(examplesAvailable);
-    QPushButton* closeButton = button(asTitle(cmd(301)), QStyle::SP_DialogCloseButton);
+    // The two ways out read differently: one ends the program, the other only this window.
+    QPushButton* closeButton = button(asTitle(cmd(22)), QStyle::SP_DialogCloseButton);
     closeButton->setObjectName(QStringLiteral("BtnClose"));
+    closeButton->setToolTip(own(146));
     QPushButton* cancelButton = button(cmd(300), QStyle::SP_DialogCancelButton);
     cancelButton->setObjectName(QStringLiteral("BtnCancel"));
+    cancelButton->setToolTip(own(154));
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("RecentList"));

@@ -8,6 +8,7 @@
 #include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 
 #include <QStyle>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    QApplication::setStyle(new kv::i18n::DirectionStyle);  // wraps the platform's style
     QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     kv::i18n::LanguageMenu::applyStoredLanguage();
 

@@ -42,6 +42,13 @@ std::optional<QString> suppliedPassword(const CliArgs& args) {
     return std::nullopt;
 }
 
+namespace {
+// The program keeps its file locked while it is open; SQLite then answers "database is locked".
+bool isHeldOpen(const Error& error) {
+    return error.code == CannotOpen && error.message.contains(QLatin1String("is locked"));
+}
+}  // namespace
+
 bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QString>& password, OpenFor purpose,
                   bool repairIfDamaged) {
     if (!QFileInfo::exists(path)) {
@@ -64,6 +71,8 @@ bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QS
         if (opened.error().code == PasswordCancelled)
             fail(path,
                  passwordAsked && password ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
+        else if (isHeldOpen(opened.error()))
+            fail(path, QStringLiteral("the file is open in Kelvora (or another program); close it there first"));
         else
             fail(opened.error());
         return false;

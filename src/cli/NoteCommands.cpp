@@ -4,6 +4,7 @@
 #include "cli/CliOpen.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteText.h"
+#include "editor/PictureFiles.h"
 #include "editor/SourceLimits.h"
 
 #include <QFile>
@@ -26,6 +27,9 @@ int catCommand(const CliArgs& args)
         return fail(path, QStringLiteral("'%1' is not a node id").arg(args.positional.at(1)));
     if (args.has(QStringLiteral("--html")) && args.has(QStringLiteral("--text")))
         return fail(path, QStringLiteral("choose one of --html and --text"));
+    const QString pictures = args.value(QStringLiteral("--with-pictures"));
+    if (args.has(QStringLiteral("--with-pictures")) && (!args.has(QStringLiteral("--html")) || pictures.isEmpty()))
+        return fail(path, QStringLiteral("--with-pictures DIR goes with --html"));
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Reading))
         return ExitFailure;
@@ -35,6 +39,12 @@ int catCommand(const CliArgs& args)
     auto body = editor::NoteBodyText(*blob, args.has(QStringLiteral("--html")));
     if (!body)
         return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
+    if (!pictures.isEmpty()) {
+        auto rewritten = editor::WritePicturesBeside(kb, *body, pictures);
+        if (!rewritten)
+            return fail(path, rewritten.error().message);
+        body = std::move(*rewritten);
+    }
     printOut(*body);
     return ExitOk;
 }
@@ -88,9 +98,15 @@ int putCommand(const CliArgs& args)
     return ExitOk;
 }
 
-const CliRegistrar cat{{QStringLiteral("cat"), QStringLiteral("FILE ID [--html|--text]"),
-                        QStringLiteral("Prints the body of a note as plain text (default) or HTML."),
-                        {}, {QStringLiteral("--html"), QStringLiteral("--text")}, 2, 2, catCommand}};
+const CliRegistrar cat{{QStringLiteral("cat"),
+                        QStringLiteral("FILE ID [--html [--with-pictures DIR]|--text]"),
+                        QStringLiteral("Prints the body of a note as plain text (default) or HTML; with "
+                                       "--with-pictures its attached pictures are written into DIR."),
+                        {QStringLiteral("--with-pictures")},
+                        {QStringLiteral("--html"), QStringLiteral("--text")},
+                        2,
+                        2,
+                        catCommand}};
 const CliRegistrar put{{QStringLiteral("put"), QStringLiteral("FILE ID (--html F | --text F | --markdown F)"),
                         QStringLiteral("Replaces the body of a note, keeping its header, footer and settings."),
                         {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown")}, {}, 2, 2,

@@ -12,11 +12,19 @@ namespace kv::editor {
 namespace {
 const QString kSection = QStringLiteral("DefaultFont");
 
+// What Qt answers for the general font when the desktop names none.
+constexpr int kToolkitFallbackSize = 9;
+// A comfortable size for reading documents where the desktop says nothing.
+constexpr int kDocumentSize = 11;
+
 QFont systemFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     // A platform that sizes its font in pixels has no point size to offer.
     if (font.family().isEmpty() || font.pointSize() <= 0)
         font = QApplication::font();
+    // The toolkit's own fallback is a size for controls, too small for a page of text.
+    if (font.pointSize() <= kToolkitFallbackSize)
+        font.setPointSize(kDocumentSize);
     return font;
 }
 

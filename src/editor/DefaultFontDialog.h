@@ -1,7 +1,8 @@
 #pragma once
 // The default font of new notes, kept in the user's settings, section "DefaultFont": "Name" and
 // "Size" (what new notes use) and the styles "Bold", "Italic", "Underline", "StrikeOut" (kept
-// for this dialog only). Name and size default to the system's general font.
+// for this dialog only). Name and size default to the system's general font, at the desktop's
+// document size (11 pt when the desktop gives only the toolkit's small control size).
 
 #include <QFont>
 

@@ -88,8 +88,7 @@ void EditActions::createFormatActions()
         return [this, apply](bool checked) {
             QTextCharFormat f;
             apply(f, checked);
-            mergeCharFormat(m_editor->textCursor(), f);
-            updateActions();
+            applyCharFormat(f);
         };
     };
     connect(add(m_format, "font", QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered, this,
@@ -117,11 +116,15 @@ void EditActions::createFormatActions()
             }));
     separator(m_format);
     connect(add(m_format, "grow", QKeySequence(Qt::CTRL | Qt::Key_BracketRight)), &QAction::triggered, this, [this] {
-        changeFontSize(m_editor->textCursor(), true);
+        QTextCursor cursor = m_editor->textCursor();
+        changeFontSize(cursor, true);
+        m_editor->setTextCursor(cursor);
         updateActions();
     });
     connect(add(m_format, "shrink", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)), &QAction::triggered, this, [this] {
-        changeFontSize(m_editor->textCursor(), false);
+        QTextCursor cursor = m_editor->textCursor();
+        changeFontSize(cursor, false);
+        m_editor->setTextCursor(cursor);
         updateActions();
     });
     connect(add(m_format, "allCaps", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), true), &QAction::triggered,
@@ -147,11 +150,12 @@ void EditActions::createFormatActions()
         connect(a, &QAction::triggered, this, [this, textCase] { changeCase(m_editor->textCursor(), textCase); });
     }
     separator(m_format);
-    connect(add(m_format, "clearFormat", QKeySequence(Qt::CTRL | Qt::Key_Space)), &QAction::triggered, this,
-            [this] {
-                clearCharFormat(m_editor->textCursor());
-                updateActions();
-            });
+    connect(add(m_format, "clearFormat", QKeySequence(Qt::CTRL | Qt::Key_Space)), &QAction::triggered, this, [this] {
+        QTextCursor cursor = m_editor->textCursor();
+        clearCharFormat(cursor);
+        m_editor->setTextCursor(cursor);
+        updateActions();
+    });
 }
 
 void EditActions::createParagraphActions()
@@ -249,6 +253,14 @@ void EditActions::createBoxes()
     fillSizes(m_fontName->currentFont().family());
 }
 
+void EditActions::applyCharFormat(const QTextCharFormat& format) {
+    // The editor's own cursor has to take the caret format; a copy would forget it.
+    QTextCursor cursor = m_editor->textCursor();
+    mergeCharFormat(cursor, format);
+    m_editor->setTextCursor(cursor);
+    updateActions();
+}
+
 void EditActions::fillSizes(const QString& family)
 {
     if (family == m_sizesFamily && m_fontSize->count() > 0)
@@ -281,7 +293,7 @@ void EditActions::applyFontName()
     }
     QTextCharFormat f;
     f.setFontFamilies({family});
-    mergeCharFormat(m_editor->textCursor(), f);
+    applyCharFormat(f);
     fillSizes(family);
     if (!m_fontName->view()->isVisible())
         m_editor->setFocus();
@@ -299,7 +311,7 @@ void EditActions::applyFontSize()
     }
     QTextCharFormat f;
     f.setFontPointSize(size);
-    mergeCharFormat(m_editor->textCursor(), f);
+    applyCharFormat(f);
     m_editor->setFocus();
 }
 
@@ -311,7 +323,7 @@ void EditActions::chooseFont()
         return;
     QTextCharFormat f;
     f.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
-    mergeCharFormat(m_editor->textCursor(), f);
+    applyCharFormat(f);
     updateActions();
 }
 
@@ -327,7 +339,7 @@ void EditActions::chooseColour(bool background)
         f.setBackground(colour);
     else
         f.setForeground(colour);
-    mergeCharFormat(m_editor->textCursor(), f);
+    applyCharFormat(f);
 }
 
 void EditActions::pasteSpecial()

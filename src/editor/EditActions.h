@@ -13,6 +13,7 @@ class QAction;
 class QComboBox;
 class QFontComboBox;
 class QMenu;
+class QTextCharFormat;
 
 namespace kv::editor {
 
@@ -47,6 +48,8 @@ private:
     void createParagraphActions();
     void createBoxes();
     void connectEditor();
+    // Merges into the selection (or the caret's word) and into the editor's caret format.
+    void applyCharFormat(const QTextCharFormat& format);
     void fillSizes(const QString& family);
     void applyFontName();
     void applyFontSize();

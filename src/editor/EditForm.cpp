@@ -1,18 +1,20 @@
 #include "editor/EditForm.h"
 
 #include "app/SettingsStore.h"
+#include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
-#include "editor/NoteEditor.h"
 #include "editor/EditorRulers.h"
 #include "editor/MeasureUnits.h"
+#include "editor/NoteEditor.h"
+#include "editor/NotePictures.h"
+#include "editor/NoteText.h"
+#include "editor/NoteTextDocument.h"
 #include "editor/PageActions.h"
 #include "editor/PageThumbnails.h"
 #include "editor/PageView.h"
 #include "editor/RulerArea.h"
+#include "editor/StyleActions.h"
 #include "editor/TableActions.h"
-#include "editor/NotePictures.h"
-#include "editor/NoteText.h"
-#include "editor/NoteTextDocument.h"
 #include "i18n/Translator.h"
 #include "store/BoolText.h"
 #include "store/KnowledgeBase.h"
@@ -23,7 +25,6 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QTimer>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace kv::editor {
@@ -31,7 +32,8 @@ namespace {
 
 const QString kSettings = QStringLiteral("Settings");
 const QString kAskSave = QStringLiteral("AskSave");
-const QString kDefaultFont = QStringLiteral("DefaultFont");
+// The note's own paragraph style templates travel with it as this property.
+const QString kStyleTemplates = QStringLiteral("StyleTemplates");
 
 // Repainting stays off while a note is loaded or saved; back on when this goes out of scope.
 class PaintSuspension {
@@ -46,8 +48,11 @@ private:
 }  // namespace
 
 TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
-    : QWidget(parent), m_kb(kb), m_editor(new NoteEditor(this)), m_actions(new EditActions(m_editor, this))
-{
+    : QWidget(parent)
+    , m_kb(kb)
+    , m_editor(new NoteEditor(this))
+    , m_actions(new EditActions(m_editor, this))
+    , m_styles(new StyleActions(m_editor, this)) {
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,6 +84,8 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     addAction(m_save);
     // Shortcuts work wherever the focus is inside the pane, with or without the menus.
     addActions(m_actions->allActions());
+    addActions({m_styles->action(QStringLiteral("addStyle")), m_styles->action(QStringLiteral("clearFormat")),
+                m_styles->action(QStringLiteral("clearTextFormat"))});
     m_pages = new PageActions(
         m_editor, m_note, [this] { return ReadNodeName(m_kb, m_current).valueOr(QString()); }, this);
     addActions(m_pages->allActions());
@@ -149,6 +156,7 @@ void TEditForm::ShowNote(qint64 nodeId)
         return;
     }
     m_actions->setHasNote(true);
+    m_styles->setEditable(!m_readOnly && !m_damaged);
     m_pages->setReadOnly(m_readOnly || m_damaged);
     m_pages->setHasNote(true);
     m_pages->noteLoaded();
@@ -162,7 +170,12 @@ void TEditForm::ShowNoNote()
         return;
     }
     m_actions->setHasNote(false);
+    m_styles->setEditable(false);
     m_pages->setHasNote(false);
+    // Nothing of the last note stays on screen: its header, footer, page numbers and pages.
+    m_pages->noteLoaded();
+    m_thumbnails->setPageCount(0);
+    updateCaretStatus();
     setSaveEnabled(false);
     if (!m_kb.isReadOnly()) {
         m_statusText.clear();
@@ -224,16 +237,16 @@ void TEditForm::clearEditor()
     m_editor->document()->clearUndoRedoStacks();
     m_editor->setReadOnly(true);
     m_editor->document()->setModified(false);
+    m_styles->noteLoaded({});
     m_loading = false;
 }
 
 NewNoteSettings TEditForm::newNoteSettings() const
 {
     NewNoteSettings settings = m_pageNumbers;
-    const QFont hint = QToolTip::font();
-    settings.fontName = settings::ReadString(kDefaultFont, QStringLiteral("Name"), hint.family());
-    settings.fontSize = settings::ReadInteger(kDefaultFont, QStringLiteral("Size"),
-                                              hint.pointSize() > 0 ? hint.pointSize() : 9);
+    const QFont font = ReadDefaultFont();
+    settings.fontName = font.family();
+    settings.fontSize = font.pointSize();
     return settings;
 }
 
@@ -300,6 +313,7 @@ void TEditForm::applyLoadedNote()
     m_editor->document()->setModified(false);
     m_loading = false;
     m_actions->updateActions();
+    m_styles->noteLoaded(m_note.property(kStyleTemplates));
     m_pages->noteLoaded();
 }
 
@@ -321,6 +335,9 @@ bool TEditForm::SaveNote(bool askFirst)
         PaintSuspension suspension(m_editor);
         m_pages->commitHeaderFooter();
         m_note.bodyHtml = storedHtmlOf(*m_editor->document());
+        if (const QString styles = m_styles->storedUserStyles();
+            !styles.isEmpty() || !m_note.property(kStyleTemplates).isEmpty())
+            m_note.setProperty(kStyleTemplates, styles);
         written = WriteNoteText(m_kb, m_current, SaveNoteDocument(m_note));
     }
     if (!written) {
@@ -383,6 +400,7 @@ void TEditForm::SetEditorReadOnly(bool readOnly)
         SaveEditorPreferences();
     m_readOnly = readOnly;
     m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged);
+    m_styles->setEditable(!readOnly && m_current != 0 && !m_damaged);
     m_pages->setReadOnly(readOnly || m_damaged);
     m_actions->updateActions();
     updateModifiedState();
@@ -451,7 +469,7 @@ void TEditForm::wirePagePanels()
         const QSizeF page = view->geometry().page;
         if (page.width() > 0)
             m_thumbnails->setPageAspect(page.height() / page.width());
-        m_thumbnails->setPageCount(view->pageCount());
+        m_thumbnails->setPageCount(m_current != 0 ? view->pageCount() : 0);
         m_thumbnails->invalidate();
     });
     connect(m_editor->document(), &QTextDocument::contentsChanged, m_thumbnails, &PageThumbnails::invalidate);
@@ -550,6 +568,7 @@ void TEditForm::retranslate()
     m_save->setStatusTip(i18n::own(149));
     m_askSave->setText(i18n::own(84));
     m_askSave->setStatusTip(i18n::own(85));
+    m_caretStatus->start();  // "Page", "Line" and "Col" in the new language
     updateModifiedState();
 }
 

@@ -47,6 +47,7 @@ class PageThumbnails;
 class RulerArea;
 class NoteEditor;
 class PageActions;
+class StyleActions;
 
 // The display switches kept per knowledge base in INFO.
 struct EditorPreferences {
@@ -111,6 +112,8 @@ public:
     QList<QAction*> documentPageActions() const;
     PageActions* pageActions() const { return m_pages; }
     EditActions* actions() const { return m_actions; }
+    // The Styles menu's commands and the style box.
+    StyleActions* styleActions() const { return m_styles; }
     NoteEditor* editor() const { return m_editor; }
     // The stored parts of the current note besides the body (properties, layout, header, footer).
     const NoteDocument& noteDocument() const { return m_note; }
@@ -146,6 +149,7 @@ private:
     KnowledgeBase& m_kb;
     NoteEditor* m_editor;
     EditActions* m_actions;
+    StyleActions* m_styles;
     PageActions* m_pages = nullptr;
     QSplitter* m_splitter;
     RulerArea* m_rulerArea;

@@ -8,7 +8,9 @@
 #include "editor/RulerArea.h"
 #include "editor/RulerMenu.h"
 
+#include <QEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace kv::editor {
 
@@ -26,6 +28,14 @@ EditorRulers::EditorRulers(NoteEditor* editor, RulerArea* area, const PageLayout
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &EditorRulers::refresh);
     connect(m_editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &EditorRulers::refresh);
     connect(m_editor->horizontalScrollBar(), &QScrollBar::valueChanged, this, &EditorRulers::refresh);
+    // A change of writing direction moves the scroll bar to the other side: the page moves.
+    m_editor->installEventFilter(this);
+}
+
+bool EditorRulers::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor && event->type() == QEvent::LayoutDirectionChange)
+        QTimer::singleShot(0, this, &EditorRulers::refresh);  // after the widgets were laid out again
+    return QObject::eventFilter(watched, event);
 }
 
 void EditorRulers::connectMenu(RulerMenu* menu) {

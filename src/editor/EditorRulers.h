@@ -31,6 +31,9 @@ signals:
     void rulersChosen(Rulers rulers);
     void unitChosen(int code);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void connectMenu(RulerMenu* menu);
 

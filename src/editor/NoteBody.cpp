@@ -4,6 +4,7 @@
 #include "editor/NoteText.h"
 #include "editor/PlainTextHtml.h"
 #include "editor/SourceLimits.h"
+#include "editor/StyleTemplates.h"
 #include "store/BoolText.h"
 
 #include <QFile>
@@ -60,12 +61,14 @@ void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& lay
         font.setPointSize(layout.defaultFontSize);
     doc.setDefaultFont(font);
     doc.setHtml(html);
+    styleStatesToCodes(doc);
 }
 
 QString storedHtmlOf(const QTextDocument& doc)
 {
     if (doc.isEmpty())
         return QString();
+    styleCodesToStates(doc);
     // The page margins the editor keeps in the root frame belong to the page set-up, which is
     // stored on its own; the exporter writes them as a wrapping table that is left out here.
     QString html = doc.toHtml();
@@ -131,7 +134,8 @@ Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const 
         // The user's default font of new notes, when one was chosen.
         NewNoteSettings settings;
         settings.fontName = settings::ReadString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QString());
-        settings.fontSize = settings::ReadInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 0);
+        // Without a chosen size, the document size the editor uses where the desktop says nothing.
+        settings.fontSize = settings::ReadInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 11);
         note = newNoteDocument(settings);
     } else {
         auto loaded = LoadNoteDocument(currentBlob);

@@ -79,29 +79,16 @@ TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent
     m_italic->setChecked(n.italic);
     m_underline->setChecked(n.underline);
     m_strikeOut->setChecked(n.strikeOut);
-    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
 
-    for (QCheckBox* box : {m_visible, m_bold, m_italic, m_underline, m_strikeOut})
-        connect(box, &QCheckBox::toggled, this, &TNumberForm::changed);
-    for (QRadioButton* button : {m_align[0], m_align[1], m_align[2], m_top, m_bottom})
-        connect(button, &QRadioButton::toggled, this, &TNumberForm::changed);
-    for (QSpinBox* box : {m_first, m_from})
-        connect(box, &QSpinBox::valueChanged, this, &TNumberForm::changed);
     connect(m_font, &QFontComboBox::currentFontChanged, this, [this] {
         const QString size = m_size->currentText();
         fillSizes();
         m_size->setCurrentText(size);
-        changed();
     });
-    connect(m_size, &QComboBox::currentTextChanged, this, &TNumberForm::changed);
 }
 
 QPushButton* TNumberForm::okButton() const {
     return m_buttons->button(QDialogButtonBox::Ok);
-}
-
-void TNumberForm::changed() {
-    okButton()->setEnabled(true);
 }
 
 void TNumberForm::fillSizes() {

@@ -1,6 +1,6 @@
 #pragma once
-// TNumberForm: the page-number dialog. It edits the "PageNo..." settings of a note; OK stays
-// disabled until a field changes.
+// TNumberForm: the page-number dialog. It edits the "PageNo..." settings of a note; OK is
+// ready at once, so that the settings shown can be confirmed as they are.
 
 #include "editor/ViewSettings.h"
 
@@ -25,7 +25,6 @@ public:
 
 private:
     void fillSizes();
-    void changed();
 
     QCheckBox* m_visible;
     QSpinBox* m_first;

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QWheelEvent>
 
 namespace kv::editor {
 
@@ -65,6 +66,7 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     connect(m_editor->pageView(), &PageView::resized, this, &PageActions::editorResized);
     connect(m_editor->document(), &QTextDocument::contentsChanged, this, &PageActions::followUndoneMargins);
     m_inPlace = new InPlacePartEditor(m_editor);
+    m_editor->viewport()->installEventFilter(this);
     connect(m_inPlace, &InPlacePartEditor::edited, this, &PageActions::markChanged);
     connect(m_inPlace, &InPlacePartEditor::closed, this, [this](PagePart part, const QString& html) {
         (part == PagePart::Header ? m_note.headerHtml : m_note.footerHtml) = html;
@@ -274,6 +276,33 @@ void PageActions::chooseZoomText(const QString& text) {
     applyZoom();
     markChanged();
     updateActions();
+}
+
+void PageActions::zoomBy(int steps) {
+    if (!m_hasNote || steps == 0)
+        return;
+    // From the next multiple of ten, so that 75% goes to 80% and back to 70%.
+    const int base = steps > 0 ? m_zoomPercent / 10 * 10 : (m_zoomPercent + 9) / 10 * 10;
+    const int percent = qBound(kMinZoomPercent, base + 10 * steps, kMaxZoomPercent);
+    if (percent == m_zoomPercent && m_zoomMode == ZoomMode::Custom)
+        return;
+    m_zoomBox->setCurrentText(ZoomText(percent));
+    chooseZoomText(ZoomText(percent));
+}
+
+bool PageActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched == m_editor->viewport()) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            // Notches of a wheel, or the sum of a touch pad's small steps.
+            m_wheelRest += wheel->angleDelta().y();
+            const int steps = m_wheelRest / QWheelEvent::DefaultDeltasPerStep;
+            m_wheelRest -= steps * QWheelEvent::DefaultDeltasPerStep;
+            zoomBy(steps);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void PageActions::setFitMode(ZoomMode mode, bool checked) {

@@ -68,6 +68,8 @@ public:
     // The command behaviours, also used by tests without menus.
     void setViewMode(ViewMode mode);
     void chooseZoomText(const QString& text);
+    // Ctrl + mouse wheel: `steps` notches up (positive, larger) or down, 10% each.
+    void zoomBy(int steps);
     void setFitMode(ZoomMode mode, bool checked);
     void setPageFormat(int index);
     void setLandscape(bool landscape);
@@ -81,6 +83,9 @@ public:
     void setPageLayout(const PageLayout& layout);
     // Paints the note's pages (body, header, footer, numbers); false when it failed.
     bool paintNote(QPagedPaintDevice& device) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* add(QList<QAction*>& menu, const char* id, bool checkable = false);
@@ -111,6 +116,7 @@ private:
     ViewMode m_mode = ViewMode::Normal;
     ZoomMode m_zoomMode = ZoomMode::Custom;
     int m_zoomPercent = 100;
+    int m_wheelRest = 0;  // wheel turns not yet a whole notch
     QList<QAction*> m_view, m_document;
     TableActions* m_tables = nullptr;
     InsertActions* m_inserts = nullptr;

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -23,7 +24,9 @@ constexpr int kKeptBeyondView = 64;
 
 PageThumbnails::PageThumbnails(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bar shows only when the pages do not fit; thumbnails are sized as if it were there,
+    // so that its coming and going never changes their height (and with it whether it is needed).
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumWidth(60);
     m_renderTimer.setSingleShot(true);
@@ -86,7 +89,8 @@ void PageThumbnails::invalidate() {
 }
 
 QSize PageThumbnails::thumbnailSize() const {
-    const int w = std::max(16, viewport()->width() - 2 * kPad);
+    const int barWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int w = std::max(16, maximumViewportSize().width() - barWidth - 2 * kPad);
     return {w, std::max(16, qRound(w * m_aspect))};
 }
 
@@ -107,7 +111,8 @@ QRect PageThumbnails::pageRect(int page) const {
 
 QRect PageThumbnails::thumbnailRect(int page) const {
     const QRect cell = pageRect(page);
-    return cell.isEmpty() ? QRect() : QRect(QPoint(kPad, cell.top() + kPad), thumbnailSize());
+    const QSize size = thumbnailSize();
+    return cell.isEmpty() ? QRect() : QRect(QPoint((cell.width() - size.width()) / 2, cell.top() + kPad), size);
 }
 
 int PageThumbnails::pageAt(const QPoint& point) const {

@@ -1,5 +1,6 @@
 #include "editor/ParagraphDialog.h"
 
+#include "editor/MeasureUnits.h"
 #include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 
@@ -31,6 +32,10 @@ ParagraphDialog::ParagraphDialog(const QTextBlockFormat& current, QWidget* paren
     m_first = spin(this, current.textIndent(), -2000);
     m_before = spin(this, current.topMargin(), 0);
     m_after = spin(this, current.bottomMargin(), 0);
+    // The text's own measure: device-independent pixels.
+    const QString pixels = QLatin1Char(' ') + UnitShortLabel(MeasureUnit::Pixels);
+    for (QDoubleSpinBox* box : {m_left, m_right, m_first, m_before, m_after})
+        box->setSuffix(pixels);
     m_lineSpacing = new QSpinBox(this);
     m_lineSpacing->setRange(50, 500);
     m_lineSpacing->setSuffix(QStringLiteral(" %"));

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextOption>
 
 #include <cmath>
 
@@ -242,7 +243,10 @@ void Ruler::paintTicks(QPainter& painter, double from, double to) {
             if (!horizontal)
                 painter.rotate(-90);
             const QRectF box(-40, -thickness / 2, 80, thickness);
-            painter.drawText(box, Qt::AlignCenter, label);
+            // A measure reads left to right in every language: "-1", never "1-".
+            QTextOption option(Qt::AlignCenter);
+            option.setTextDirection(Qt::LeftToRight);
+            painter.drawText(box, label, option);
             painter.restore();
             continue;
         }

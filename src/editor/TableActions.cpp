@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,6 +46,7 @@ QString caption(const QString& id) {
 }  // namespace
 
 TableActions::TableActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner) {
+    m_editor->installEventFilter(this);
     // Insert Table: the action asks for the size; its menu offers the size picker.
     QAction* insert = add("insertTable");
     connect(insert, &QAction::triggered, this, &TableActions::insertTableDialog);
@@ -59,8 +61,10 @@ TableActions::TableActions(NoteEditor* editor, QWidget* owner) : QObject(owner),
     insert->setMenu(pickerMenu.get());
     QMenu* picking = pickerMenu.get();
     connect(picking, &QMenu::aboutToShow, m_picker, &TableSizePicker::reset);
-    connect(m_picker, &TableSizePicker::picked, this, [this, picking](int rows, int columns) {
-        picking->close();
+    connect(m_picker, &TableSizePicker::picked, this, [this](int rows, int columns) {
+        // The whole menu chain goes (Table menu or tool-bar menu too), as after any command.
+        for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open)
+            QApplication::activePopupWidget()->close();
         insertTable(rows, columns);
     });
     connect(m_picker, &TableSizePicker::cancelled, picking, &QMenu::close);
@@ -227,6 +231,55 @@ void TableActions::edit(const std::function<bool(QTextCursor&)>& run) {
     if (done)
         m_editor->setTextCursor(c);
     updateActions();
+}
+
+bool TableActions::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || watched != m_editor || !m_editable)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool tab = key->key() == Qt::Key_Tab, backTab = key->key() == Qt::Key_Backtab;
+    QTextCursor cursor = m_editor->textCursor();
+    QTextTable* table = cursor.currentTable();
+    if (!table || (!tab && !backTab))
+        return QObject::eventFilter(watched, event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (tab && mods == Qt::ControlModifier) {
+        cursor.insertText(QStringLiteral("\t"));
+        m_editor->setTextCursor(cursor);
+        return true;
+    }
+    if (mods & ~Qt::ShiftModifier)
+        return QObject::eventFilter(watched, event);
+    const QTextTableCell cell = table->cellAt(cursor);
+    // Cells in reading order; a merged cell counts once, at its first column.
+    int row = cell.row(), column = cell.column() + (backTab ? -1 : cell.columnSpan());
+    if (column >= table->columns()) {
+        column = 0;
+        ++row;
+    } else if (column < 0) {
+        column = table->columns() - 1;
+        --row;
+    }
+    if (row < 0)
+        return true;
+    if (row >= table->rows()) {
+        // Past the last cell: a new row, as one undo step.
+        edit([table](QTextCursor& c) {
+            c.setPosition(table->cellAt(table->rows() - 1, 0).firstPosition());
+            return InsertRows(c, true);
+        });
+        cursor = m_editor->textCursor();
+        table = cursor.currentTable();
+        if (!table)
+            return true;
+        row = table->rows() - 1;
+        column = 0;
+    }
+    const QTextTableCell target = table->cellAt(row, column);
+    cursor.setPosition(target.firstPosition());
+    cursor.setPosition(target.lastPosition(), QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
+    return true;
 }
 
 void TableActions::insertTable(int rows, int columns) {

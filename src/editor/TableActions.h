@@ -52,6 +52,11 @@ public:
 signals:
     void gridLinesChanged(bool on);
 
+protected:
+    // Tab and Shift+Tab move between cells (Tab past the last cell adds a row); Ctrl+Tab puts a
+    // tab character into the cell.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QAction* add(const char* id, bool checkable = false);
     QAction* addTo(QMenu* menu, const char* id, bool checkable = false);

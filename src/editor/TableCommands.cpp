@@ -1,6 +1,8 @@
 #include "editor/TableCommands.h"
 
 #include <QSet>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextTable>
 
 namespace kv::editor {
@@ -15,7 +17,23 @@ QTextTable* InsertTable(QTextCursor& cursor, int rows, int columns) {
     format.setCellPadding(3);
     format.setCellSpacing(0);
     format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    return cursor.insertTable(rows, columns, format);
+    cursor.beginEditBlock();
+    if (QTextList* list = cursor.currentList()) {
+        // A table does not belong into a list item: the cells would copy the item's bullet.
+        // It goes into a plain paragraph after the item (the item itself when it is empty).
+        if (cursor.block().length() > 1) {
+            cursor.movePosition(QTextCursor::EndOfBlock);
+            cursor.insertBlock();
+        }
+        list->remove(cursor.block());
+        QTextBlockFormat plain = cursor.blockFormat();
+        plain.setIndent(0);
+        plain.setObjectIndex(-1);
+        cursor.setBlockFormat(plain);
+    }
+    QTextTable* table = cursor.insertTable(rows, columns, format);
+    cursor.endEditBlock();
+    return table;
 }
 
 CellRange CellsAt(const QTextCursor& cursor) {

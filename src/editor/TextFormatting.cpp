@@ -13,9 +13,19 @@ namespace {
 
 constexpr std::array<qreal, 16> kSizes{8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
+bool isWordCharacter(QChar ch) {
+    return ch.isLetterOrNumber() || ch == QLatin1Char('_');
+}
+
+// The selection, or the word the caret stands inside. At a word's edge (as after typing) there is
+// no word: a change then goes only into the caret's format, for the text typed next.
 QTextCursor selectedOrWord(QTextCursor cursor)
 {
-    if (!cursor.hasSelection())
+    if (cursor.hasSelection())
+        return cursor;
+    QTextDocument* doc = cursor.document();
+    const int pos = cursor.position();
+    if (pos > 0 && isWordCharacter(doc->characterAt(pos - 1)) && isWordCharacter(doc->characterAt(pos)))
         cursor.select(QTextCursor::WordUnderCursor);
     return cursor;
 }
@@ -51,10 +61,10 @@ QString titleCase(const QString& text)
 
 }  // namespace
 
-void mergeCharFormat(QTextCursor cursor, const QTextCharFormat& format)
-{
+void mergeCharFormat(QTextCursor& cursor, const QTextCharFormat& format) {
     QTextCursor target = selectedOrWord(cursor);
-    target.mergeCharFormat(format);
+    if (target.hasSelection())
+        target.mergeCharFormat(format);
     cursor.mergeCharFormat(format);
 }
 
@@ -72,8 +82,7 @@ qreal nextFontSize(qreal size, bool grow)
     return qMax<qreal>(1, size - 1);
 }
 
-void changeFontSize(QTextCursor cursor, bool grow)
-{
+void changeFontSize(QTextCursor& cursor, bool grow) {
     QTextCursor target = selectedOrWord(cursor);
     const int start = target.selectionStart();
     const int end = target.selectionEnd();
@@ -150,10 +159,10 @@ void changeCase(QTextCursor cursor, TextCase textCase)
     target.endEditBlock();
 }
 
-void clearCharFormat(QTextCursor cursor)
-{
+void clearCharFormat(QTextCursor& cursor) {
     QTextCursor target = selectedOrWord(cursor);
-    target.setCharFormat(QTextCharFormat());
+    if (target.hasSelection())
+        target.setCharFormat(QTextCharFormat());
     cursor.setCharFormat(QTextCharFormat());
 }
 

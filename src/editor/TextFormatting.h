@@ -9,16 +9,17 @@ namespace kv::editor {
 
 enum class TextCase { Upper, Lower, Title, Toggle };
 
-// Merges `format` into the selection, or into the word at the caret when nothing is selected
-// (and into the caret's format, so that typing goes on in it).
-void mergeCharFormat(QTextCursor cursor, const QTextCharFormat& format);
+// Merges `format` into the selection, or into the word the caret stands inside when nothing is
+// selected, and into the caret's format of `cursor`, so that typing goes on in it (give the
+// cursor back to the editor afterwards).
+void mergeCharFormat(QTextCursor& cursor, const QTextCharFormat& format);
 // Steps the point size of every fragment to the next larger (`grow`) or smaller standard size.
-void changeFontSize(QTextCursor cursor, bool grow);
+void changeFontSize(QTextCursor& cursor, bool grow);
 // The next standard size after `size` in the direction asked.
 qreal nextFontSize(qreal size, bool grow);
 void changeCase(QTextCursor cursor, TextCase textCase);
-// Removes all character formatting of the selection (or the caret's word).
-void clearCharFormat(QTextCursor cursor);
+// Removes all character formatting of the selection (or the caret's word) and of the caret.
+void clearCharFormat(QTextCursor& cursor);
 
 void setAlignment(QTextCursor cursor, Qt::Alignment alignment);
 // Indents by one step of `step` pixels (negative outdents, never below 0); list items move

@@ -5,6 +5,7 @@
 #include "editor/PageFormats.h"
 #include "store/BoolText.h"
 
+#include <QLocale>
 #include <QtMath>
 
 namespace kv::editor {
@@ -159,7 +160,8 @@ QString FillNumbers(QString pattern, std::initializer_list<int> numbers) {
 }
 
 QString PositionText(double value) {
-    return TrimmedNumber(value, 2);
+    // The language's decimal separator, as the other numbers on screen.
+    return TrimmedNumber(value, 2).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 }  // namespace kv::editor

@@ -86,7 +86,8 @@ Rulers NextRulers(Rulers current);
 // A status-bar pattern with its "%d" places filled in order ("Page %d of %d", {3, 7}).
 QString FillNumbers(QString pattern, std::initializer_list<int> numbers);
 
-// A caret position for the status bar: two decimals, trailing zeros trimmed.
+// A caret position for the status bar: two decimals, trailing zeros trimmed, with the decimal
+// separator of the default locale (the user's language).
 QString PositionText(double value);
 
 }  // namespace kv::editor

@@ -3,6 +3,8 @@ target_sources(kvcore PRIVATE
   editor/NoteBody.cpp editor/NoteBody.h
   editor/NoteDocument.cpp editor/NoteDocument.h
   editor/NotePictures.cpp editor/NotePictures.h
+  editor/PictureFiles.cpp editor/PictureFiles.h
+  editor/StyleTemplates.cpp editor/StyleTemplates.h
   editor/NoteText.cpp editor/NoteText.h
   editor/NoteTextDocument.cpp editor/NoteTextDocument.h
   editor/SourceLimits.cpp editor/SourceLimits.h
@@ -16,7 +18,8 @@ target_sources(kvui PRIVATE
   editor/ListStyleDialog.cpp editor/ListStyleDialog.h
   editor/NoteEditor.cpp editor/NoteEditor.h
   editor/ParagraphDialog.cpp editor/ParagraphDialog.h
-  editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h)
+  editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h
+  editor/StyleActions.cpp editor/StyleActions.h)
 # Pictures named by web addresses are fetched by the editor widget.
 target_link_libraries(kvui PUBLIC Qt6::Network)
 # Page view, page formats, page numbers, printing, table and insert commands.

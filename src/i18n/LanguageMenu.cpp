@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 
 #include <cstdio>
@@ -18,12 +19,18 @@ const QString section = QStringLiteral("Settings");
 const QString valueName = QStringLiteral("Language");
 
 bool apply(const QString& name) {
+    const LanguageInfo* language = findLanguage(name);
+    // Numbers on screen (sizes, positions) take the language's separators; set before the
+    // windows re-read their texts on the language change.
+    const QLocale before;
+    if (language)
+        QLocale::setDefault(QLocale(QString::fromLatin1(language->folder)));
     Translator& translator = Translator::instance();
     if (Status selected = translator.selectLanguage(name); !selected) {
+        QLocale::setDefault(before);
         std::fprintf(stderr, "%s\n", qPrintable(selected.error().message));
         return false;
     }
-    const LanguageInfo* language = findLanguage(name);
     installQtTranslation(QString::fromLatin1(language->folder));
     // Right-to-left scripts read from the right.
     QApplication::setLayoutDirection(QString::fromLatin1(language->folder) == QStringLiteral("fa") ? Qt::RightToLeft
@@ -35,12 +42,11 @@ bool apply(const QString& name) {
 LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_menu(menu) {
     m_group = new QActionGroup(this);
     m_group->setExclusive(true);
-    int index = 0;
     for (const LanguageInfo& language : languageList()) {
         const QString name = QString::fromUtf8(language.name);
-        QAction* item = menu->addAction(name);
+        QAction* item = menu->addAction(QString::fromUtf8(language.nativeName));
         item->setCheckable(true);
-        item->setData(index++);
+        item->setData(name);
         m_group->addAction(item);
         connect(item, &QAction::triggered, this, [name] { chooseLanguage(name); });
     }
@@ -51,7 +57,7 @@ LanguageMenu::LanguageMenu(QMenu* menu, QObject* parent) : QObject(parent), m_me
 void LanguageMenu::markCurrent() {
     const QString current = Translator::instance().currentLanguage();
     for (QAction* item : m_group->actions())
-        item->setChecked(item->text() == current);
+        item->setChecked(item->data().toString() == current);
 }
 
 void LanguageMenu::applyStoredLanguage() {

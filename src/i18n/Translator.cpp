@@ -121,7 +121,12 @@ QString asTitle(QString caption) {
         caption.chop(1);
         caption = caption.trimmed();
     }
-    return caption;
+    // "Paragraph..." in a menu says a dialog follows; the dialog itself is "Paragraph".
+    if (caption.endsWith(QStringLiteral("...")))
+        caption.chop(3);
+    else if (caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption.trimmed();
 }
 
 }  // namespace kv::i18n

@@ -51,7 +51,7 @@ QString cmd(int index);
 // Any other caption by key.
 QString text(const char* key);
 // A caption reused as a title: without its access key ("&", or "(&F)" after the text) and without
-// a trailing colon.
+// a trailing colon or "...".
 QString asTitle(QString caption);
 
 }  // namespace kv::i18n

@@ -4,6 +4,7 @@ target_sources(kvcore PRIVATE
   i18n/Translator.cpp i18n/Translator.h)
 target_sources(kvui PRIVATE
   i18n/DialogButtons.cpp i18n/DialogButtons.h
+  i18n/DirectionStyle.cpp i18n/DirectionStyle.h
   i18n/LanguageMenu.cpp i18n/LanguageMenu.h
   i18n/MenuTextWindow.cpp i18n/MenuTextWindow.h)
 # Only this file knows where the source tree is, so that every other object file is the same

@@ -19,6 +19,10 @@ const CipherInfo* findCipher(int code)
     return nullptr;
 }
 
+bool isLegacyCipher(int code) {
+    return code == 2 || code == 3 || code == 4;
+}
+
 int cipherCodeFromShownName(const QString& shownName)
 {
     for (const CipherInfo& cipher : ciphers)

@@ -18,6 +18,8 @@ struct CipherInfo {
 // In the order the dialog offers them; the first is the default.
 std::span<const CipherInfo> cipherList();
 const CipherInfo* findCipher(int code);
+// DES, Triple DES and Blowfish: kept to open old files; weak (64-bit blocks, short keys) or slow.
+bool isLegacyCipher(int code);
 // A code from its shown name; a name that matches none gives the default cipher (code 1).
 int cipherCodeFromShownName(const QString& shownName);
 // A code from a short name ("aes256", ...) or a decimal code.

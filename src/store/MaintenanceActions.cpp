@@ -4,12 +4,12 @@
 #include "store/Maintenance.h"
 #include "store/Progress.h"
 #include "store/Repair.h"
+#include "store/RepairReportDialog.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 #include <QWidget>
 
 namespace kv {
@@ -124,12 +124,20 @@ void MaintenanceActions::changePassword() {
 void MaintenanceActions::optimize() {
     run([&] {
         emit aboutToClose();
+        const qint64 before = m_kb.fileSize();
         std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(14)));
+        if (progress) {
+            // Drawn before the work starts: compacting reports no steps of its own.
+            progress->setMarquee(true);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
         Status compacted = CompactKnowledgeBase(m_kb, progress ? *progress : noProgress());
         progress.reset();
         emit reopened();
         if (!compacted)
             showError(compacted.error());
+        else
+            emit optimized(before, m_kb.fileSize());
     });
 }
 
@@ -137,10 +145,13 @@ void MaintenanceActions::repair() {
     run([&] {
         emit aboutToClose();
         std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(16)));
-        // The report is shown as soon as the salvage is done, while the orphan passes run.
-        const auto showLog = [](const QString& text) {
-            if (auto log = WriteRepairLog(text))
-                QDesktopServices::openUrl(QUrl::fromLocalFile(*log));
+        // The report is shown as soon as the salvage is done, while the orphan passes run. It
+        // stays in memory: written out only through its window's Save As.
+        const auto showLog = [this](const QString& text) {
+            auto* report = new RepairReportDialog(text, m_parent);
+            report->setAttribute(Qt::WA_DeleteOnClose);
+            report->show();
+            emit reportShown(report);
         };
         auto repaired = RepairKnowledgeBase(m_kb, progress ? *progress : noProgress(), showLog);
         progress.reset();

@@ -53,6 +53,10 @@ signals:
     void aboutToSwitchReadOnly(bool readOnly);
     // The read-only state changed; the check mark follows it already.
     void readOnlyChanged(bool readOnly);
+    // Optimize succeeded: the file's size before and after, in bytes.
+    void optimized(qint64 before, qint64 after);
+    // The repair's report window was shown (non-modal; it deletes itself when closed).
+    void reportShown(QWidget* report);
 
 private:
     void retranslate();

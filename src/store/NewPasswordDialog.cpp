@@ -39,6 +39,11 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(own(5) + u':', m_password);
     form->addRow(own(7) + u':', m_repeat);
     form->addRow(own(107) + u':', m_cipher);
+    m_cipherWarning = new QLabel(i18n::text("shell.weakCipher"), this);
+    m_cipherWarning->setObjectName(QStringLiteral("CipherWarning"));
+    m_cipherWarning->setWordWrap(true);
+    m_cipherWarning->setStyleSheet(QStringLiteral("color: #a04000"));
+    form->addRow(QString(), m_cipherWarning);
 
     m_buttons = new QDialogButtonBox(this);
     m_ok = m_buttons->addButton(cmd(299), QDialogButtonBox::AcceptRole);
@@ -56,6 +61,7 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
     connect(m_noPassword, &QCheckBox::toggled, this, &NewPasswordDialog::updateState);
     connect(m_password, &QLineEdit::textChanged, this, &NewPasswordDialog::updateState);
     connect(m_repeat, &QLineEdit::textChanged, this, &NewPasswordDialog::updateState);
+    connect(m_cipher, &QComboBox::currentIndexChanged, this, &NewPasswordDialog::updateState);
     updateState();
 }
 
@@ -70,6 +76,7 @@ void NewPasswordDialog::updateState() {
     m_password->setEnabled(!none);
     m_repeat->setEnabled(!none);
     m_cipher->setEnabled(!none);
+    m_cipherWarning->setVisible(!none && isLegacyCipher(m_cipher->currentData().toInt()));
     const bool typed = !m_password->text().isEmpty() && m_password->text() == m_repeat->text();
     okButton()->setEnabled(none || typed);
 }

@@ -34,6 +34,7 @@ public:
     QLineEdit* passwordField() const { return m_password; }
     QLineEdit* repeatField() const { return m_repeat; }
     QComboBox* cipherList() const { return m_cipher; }
+    QLabel* cipherWarning() const { return m_cipherWarning; }
     QPushButton* okButton() const { return m_ok; }
 
 protected:
@@ -46,6 +47,7 @@ private:
     QLineEdit* m_password = nullptr;
     QLineEdit* m_repeat = nullptr;
     QComboBox* m_cipher = nullptr;
+    QLabel* m_cipherWarning = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_ok = nullptr;
 };

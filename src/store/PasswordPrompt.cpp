@@ -30,6 +30,11 @@ PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, Q
     grid->addWidget(m_path, 0, 1);
     grid->addWidget(new QLabel(own(5) + u':', this), 1, 0);
     grid->addWidget(m_password, 1, 1);
+    m_wrong = new QLabel(i18n::text("shell.wrongPassword"), this);
+    m_wrong->setObjectName(QStringLiteral("WrongPasswordLabel"));
+    m_wrong->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    m_wrong->hide();
+    grid->addWidget(m_wrong, 2, 1);
     grid->setColumnStretch(1, 1);
 
     m_other = new QToolButton(this);
@@ -71,6 +76,10 @@ PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, Q
     layout->addLayout(bottom);
     setMinimumWidth(440);
     updateState();
+}
+
+void PasswordPrompt::setWrongPassword(bool wrong) {
+    m_wrong->setVisible(wrong);
 }
 
 PasswordPrompt::~PasswordPrompt() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -29,6 +30,8 @@ public:
     PasswordPrompt(const QString& path, const QStringList& recent, QWidget* parent = nullptr);
     ~PasswordPrompt() override;
 
+    // Says in the prompt that the password typed last did not open the file.
+    void setWrongPassword(bool wrong);
     Outcome run();
     QString password() const;
     QString otherPath() const { return m_otherPath; }
@@ -36,6 +39,7 @@ public:
     QLineEdit* passwordField() const { return m_password; }
     QPushButton* okButton() const { return m_ok; }
     QToolButton* otherFileButton() const { return m_other; }
+    QLabel* wrongPasswordLabel() const { return m_wrong; }
 
 private:
     void finishWith(Outcome outcome);
@@ -43,6 +47,7 @@ private:
 
     ElidedPathLabel* m_path = nullptr;
     QLineEdit* m_password = nullptr;
+    QLabel* m_wrong = nullptr;
     QToolButton* m_other = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
     QPushButton* m_ok = nullptr;

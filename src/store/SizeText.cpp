@@ -2,8 +2,11 @@
 
 namespace kv {
 
-QString SizeText(qint64 bytes)
-{
+QString SizeText(qint64 bytes) {
+    return SizeText(bytes, QLocale::c());
+}
+
+QString SizeText(qint64 bytes, const QLocale& locale) {
     if (bytes < 1000)
         return QString::number(bytes) + QStringLiteral(" Bytes");
     static const char* const units[] = {" KB", " MB", " GB"};
@@ -13,8 +16,9 @@ QString SizeText(qint64 bytes)
         value /= 1024.0;
         ++unit;
     }
-    // QString::number always writes a point, whatever the locale.
-    return QString::number(value, 'f', 2) + QLatin1String(units[unit]);
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', 2) + QLatin1String(units[unit]);
 }
 
 }  // namespace kv

@@ -23,7 +23,8 @@ target_sources(kvcore PRIVATE
   store/Repair.cpp store/Repair.h
   store/SecretBytes.h)
 target_sources(kvui PRIVATE
-  store/MaintenanceActions.cpp store/MaintenanceActions.h)
+  store/MaintenanceActions.cpp store/MaintenanceActions.h
+  store/RepairReportDialog.cpp store/RepairReportDialog.h)
 
 # Progress window, password dialogs and their helpers (application shell).
 target_sources(kvcore PRIVATE

@@ -10,9 +10,59 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace kv {
+namespace {
+
+// "Folder 2" before "Folder 10": runs of digits compare by their value, the rest without case.
+// Written out rather than left to the locale's collation, which the C locale does not offer.
+int compareNaturally(const QString& a, const QString& b) {
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype iEnd = i, jEnd = j;
+            while (iEnd < a.size() && a.at(iEnd).isDigit())
+                ++iEnd;
+            while (jEnd < b.size() && b.at(jEnd).isDigit())
+                ++jEnd;
+            // Leading zeros say nothing of the value.
+            qsizetype iStart = i, jStart = j;
+            while (iStart + 1 < iEnd && a.at(iStart) == u'0')
+                ++iStart;
+            while (jStart + 1 < jEnd && b.at(jStart) == u'0')
+                ++jStart;
+            if (iEnd - iStart != jEnd - jStart)
+                return iEnd - iStart < jEnd - jStart ? -1 : 1;
+            if (const int c =
+                    QStringView(a).mid(iStart, iEnd - iStart).compare(QStringView(b).mid(jStart, jEnd - jStart)))
+                return c;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        if (const int c = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive))
+            return c;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b);  // equal but for case: a fixed order all the same
+}
+
+// Folders first, then files, each in natural order.
+QFileInfoList naturallySorted(QFileInfoList entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        if (a.isDir() != b.isDir())
+            return a.isDir();
+        return compareNaturally(a.fileName(), b.fileName()) < 0;
+    });
+    return entries;
+}
+
+}  // namespace
 
 DirectoryImport::DirectoryImport(KnowledgeBase& kb) : m_kb(kb) {}
 
@@ -57,9 +107,8 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
     while (!pending.empty()) {
         const auto [path, parentId] = pending.back();
         pending.pop_back();
-        const QFileInfoList entries =
-            QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                     QDir::DirsFirst | QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList entries = naturallySorted(
+            QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks));
         int idx = 0;
         for (const QFileInfo& entry : entries) {
             const bool folder = entry.isDir();

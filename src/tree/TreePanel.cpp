@@ -413,8 +413,10 @@ QModelIndex TreePanel::commandTarget() const {
     return nodes.isEmpty() ? m_model->rootIndex() : nodes.first();
 }
 
-QList<Placement> TreePanel::placementChoices(const QModelIndex& target) const {
-    const bool hasChildren = m_model->hasChildren(target);
+QList<Placement> TreePanel::placementChoices(const QModelIndex& target) {
+    // The store knows best: the model's flag of a branch never expanded may be older than a move.
+    const bool hasChildren =
+        m_model->hasChildren(target) || m_store.hasChildren(TreeModel::idOf(target)).valueOr(false);
     if (m_model->isRoot(target))
         return hasChildren ? QList<Placement>{Placement::FirstChild, Placement::LastChild} : QList<Placement>{};
     if (TreeModel::kindOf(target) == NodeKind::Document)
@@ -446,6 +448,9 @@ void TreePanel::newNode(NodeKind kind) {
             chosen = m_prompts.askPlacement(kind, choices, at);
         } else {
             QMenu menu(this);
+            menu.setObjectName(QStringLiteral("PlacementMenu"));
+            // Titled with the command, so that the menu says what it places.
+            menu.addSection(QString(kind == NodeKind::Folder ? own(10) : own(12)).remove(QLatin1Char('&')));
             for (Placement choice : choices)
                 menu.addAction(placementCaption(choice))->setData(int(choice));
             if (QAction* picked = menu.exec(at))

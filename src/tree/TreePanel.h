@@ -118,7 +118,7 @@ private:
     void expandAncestors(const QModelIndex& index);
     QModelIndexList selectedNodes() const;
     QModelIndex commandTarget() const;
-    QList<Placement> placementChoices(const QModelIndex& target) const;
+    QList<Placement> placementChoices(const QModelIndex& target);
     bool startCommand();
     void report(const Status& status);
 

@@ -1,12 +1,16 @@
 #include "app/FileCommands.h"
 #include "app/MainActions.h"
+#include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
 #include "app/SettingsStore.h"
+#include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
+#include "i18n/Languages.h"
 #include "i18n/MenuTextWindow.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
+#include "store/PasswordPrompt.h"
 #include "store/ProgressForm.h"
 #include "support/TempDir.h"
 
@@ -14,9 +18,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
@@ -58,8 +65,9 @@ protected:
 
 TEST_F(MainWindowTest, MenusPanesAndStatusPanels) {
     MainWindow window;
-    const char* titles[] = {"&File",   "Structure",  "Document", "&Edit",  "&View",       "&Insert",  "Styles",
-                            "F&ormat", "&Paragraph", "&Table",   "Too&ls", "Attachments", "Language", "&Help"};
+    // Titles without an access key in the tables get a free one.
+    const char* titles[] = {"&File",   "&Structure", "&Document", "&Edit",  "&View",        "&Insert",   "St&yles",
+                            "F&ormat", "&Paragraph", "&Table",    "Too&ls", "&Attachments", "La&nguage", "&Help"};
     for (int i = 0; i < menuCount; ++i)
         EXPECT_EQ(window.menu(static_cast<MenuId>(i))->title(), QString::fromLatin1(titles[i]));
     QMenu* file = window.menu(MenuId::File);
@@ -103,9 +111,16 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsOpenWindow) {
     EXPECT_EQ(window.menu(MenuId::File)->title(), i18n::cmd(13));
     EXPECT_NE(window.menu(MenuId::File)->title(), QStringLiteral("&File"));
     EXPECT_NE(window.actions().newFile->text(), QStringLiteral("&New"));
-    // The checked language item follows.
+    // The checked language item follows; each item reads its language's own name.
     for (QAction* item : window.menu(MenuId::Language)->actions())
-        EXPECT_EQ(item->isChecked(), item->text() == QStringLiteral("German"));
+        EXPECT_EQ(item->isChecked(), item->text() == QStringLiteral("Deutsch"));
+    QStringList shown;
+    for (QAction* item : window.menu(MenuId::Language)->actions())
+        shown.append(item->text());
+    for (const char* native : {"Русский", "Français", "中文（简体）", "中文（繁體）", "हिन्दी", "ไทย", "English (US)"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(native))) << native;
+    for (const char* english : {"German", "Russian", "Francais", "Hindi"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(english))) << english;
 
     ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("Russian")));
     EXPECT_EQ(i18n::Translator::instance().currentCharset(), 204);
@@ -121,7 +136,7 @@ TEST_F(MainWindowTest, LanguageSwitchRecaptionsOpenWindow) {
 TEST_F(MainWindowTest, MenuTextWindowListsCaptionsAndDescriptions) {
     MainWindow window;
     const QString text = i18n::menuText(window.menu(MenuId::File));
-    EXPECT_TRUE(text.startsWith(QStringLiteral("File\n\nNew\nCreate a new file\n\nOpen...\nOpen another file\n\n")))
+    EXPECT_TRUE(text.startsWith(QStringLiteral("File\n\nNew\nCreate a new file\n\nOpen\nOpen another file\n\n")))
         << text.toStdString();
 }
 
@@ -251,4 +266,128 @@ TEST_F(MainWindowTest, RefusesToCloseWhileProgressIsShown) {
     EXPECT_FALSE(window.knowledgeBase().isOpen());
     // The layout was stored on the way out.
     EXPECT_NE(settings::ReadInteger(QStringLiteral("MainForm"), QStringLiteral("Left"), -1), -1);
+}
+
+TEST_F(MainWindowTest, NoEmptyMenusAndEveryTitleHasItsOwnAccessKey) {
+    MainWindow window;
+    for (int i = 0; i < menuCount; ++i) {
+        QMenu* menu = window.menu(MenuId(i));
+        if (menu->menuAction()->isVisible()) {
+            EXPECT_FALSE(menu->actions().isEmpty()) << menu->objectName().toStdString();
+        }
+    }
+    // Tools and Attachments show what is to come, disabled.
+    for (MenuId id : {MenuId::Tools, MenuId::Attachments}) {
+        QMenu* menu = window.menu(id);
+        EXPECT_TRUE(menu->menuAction()->isVisible());
+        int entries = 0;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator() || a->menu())
+                continue;
+            ++entries;
+            EXPECT_FALSE(a->text().isEmpty());
+        }
+        EXPECT_GT(entries, 3) << menu->objectName().toStdString();
+    }
+    EXPECT_EQ(window.actions().newFile->shortcut(), QKeySequence(QKeySequence::New));
+    EXPECT_EQ(window.actions().open->shortcut(), QKeySequence(QKeySequence::Open));
+    EXPECT_EQ(window.actions().exit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    for (const i18n::LanguageInfo& language : i18n::languageList()) {
+        ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QString::fromUtf8(language.name)));
+        QSet<QString> keys;
+        for (int i = 0; i < menuCount; ++i) {
+            const QString title = window.menu(MenuId(i))->title();
+            const qsizetype amp = title.indexOf(u'&');
+            ASSERT_GE(amp, 0) << language.folder << " " << title.toStdString();
+            ASSERT_LT(amp + 1, title.size());
+            const QString key = title.mid(amp + 1, 1).toUpper();
+            EXPECT_FALSE(keys.contains(key)) << language.folder << " " << title.toStdString();
+            keys.insert(key);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, AccessKeysGoWhereTheLanguageWritesThem) {
+    EXPECT_EQ(
+        MainMenus::withAccessKeys({QStringLiteral("&File"), QStringLiteral("Structure"), QStringLiteral("Styles")}),
+        (QStringList{QStringLiteral("&File"), QStringLiteral("&Structure"), QStringLiteral("S&tyles")}));
+    EXPECT_EQ(MainMenus::withAccessKeys({QStringLiteral("\u6587\u4ef6(&F)"), QStringLiteral("\u7ed3\u6784")}),
+              (QStringList{QStringLiteral("\u6587\u4ef6(&F)"), QStringLiteral("\u7ed3\u6784(&A)")}));
+    // A key the table gives twice moves to a free letter of the later title.
+    EXPECT_EQ(MainMenus::withAccessKeys({QStringLiteral("&File"), QStringLiteral("&Format")}),
+              (QStringList{QStringLiteral("&File"), QStringLiteral("F&ormat")}));
+    EXPECT_EQ(MainMenus::withAccessKeys({QStringLiteral("\u6587\u4ef6(&F)"), QStringLiteral("\u683c\u5f0f(&F)")}),
+              (QStringList{QStringLiteral("\u6587\u4ef6(&F)"), QStringLiteral("\u683c\u5f0f(&A)")}));
+}
+
+TEST_F(MainWindowTest, WrongPasswordIsSaidInThePrompt) {
+    const QString path = m_dir.file(QStringLiteral("locked.kvr"));
+    {
+        KnowledgeBase kb;
+        OpenPrompts prompts;
+        prompts.askNewPassword = [](const QString&) {
+            NewPassword choice;
+            choice.password = QStringLiteral("right");
+            return std::optional<NewPassword>(choice);
+        };
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts));
+        ASSERT_TRUE(kb.CloseKnowledgeBase());
+    }
+    MainWindow window;
+    QList<bool> wrongShown;
+    std::function<void(QString)> answer = [&](QString typed) {
+        QTimer::singleShot(0, [&, typed] {
+            auto* prompt = qobject_cast<PasswordPrompt*>(QApplication::activeModalWidget());
+            ASSERT_NE(prompt, nullptr);
+            wrongShown.append(prompt->wrongPasswordLabel()->isVisibleTo(prompt));
+            if (typed.isEmpty()) {
+                prompt->reject();
+                return;
+            }
+            prompt->passwordField()->setText(typed);
+            answer(QString());  // the next prompt, if one comes, is cancelled
+            prompt->okButton()->click();
+        });
+    };
+    answer(QStringLiteral("wrong"));
+    EXPECT_FALSE(window.OpenKnowledgeBase(path));
+    EXPECT_EQ(wrongShown, (QList<bool>{false, true}));
+    // The second prompt is the same window kind, not a second message box.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindowTest, AMissingFolderIsOfferedBeforeAnythingIsAsked) {
+    MainWindow window;
+    const QString folder = m_dir.file(QStringLiteral("not/there"));
+    const QString path = folder + QStringLiteral("/new.kvr");
+    QString question;
+    const auto answerFolder = [&](QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, [&, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr) << "the folder question comes first";
+            question = box->text();
+            if (button == QMessageBox::Yes)
+                answerNextModal(true);  // then the new-password dialog: no password, OK
+            box->button(button)->click();
+        });
+    };
+    answerFolder(QMessageBox::No);
+    EXPECT_FALSE(window.OpenKnowledgeBase(path));
+    EXPECT_TRUE(question.contains(QDir::toNativeSeparators(folder))) << question.toStdString();
+    EXPECT_FALSE(QDir(folder).exists());
+    answerFolder(QMessageBox::Yes);
+    EXPECT_TRUE(window.OpenKnowledgeBase(path));
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(MainWindowTest, RightToLeftDialogButtonsShowTheirCaptionWhole) {
+    i18n::DirectionStyle style;
+    ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("Farsi")));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(style.styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons), 0) << "no icon over the caption";
+    ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("English (US)")));
+    EXPECT_EQ(QApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(style.styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons),
+              QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons));
 }

@@ -4,6 +4,8 @@
 #include "app/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/NoteEditor.h"
+#include "editor/StyleActions.h"
+#include "i18n/Translator.h"
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
@@ -12,6 +14,7 @@
 #include "tree/TreePanel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -86,5 +89,36 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree)
     ASSERT_TRUE(window.OpenKnowledgeBase(path));
     EXPECT_EQ(panes.tree()->FocusedNodeId(), std::optional<qint64>(noteId));
     EXPECT_TRUE(panes.editForm()->editor()->toPlainText().contains(QStringLiteral("typed before closing")));
+    ASSERT_TRUE(window.CloseKnowledgeBase());
+}
+
+TEST_F(PaneWiringTest, MenusHoldEachCommandOnceAndTheStylesAreThere) {
+    MainWindow window;
+    PaneWiring panes(window);
+    int confirm = 0;
+    for (QAction* a : window.menu(MenuId::Document)->actions())
+        confirm += a->text() == i18n::own(84) ? 1 : 0;
+    EXPECT_EQ(confirm, 1) << "\"Confirm changes\" once";
+
+    QMenu* styles = window.menu(MenuId::Style);
+    EXPECT_TRUE(styles->menuAction()->isVisible());
+    EXPECT_TRUE(menuHas(styles, panes.editForm()->styleActions()->action(QStringLiteral("heading1"))));
+    EXPECT_TRUE(menuHas(styles, panes.editForm()->styleActions()->action(QStringLiteral("hyperlink"))));
+    EXPECT_TRUE(menuHas(styles, panes.editForm()->styleActions()->action(QStringLiteral("inspector"))));
+    auto* box = window.findChild<QComboBox*>(QStringLiteral("StyleCmb"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->count(), 15);
+}
+
+TEST_F(PaneWiringTest, OptimizeShowsTheSizeBeforeAndAfter) {
+    qint64 noteId = 0;
+    const QString path = makeKnowledgeBase(noteId);
+    MainWindow window;
+    PaneWiring panes(window);
+    ASSERT_TRUE(window.OpenKnowledgeBase(path));
+    panes.maintenance()->optimizeAction()->trigger();
+    const QString text = window.panelText(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("\u2192"))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral(" KB")), 2) << text.toStdString();
     ASSERT_TRUE(window.CloseKnowledgeBase());
 }

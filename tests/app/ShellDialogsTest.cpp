@@ -3,13 +3,16 @@
 #include "store/NewPasswordDialog.h"
 #include "store/PasswordPrompt.h"
 #include "store/ProgressForm.h"
+#include "store/RepairReportDialog.h"
 #include "support/TempDir.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -162,4 +165,52 @@ TEST(StartWindow, ListsAvailableRecentFilesNewestFirst) {
     }
     EXPECT_FALSE(settings::ReadBool(QStringLiteral("Settings"), QStringLiteral("StartDlg"), true));
     settings::setStoreFile({});
+}
+
+TEST(NewPasswordDialog, OldCiphersAreMarkedWeak) {
+    NewPasswordDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.cipherWarning()->isVisible()) << "no password, no cipher";
+    dialog.noPasswordBox()->setChecked(false);
+    const struct {
+        const char* name;
+        bool weak;
+    } ciphers[] = {{"Rijndael 256", false}, {"DES Single", true},   {"DES Triple", true},
+                   {"Blowfish", true},      {"Twofish 256", false}, {"Rijndael 128", false}};
+    for (const auto& c : ciphers) {
+        dialog.cipherList()->setCurrentIndex(dialog.cipherList()->findText(QString::fromLatin1(c.name)));
+        EXPECT_EQ(dialog.cipherWarning()->isVisible(), c.weak) << c.name;
+    }
+    EXPECT_TRUE(dialog.cipherWarning()->text().contains(QStringLiteral("AES-256")));
+}
+
+TEST(StartWindow, TheTwoWaysOutSayWhatTheyDo) {
+    test::TempDir dir;
+    settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
+    {
+        StartWindow window({}, false);
+        auto* close = window.findChild<QPushButton*>(QStringLiteral("BtnClose"));
+        auto* cancel = window.findChild<QPushButton*>(QStringLiteral("BtnCancel"));
+        ASSERT_TRUE(close && cancel);
+        EXPECT_EQ(close->text(), QStringLiteral("Exit"));
+        EXPECT_EQ(close->toolTip(), QStringLiteral("Exits the program."));
+        EXPECT_EQ(cancel->toolTip(), QStringLiteral("Closes this window."));
+    }
+    settings::setStoreFile({});
+}
+
+TEST(RepairReportDialog, ShowsTheReportAndSavesItPrivatelyAsUtf8) {
+    test::TempDir dir;
+    const QString report = QStringLiteral("Orphans: \u00e4\u00f6\u00fc \u65e5\u672c\r\nline 2");
+    RepairReportDialog dialog(report);
+    EXPECT_EQ(dialog.textView()->toPlainText(), QString(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString path = dir.file(QStringLiteral("report.txt"));
+    ASSERT_TRUE(RepairReportDialog::saveReport(report, path).ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), report.toUtf8()) << "UTF-8, no byte-order mark";
+    EXPECT_EQ(file.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    EXPECT_FALSE(RepairReportDialog::saveReport(report, dir.file(QStringLiteral("no/such/folder/r.txt"))).ok());
 }

@@ -1,5 +1,7 @@
 // kvrtool cat and put on a real file.
 
+#include "editor/NoteBody.h"
+#include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
@@ -25,6 +27,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// Creates the file with one note at the top level and returns the note's id.
+qint64 createWithNote(KnowledgeBase& kb, const QString& path) {
+    OpenPrompts prompts;
+    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+    EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
+    EXPECT_TRUE(
+        kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)").ok());
+    return kb.database().lastInsertId();
+}
+
 }  // namespace
 
 TEST(KvrtoolNotes, PutThenCatInEveryForm)
@@ -34,13 +46,7 @@ TEST(KvrtoolNotes, PutThenCatInEveryForm)
     QString id;
     {
         KnowledgeBase kb;
-        OpenPrompts prompts;
-        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-        ASSERT_TRUE(kb.OpenKnowledgeBase(kbPath, prompts).ok());
-        ASSERT_TRUE(kb.database()
-                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")
-                        .ok());
-        id = QString::number(kb.database().lastInsertId());
+        id = QString::number(createWithNote(kb, kbPath));
         ASSERT_TRUE(editor::WriteNoteText(kb, id.toLongLong(), "garbage").ok());
         ASSERT_TRUE(kb.database()
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, 'm', 0)")
@@ -79,12 +85,7 @@ namespace {
 std::pair<QString, QString> oneNote(test::TempDir& dir) {
     const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    EXPECT_TRUE(kb.OpenKnowledgeBase(kbPath, prompts).ok());
-    EXPECT_TRUE(
-        kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)").ok());
-    return {kbPath, QString::number(kb.database().lastInsertId())};
+    return {kbPath, QString::number(createWithNote(kb, kbPath))};
 }
 
 QByteArray nested(const char* open, const char* close, int depth) {
@@ -224,4 +225,37 @@ TEST(KvrtoolNotes, FuzzedHtmlAndMarkdownNeverCrash) {
             << put.exitCode << qPrintable(put.err);
         EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, id}).exitCode, 0);
     }
+}
+
+TEST(KvrtoolNotes, CatHtmlWritesAttachedPicturesBeside) {
+    test::TempDir dir;
+    const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("picture bytes");
+    QString id;
+    qint64 picture = 0;
+    {
+        KnowledgeBase kb;
+        id = QString::number(createWithNote(kb, kbPath));
+        auto added =
+            editor::addPictureAttachment(kb, id.toLongLong(), QStringLiteral("Picture"), QStringLiteral(".png"), png);
+        ASSERT_TRUE(added.ok());
+        picture = *added;
+        const QByteArray html = "<p>See <img src=\"Attach:\\" + QByteArray::number(picture) +
+                                ".png\"> and <img src=\"Attach:\\99999.png\"></p>";
+        auto blob = editor::NoteBlobFromFileContent({}, html, editor::NoteSourceKind::Html);
+        ASSERT_TRUE(blob.ok());
+        ASSERT_TRUE(editor::WriteNoteText(kb, id.toLongLong(), *blob).ok());
+    }
+    const QString folder = dir.file(QStringLiteral("out.files"));
+    ToolRun run = kvrtool(
+        {QStringLiteral("cat"), kbPath, id, QStringLiteral("--html"), QStringLiteral("--with-pictures"), folder});
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.err);
+    const QString written = folder + QStringLiteral("/%1.png").arg(picture);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("src=\"") + written + u'"')) << qPrintable(run.out);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Attach:\\99999.png"))) << "a missing picture keeps its name";
+    QFile file(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), png);
+    EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, id, QStringLiteral("--with-pictures"), folder}).exitCode, 1)
+        << "pictures go with --html";
 }

@@ -249,6 +249,21 @@ TEST_F(ThumbnailsTest, ClickAndKeysChooseAPage) {
     EXPECT_EQ(panel.selectedPage(), 1000);
 }
 
+TEST_F(ThumbnailsTest, ScrollBarOnlyWhenThePagesDoNotFit) {
+    const QSize many = panel.thumbnailRect(1).size();
+    EXPECT_TRUE(panel.verticalScrollBar()->isVisible());
+    panel.setPageCount(1);
+    settle();
+    EXPECT_FALSE(panel.verticalScrollBar()->isVisible()) << "nothing to scroll";
+    EXPECT_EQ(panel.thumbnailRect(1).size(), many) << "the pictures keep their size";
+    panel.setPageCount(0);
+    settle();
+    EXPECT_FALSE(panel.verticalScrollBar()->isVisible());
+    panel.setPageCount(50);
+    settle();
+    EXPECT_TRUE(panel.verticalScrollBar()->isVisible());
+}
+
 TEST_F(ThumbnailsTest, FewerPagesDropTheirPictures) {
     panel.setCurrentPage(1000);
     panel.setPageCount(3);

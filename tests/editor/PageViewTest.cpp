@@ -182,12 +182,12 @@ TEST_F(PageViewTest, TableCommandsFollowTheCaret) {
     EXPECT_TRUE(action("print")->isEnabled());
 }
 
-TEST(NumberForm, OkWaitsForAChangeAndGivesTheFields) {
+TEST(NumberForm, OkIsReadyAtOnceAndGivesTheFields) {
     PageNumbers n;
     n.first = 3;
     n.hAlign = 2;
     TNumberForm dialog(n);
-    EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
     EXPECT_EQ(dialog.numbers().first, 3);
     EXPECT_EQ(dialog.numbers().hAlign, 2);
     EXPECT_EQ(dialog.numbers().fontSize, 8);

@@ -14,6 +14,8 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
@@ -196,4 +198,65 @@ TEST(TableDialogs, ShowTheGivenValuesAndGiveThemBack) {
     EXPECT_EQ(options.column, 2);
     EXPECT_FALSE(options.descending);
     EXPECT_FALSE(options.headerRow);
+}
+
+TEST(TableActions, TabWalksTheCellsAndAddsARowAtTheEnd) {
+    NoteEditor editor;
+    TableActions actions(&editor, nullptr);
+    actions.setEditable(true);
+    actions.insertTable(2, 2);
+    const auto place = [&] {
+        const QTextCursor c = editor.textCursor();
+        const QTextTableCell cell = c.currentTable()->cellAt(c);
+        return std::make_pair(cell.row(), cell.column());
+    };
+    QTest::keyClicks(&editor, "a");
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(place(), std::make_pair(0, 1));
+    QTest::keyClick(&editor, Qt::Key_Tab);
+    EXPECT_EQ(place(), std::make_pair(1, 0));
+    QTest::keyClick(&editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(place(), std::make_pair(0, 1));
+    QTest::keyClick(&editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(place(), std::make_pair(0, 1)) << "Ctrl+Tab stays in the cell";
+    EXPECT_TRUE(editor.textCursor().currentTable()->cellAt(0, 1).firstCursorPosition().block().text().contains(u'\t'));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&editor, Qt::Key_Tab);
+    QTextTable* table = editor.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rows(), 3) << "Tab in the last cell adds a row";
+    EXPECT_EQ(place(), std::make_pair(2, 0));
+    editor.undo();
+    EXPECT_EQ(editor.textCursor().document()->rootFrame()->childFrames().size(), 1);
+    EXPECT_EQ(qobject_cast<QTextTable*>(editor.document()->rootFrame()->childFrames().first())->rows(), 2)
+        << "the new row is one undo step";
+    editor.setTextCursor(table->cellAt(0, 0).firstCursorPosition());
+    QTest::keyClick(&editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(place(), std::make_pair(0, 0)) << "nothing before the first cell";
+}
+
+TEST(TableActions, PickingASizeClosesTheMenusAndATableLeavesTheList) {
+    NoteEditor editor;
+    TableActions actions(&editor, nullptr);
+    actions.setEditable(true);
+    QTextCursor c = editor.textCursor();
+    c.insertText("item");
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    c.createList(bullets);
+    editor.setTextCursor(c);
+
+    QMenu* menu = actions.action("insertTable")->menu();
+    menu->popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    auto* picker = menu->findChild<TableSizePicker*>();
+    ASSERT_NE(picker, nullptr);
+    QTest::keyClick(picker, Qt::Key_Right);
+    QTest::keyClick(picker, Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible());
+    QTextTable* table = editor.textCursor().currentTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(0, 0).firstCursorPosition().block().textList(), nullptr) << "no bullet in the cell";
+    EXPECT_NE(editor.document()->firstBlock().textList(), nullptr) << "the item stays an item";
+    EXPECT_EQ(editor.document()->firstBlock().text(), QStringLiteral("item"));
 }

@@ -68,7 +68,8 @@ TEST(TextFormatting, GrowAndShrinkStepEachRunThroughTheStandardSizes)
     twenty.setFontPointSize(20);
     cursor.insertText(QStringLiteral("small"), ten);
     cursor.insertText(QStringLiteral("large"), twenty);
-    changeFontSize(selectAll(doc), true);
+    QTextCursor all = selectAll(doc);
+    changeFontSize(all, true);
     QTextCursor probe(&doc);
     probe.setPosition(2);
     EXPECT_EQ(probe.charFormat().fontPointSize(), 11);
@@ -158,4 +159,39 @@ TEST(TextFormatting, ParagraphBordersSurviveTheStoredFormAndSwitchOff)
     setParagraphBorder(inBox, false);
     EXPECT_FALSE(hasParagraphBorder(inBox));
     EXPECT_TRUE(loaded.toPlainText().contains(QStringLiteral("boxed")));
+}
+
+TEST(TextFormatting, AFormatAtAWordsEdgeGoesOnlyToTheCaret) {
+    // After typing "bold" the caret is at the word's end: switching bold off must not touch
+    // the word, only what is typed next; inside a word the whole word changes.
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("plain "));
+    cursor.insertText(QStringLiteral("bold"), bold);
+    QTextCharFormat normal;
+    normal.setFontWeight(QFont::Normal);
+    mergeCharFormat(cursor, normal);
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Normal) << "the caret takes the change";
+    cursor.insertText(QStringLiteral(" again"));
+    QTextCursor probe(&doc);
+    probe.setPosition(9);
+    EXPECT_EQ(probe.charFormat().fontWeight(), QFont::Bold) << "the word stays as it was";
+    probe.setPosition(12);
+    EXPECT_NE(probe.charFormat().fontWeight(), QFont::Bold) << "new text is plain";
+
+    QTextCursor inside(&doc);
+    inside.setPosition(2);  // "pl|ain"
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    mergeCharFormat(inside, italic);
+    EXPECT_FALSE(inside.hasSelection());
+    for (int at : {1, 5})
+        EXPECT_TRUE([&] {
+            probe.setPosition(at);
+            return probe.charFormat().fontItalic();
+        }()) << at;
+    probe.setPosition(7);
+    EXPECT_FALSE(probe.charFormat().fontItalic()) << "the next word is untouched";
 }

@@ -96,7 +96,9 @@ TEST(Translator, FallsBackToEnglishAndSwitches) {
 }
 
 TEST(Translator, TitlesDropAccessKeysAndColons) {
-    EXPECT_EQ(asTitle(QStringLiteral("&Open...")), QStringLiteral("Open..."));
+    EXPECT_EQ(asTitle(QStringLiteral("&Open...")), QStringLiteral("Open"));
+    EXPECT_EQ(asTitle(QStringLiteral("&Paragraph\u2026")), QStringLiteral("Paragraph"));
+    EXPECT_EQ(asTitle(QStringLiteral("Open external with ...")), QStringLiteral("Open external with"));
     EXPECT_EQ(asTitle(QStringLiteral("Si&ze:")), QStringLiteral("Size"));
     EXPECT_EQ(asTitle(QStringLiteral("&Taille :")), QStringLiteral("Taille"));
     EXPECT_EQ(asTitle(QStringLiteral("\u5927\u5c0f(&Z)\uff1a")), QStringLiteral("\u5927\u5c0f"));

@@ -103,3 +103,10 @@ TEST(Ciphers, DialogOrderNamesAndParsing)
     EXPECT_EQ(parseCipher(QStringLiteral("8")), std::nullopt);
     EXPECT_EQ(parseCipher(QStringLiteral("rot13")), std::nullopt);
 }
+
+TEST(SizeText, OnScreenWithTheLanguagesDecimalSeparator) {
+    EXPECT_EQ(SizeText(84 * 1024, QLocale(QLocale::German)), QStringLiteral("84,00 KB"));
+    EXPECT_EQ(SizeText(1500 * 1024 * 1024LL, QLocale(QLocale::German)), QStringLiteral("1,46 GB"));
+    EXPECT_EQ(SizeText(999, QLocale(QLocale::German)), QStringLiteral("999 Bytes"));
+    EXPECT_EQ(SizeText(84 * 1024), QStringLiteral("84.00 KB")) << "files and tools keep the point";
+}

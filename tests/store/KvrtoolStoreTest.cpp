@@ -82,12 +82,16 @@ TEST(Kvrtool, FailuresAreOneLineAndChangeNothing)
     } cases[] = {
         {{QStringLiteral("info"), missing}, 1, QStringLiteral("no such file")},
         {{QStringLiteral("info"), text}, 1, QStringLiteral("not a knowledge base")},
-        {{QStringLiteral("info"), held}, 1, QStringLiteral("30364")},
-        {{QStringLiteral("set-info"), held, QStringLiteral("A"), QStringLiteral("b")}, 1, QStringLiteral("30364")},
+        {{QStringLiteral("info"), held}, 1, QStringLiteral("open in Kelvora")},
+        {{QStringLiteral("set-info"), held, QStringLiteral("A"), QStringLiteral("b")},
+         1,
+         QStringLiteral("open in Kelvora")},
         {{QStringLiteral("info")}, 2, QStringLiteral("usage")},
         {{QStringLiteral("info"), text, QStringLiteral("--bogus")}, 2, QStringLiteral("--bogus")},
         {{QStringLiteral("frobnicate")}, 2, QStringLiteral("unknown command")},
-        {{QStringLiteral("create"), dir.file(QStringLiteral("c.kvr")), QStringLiteral("--cipher"), QStringLiteral("rot13")}, 1,
+        {{QStringLiteral("create"), dir.file(QStringLiteral("c.kvr")), QStringLiteral("--cipher"),
+          QStringLiteral("rot13")},
+         1,
          QStringLiteral("rot13")},
     };
     const QByteArray textBefore = readAll(text);
@@ -103,4 +107,19 @@ TEST(Kvrtool, FailuresAreOneLineAndChangeNothing)
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("c.kvr"))));
     EXPECT_EQ(readAll(text), textBefore);
+}
+
+TEST(Kvrtool, LeavesTheStoredFocusAlone) {
+    // The program restores the focused note from FocusID; a tool that shows no tree must not
+    // wipe it when it closes the file.
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("kb.kvr"));
+    ASSERT_EQ(kvrtool({QStringLiteral("create"), path}).exitCode, 0);
+    ASSERT_EQ(kvrtool({QStringLiteral("set-info"), path, QStringLiteral("FocusID"), QStringLiteral("3")}).exitCode, 0);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(kvrtool({QStringLiteral("get-info"), path, QStringLiteral("FocusID")}).out.trimmed(),
+                  QStringLiteral("3"));
+    ASSERT_EQ(kvrtool({QStringLiteral("add"), path, QStringLiteral("--note"), QStringLiteral("n")}).exitCode, 0);
+    EXPECT_EQ(kvrtool({QStringLiteral("get-info"), path, QStringLiteral("FocusID")}).out.trimmed(),
+              QStringLiteral("3"));
 }

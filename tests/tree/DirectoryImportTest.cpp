@@ -87,3 +87,13 @@ EXPECT_EQ(test::nodeRows(kb), before);
 }
 
 }  // namespace
+
+TEST_F(DirectoryImportTest, SiblingsComeInNaturalOrder) {
+    const QString natural = dir.file(QStringLiteral("Natural"));
+    for (const char* name : {"Folder 10/x.txt", "Folder 2/x.txt", "folder 1/x.txt", "note 10.txt", "Note 9.txt"})
+        writeFile(natural + u'/' + QString::fromLatin1(name));
+    DirectoryImport import(kb);
+    auto result = import.run(natural, RootNodeId, Placement::LastChild);
+    ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+    EXPECT_EQ(childNames(store, result->topId), QStringLiteral("folder 1 Folder 2 Folder 10 Note 9 note 10"));
+}

@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace kv;
 using kv::test::childNames;
@@ -334,3 +336,29 @@ TEST(TreePanelDeep, TenThousandLevelsOpenExpandedAndFocused) {
 }
 
 }  // namespace
+
+TEST_F(TreePanelTest, PlacementMenuSaysWhatItPlacesAndKnowsFreshChildren) {
+    // A child that reached E after the tree was loaded (by another command or tool).
+    note(e, QStringLiteral("late"));
+    TreePanel real(kb);  // without prompts: the real menu
+    real.resize(300, 400);
+    real.show();
+    real.afterOpen();
+    auto* selection = real.treeView()->selectionModel();
+    selection->setCurrentIndex(real.model()->indexOfId(e), QItemSelectionModel::ClearAndSelect);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("PlacementMenu"));
+        for (QAction* a : menu->actions())
+            shown << a->text();
+        menu->close();
+    });
+    real.actionNewFolder()->trigger();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringLiteral("New Folder")) << "the menu's caption";
+    EXPECT_TRUE(shown.contains(QStringLiteral("Insert below as last")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Insert before")));
+    EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("F D E")) << "closing the menu inserts nothing";
+}
