@@ -572,6 +572,10 @@ Status RebuildKnowledgeBase(SqliteDatabase& source, const QString& path, const C
         RemoveCopy(target.path);
         return makeError(Cancelled, {});
     }
+#ifdef Q_OS_WIN
+    // Windows does not replace a file that is open: there the lock ends just before the rename.
+    source.close();
+#endif
     Status replaced = ReplaceWithCopy(target.path, path);
     if (!replaced)
         RemoveCopy(target.path);
