@@ -188,7 +188,10 @@ ImportResult AttachStore::ImportPaths(AttachId note, AttachId folder, const QStr
     // Everything attached before a stop stays attached.
     if (Status committed = transaction.commit(); !committed) {
         result.ids.clear();
-        result.status = committed;
+        // After a failed write SQLite may have undone the transaction itself; the failure that
+        // made it do so is the one to report.
+        if (result.status)
+            result.status = committed;
     }
     return result;
 }
@@ -342,7 +345,10 @@ ImportResult AttachStore::ImportStreams(AttachId note, AttachId folder, const QL
     }
     if (Status committed = transaction.commit(); !committed) {
         result.ids.clear();
-        result.status = committed;
+        // After a failed write SQLite may have undone the transaction itself; the failure that
+        // made it do so is the one to report.
+        if (result.status)
+            result.status = committed;
     }
     return result;
 }

@@ -24,7 +24,11 @@ AcceptProposalPrompt clashReporter() {
 // The note must be a document row; the folder, when given, a folder of that note.
 bool checkPlace(KnowledgeBase& kb, AttachStore& store, const QString& path, qint64 note, qint64 folder) {
     auto kind = kb.database().queryInt("SELECT TYP FROM NODE WHERE ID = ?1", -1, note);
-    if (!kind || *kind != 1) {
+    if (!kind) {
+        fail(path, kind.error().message);
+        return false;
+    }
+    if (*kind != 1) {
         fail(path, QStringLiteral("%1 is not a note").arg(note));
         return false;
     }

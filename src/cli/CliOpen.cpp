@@ -43,9 +43,11 @@ std::optional<QString> suppliedPassword(const CliArgs& args) {
 }
 
 namespace {
-// The program keeps its file locked while it is open; SQLite then answers "database is locked".
+// The program keeps its file locked while it is open: after the busy wait the store says the
+// file is open in another program (SQLite's own word is "locked").
 bool isHeldOpen(const Error& error) {
-    return error.code == CannotOpen && error.message.contains(QLatin1String("is locked"));
+    return error.code == CannotOpen && (error.message.contains(QLatin1String("open in another program")) ||
+                                        error.message.contains(QLatin1String("is locked")));
 }
 }  // namespace
 

@@ -17,6 +17,7 @@ enum ErrorCode : int {
     Damaged = 6,            // the file is a knowledge base but cannot be read as one
     Cancelled = 7,          // the user cancelled; nothing to show
     Unsupported = 8,        // a feature this build cannot provide
+    DiskFull = 9,           // a write found no room on the disk; nothing was half written
     CannotOpen = 30364,     // the file is held by another process or cannot be opened
     PasswordCancelled = 30445,  // wrong password and the prompt was cancelled
 };

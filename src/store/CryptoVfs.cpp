@@ -17,7 +17,7 @@ namespace kv::crypto {
 
 struct KeyRegistration::Entry {
     KeyMaterial keys;
-    bool lenient = false;
+    std::atomic<bool> lenient{false};
     std::atomic<int> damaged{0};
 };
 
@@ -56,6 +56,9 @@ std::shared_ptr<KeyRegistration::Entry> lookup(const char* path) {
     return found->second.back();
 }
 
+// The page behind this thread's last SQLITE_IOERR_DATA, for the error message.
+thread_local qint64 lastDamaged = 0;
+
 struct State {
     std::shared_ptr<KeyRegistration::Entry> entry;
     PageCipher cipher;
@@ -65,10 +68,12 @@ struct State {
 
     explicit State(std::shared_ptr<KeyRegistration::Entry> e) : entry(std::move(e)), cipher(entry->keys) {}
 
-    // A tag that failed: counted; zeros when salvaging, else a damaged-file error.
-    int damagedPage() {
+    // A tag that failed: counted; zeros when salvaging, else a damaged-file error. `page` is the
+    // database page (from 1), 0 for a page image of the journal.
+    int damagedPage(qint64 page) {
         entry->damaged.fetch_add(1);
-        return entry->lenient ? SQLITE_OK : SQLITE_IOERR_DATA;
+        lastDamaged = page;
+        return entry->lenient.load() ? SQLITE_OK : SQLITE_IOERR_DATA;
     }
 };
 
@@ -111,7 +116,7 @@ int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd) {
     if (rc != SQLITE_OK)
         return rc;
     if (!state.cipher.decrypt(state.stored.data(), state.plain.data(), pageSize, quint64(index + 1)))
-        return state.damagedPage();
+        return state.damagedPage(index + 1);
     return SQLITE_OK;
 }
 
@@ -173,7 +178,7 @@ int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 o
         return rc;
     }
     if (!state.cipher.decrypt(state.stored.data(), out, pageSize, journalBindingFlag | quint64(offset)))
-        return state.damagedPage();
+        return state.damagedPage(0);
     return SQLITE_OK;
 }
 
@@ -387,6 +392,10 @@ sqlite3_vfs* registeredVfs() {
 
 }  // namespace
 
+qint64 lastDamagedPage() {
+    return lastDamaged;
+}
+
 const char* vfsName() {
     return registeredVfs()->zName;
 }
@@ -394,7 +403,7 @@ const char* vfsName() {
 KeyRegistration::KeyRegistration(const QString& path, const KeyMaterial& keys, bool lenient)
     : m_path(normalized(path)), m_entry(std::make_shared<Entry>()) {
     m_entry->keys = keys;
-    m_entry->lenient = lenient;
+    m_entry->lenient.store(lenient);
     std::lock_guard lock(registryMutex);
     registry()[m_path].push_back(m_entry);
 }
@@ -408,6 +417,10 @@ KeyRegistration::~KeyRegistration() {
     entries.erase(std::remove(entries.begin(), entries.end(), m_entry), entries.end());
     if (entries.empty())
         registry().erase(found);
+}
+
+void KeyRegistration::setLenient(bool lenient) {
+    m_entry->lenient.store(lenient);
 }
 
 int KeyRegistration::damagedPages() const {

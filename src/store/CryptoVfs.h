@@ -16,6 +16,9 @@ namespace kv::crypto {
 // Name of the VFS to pass to sqlite3_open_v2; registers it on first use.
 const char* vfsName();
 
+// The database page (from 1) whose tag failed last on this thread; 0 when unknown.
+qint64 lastDamagedPage();
+
 // Keys of one database path (and of its journal) for the lifetime of the object. Register
 // before opening the connection and keep it until the connection is closed.
 class KeyRegistration {
@@ -27,6 +30,9 @@ public:
     ~KeyRegistration();
     KeyRegistration(const KeyRegistration&) = delete;
     KeyRegistration& operator=(const KeyRegistration&) = delete;
+
+    // Switches the same for connections already open (a repair through the open connection).
+    void setLenient(bool lenient);
 
     // Pages whose tag failed while this registration was used.
     int damagedPages() const;

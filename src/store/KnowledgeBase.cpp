@@ -3,6 +3,7 @@
 #include "store/BoolText.h"
 #include "store/CryptoVfs.h"
 #include "store/EncryptionHeader.h"
+#include "store/KnowledgeBaseCopy.h"
 #include "store/PageCipher.h"
 #include "store/PasswordHash.h"
 #include "store/Progress.h"
@@ -14,10 +15,28 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 constexpr int infoKeyLength = 30;
+// Opens that find the file replaced under them (maintenance elsewhere) start again this often.
+constexpr int openAttempts = 10;
+
+// Our tables and their identity field: a table of these names without it is not ours.
+struct OwnTable {
+    const TableDef* def;
+    const char* identity;
+};
+const OwnTable* ownTable(const QString& name) {
+    static const OwnTable tables[] = {
+        {&schema::infoTable(), "NAME"}, {&schema::nodeTable(), "ID"}, {&schema::attachTable(), "ID"}};
+    for (const OwnTable& table : tables)
+        if (name.compare(QLatin1String(table.def->name), Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
 }
+}  // namespace
 
 KnowledgeBase::KnowledgeBase() = default;
 
@@ -101,6 +120,7 @@ Status KnowledgeBase::createEncryptedFile(const QString& path) {
         return makeError(Failed, QStringLiteral("%1: %2").arg(path, file.errorString()));
     }
     m_fileKeys = std::move(keys);
+    m_fileHeader = std::make_unique<crypto::EncryptionHeader>(header);
     return {};
 }
 
@@ -111,6 +131,7 @@ Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts
     for (;;) {
         if (auto keys = crypto::unlock(*header, m_enginePassword)) {
             m_fileKeys = std::make_unique<crypto::KeyMaterial>(*keys);
+            m_fileHeader = std::make_unique<crypto::EncryptionHeader>(*header);
             m_cipherCode = header->cipherCode;
             return {};
         }
@@ -124,16 +145,25 @@ Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts
 }
 
 Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, bool creating) {
-    closeConnection();
-    // A creation with a password has made the keys already; otherwise the file tells.
-    if (!creating) {
-        m_fileKeys.reset();
-        if (crypto::detectFileKind(path) == crypto::FileKind::Encrypted)
-            KV_TRY(unlockFile(path, prompts));
+    for (int attempt = 1;; ++attempt) {
+        closeConnection();
+        // A creation with a password has made the keys already; otherwise the file tells.
+        if (!creating) {
+            m_fileKeys.reset();
+            if (crypto::detectFileKind(path) == crypto::FileKind::Encrypted)
+                KV_TRY(unlockFile(path, prompts));
+        }
+        if (m_fileKeys)
+            m_keys = std::make_unique<crypto::KeyRegistration>(path, *m_fileKeys);
+        Status opened = openDatabase(path, creating, ReadOnlyRule::FromFile);
+        if (opened || creating || !m_keys || opened.error().code != Damaged || attempt == openAttempts)
+            return opened;
+        // A password change elsewhere may have put a file with a new salt in place between the
+        // reading of the header and the open: its pages only look damaged to the old keys.
+        auto header = crypto::EncryptionHeader::read(path);
+        if (!header || !m_fileHeader || header->salt == m_fileHeader->salt)
+            return opened;
     }
-    if (m_fileKeys)
-        m_keys = std::make_unique<crypto::KeyRegistration>(path, *m_fileKeys);
-    return openDatabase(path, creating, ReadOnlyRule::FromFile);
 }
 
 void KnowledgeBase::closeConnection() {
@@ -141,73 +171,118 @@ void KnowledgeBase::closeConnection() {
     m_keys.reset();
 }
 
-Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule) {
-    const bool writableFile = creating || QFileInfo(path).isWritable();
-    m_readOnly = !writableFile;
+Error KnowledgeBase::openError(const QString& path, const Error& error) const {
+    // A page whose tag failed reaches SQLite's open as a plain I/O error; the keys know better.
+    const bool damagedPages = m_keys && m_keys->damagedPages() > 0;
+    if (damagedPages || error.code == Damaged || error.code == NotAKnowledgeBase)
+        return makeError(damagedPages ? Damaged : error.code,
+                         QStringLiteral("%1: not a knowledge base or damaged (%2).").arg(path, error.message));
+    if (error.code == CannotOpen)
+        return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, error.message));
+    return makeError(error.code, QStringLiteral("%1: %2").arg(path, error.message));
+}
+
+Status KnowledgeBase::lockDatabase(const QString& path, bool creating, bool writableFile) {
     using Access = SqliteDatabase::Access;
     const Access access = creating ? Access::ReadWriteCreate : writableFile ? Access::ReadWrite : Access::ReadOnly;
-    // A page whose tag failed reaches SQLite's open as a plain I/O error; the keys know better.
-    const auto damagedPages = [this] { return m_keys && m_keys->damagedPages() > 0; };
-    const auto damaged = [&] { return makeError(Damaged, QStringLiteral("%1: the file is damaged.").arg(path)); };
-    if (Status status = m_db.open(path, access, crypto::vfsName()); !status) {
-        if (damagedPages())
-            return damaged();
-        if (status.error().code == NotAKnowledgeBase)
-            return makeError(NotAKnowledgeBase,
-                             QStringLiteral("%1 is not a knowledge base, or it is encrypted or damaged.").arg(path));
-        return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, status.error().message));
-    }
+    if (Status status = m_db.open(path, access, crypto::vfsName()); !status)
+        return status;
     if (m_keys) {
         // Encrypted pages end in their IV and tag; set before SQLite writes the first page.
         int reserve = crypto::reservedBytes;
         sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
         KV_TRY(m_db.exec("PRAGMA page_size = 4096"));
     }
+    // Temporary data stays in memory so that nothing unencrypted reaches a temporary file.
+    KV_TRY(m_db.exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF; PRAGMA temp_store = MEMORY"));
+    return holdExclusively(m_db, writableFile);
+}
 
-    // One process at a time: the lock taken here is kept until the connection closes. Temporary
-    // data stays in memory so that nothing unencrypted reaches a temporary file.
-    Status locked = m_db.exec(
-        "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF; "
-        "PRAGMA temp_store = MEMORY");
-    if (locked)
-        locked = writableFile ? m_db.exec("BEGIN EXCLUSIVE; COMMIT") : m_db.exec("SELECT count(*) FROM sqlite_master");
-    if (!locked) {
-        const Error& error = locked.error();
-        if (damagedPages())
-            return damaged();
-        if (error.code == CannotOpen)
-            return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, error.message));
-        if (error.code == NotAKnowledgeBase)
-            return makeError(NotAKnowledgeBase,
-                             QStringLiteral("%1 is not a knowledge base, or it is encrypted or damaged.").arg(path));
-        return makeError(error.code, QStringLiteral("%1: %2").arg(path, error.message));
+Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule) {
+    const bool writableFile = creating || QFileInfo(path).isWritable();
+    m_readOnly = !writableFile;
+    for (int attempt = 1;; ++attempt) {
+        const Status locked = lockDatabase(path, creating, writableFile);
+        // Maintenance elsewhere puts its rebuilt file in place while holding the old one: a lock
+        // won on the old file after that guards nothing, so the open starts again on the new one.
+        if (m_db.isOpen() && m_db.fileHasMoved()) {
+            m_db.close();
+            if (attempt < openAttempts)
+                continue;
+            return openError(path,
+                             makeError(CannotOpen, QStringLiteral("the file is being replaced by another program")));
+        }
+        if (!locked)
+            return openError(path, locked.error());
+        break;
     }
+    // Holding the file, nothing can be building a copy of it: a copy left beside it was
+    // interrupted (it may be a decrypted one) and goes.
+    if (!creating)
+        RemoveCopy(maintenanceCopyPath(path));
 
     if (rule == ReadOnlyRule::ForceReadOnly && !m_readOnly) {
         KV_TRY(m_db.exec("PRAGMA query_only = ON"));
         m_readOnly = true;
     }
     if (Status known = checkIsKnowledgeBase(creating); !known)
-        return makeError(known.error().code, QStringLiteral("%1: %2").arg(path, known.error().message));
+        return openError(path, known.error());
     if (Status tables = prepareTables(rule); !tables)
-        return makeError(tables.error().code, QStringLiteral("%1: %2").arg(path, tables.error().message));
+        return openError(path, tables.error());
     return {};
 }
 
 Status KnowledgeBase::checkIsKnowledgeBase(bool creating) {
     if (creating)
         return {};
-    // A database of some other program is left alone rather than given our tables.
-    auto ours =
-        m_db.queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('INFO','NODE','ATTACH')", 0);
-    if (!ours)
-        return makeError(ours.error().code == Damaged ? Damaged : NotAKnowledgeBase, ours.error().message);
-    auto all = m_db.queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite%'", 0);
-    if (!all)
-        return all.error();
-    if (*ours == 0 && *all > 0)
-        return makeError(NotAKnowledgeBase,
-                         QStringLiteral("the file is a database of another program, not a knowledge base."));
+    // Only a file of ours, in this or an older layout of our tables, is opened and upgraded; any
+    // other database (an empty one too) is left exactly as it is.
+    auto objects = m_db.prepare("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%'");
+    if (!objects)
+        return objects.error();
+    QList<const OwnTable*> tables;
+    for (;;) {
+        auto row = objects->step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            break;
+        const QString type = objects->text(0);
+        if (type == QLatin1String("index"))
+            continue;
+        const OwnTable* table = type == QLatin1String("table") ? ownTable(objects->text(1)) : nullptr;
+        if (!table)
+            return makeError(NotAKnowledgeBase, QStringLiteral("the file holds a database of another program"));
+        tables << table;
+    }
+    if (tables.isEmpty())
+        return makeError(NotAKnowledgeBase, QStringLiteral("the file holds no tables of a knowledge base"));
+    if (!tables.contains(ownTable(QStringLiteral("INFO"))))
+        return makeError(NotAKnowledgeBase, QStringLiteral("the file holds a database of another program"));
+    for (const OwnTable* table : tables) {
+        auto stmt = m_db.prepare("SELECT name FROM pragma_table_info(?1)");
+        if (!stmt)
+            return stmt.error();
+        stmt->bind(1, QString::fromLatin1(table->def->name));
+        auto present = stmt->textColumn();
+        if (!present)
+            return present.error();
+        bool hasIdentity = false;
+        for (const QString& field : *present) {
+            const bool known = std::any_of(
+                table->def->fields.begin(), table->def->fields.end(),
+                [&](const FieldDef& f) { return field.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0; });
+            if (!known)
+                return makeError(NotAKnowledgeBase, QStringLiteral("the table %1 of the file has a field %2 of "
+                                                                   "another program")
+                                                        .arg(QLatin1String(table->def->name), field));
+            hasIdentity = hasIdentity || field.compare(QLatin1String(table->identity), Qt::CaseInsensitive) == 0;
+        }
+        if (!hasIdentity)
+            return makeError(NotAKnowledgeBase,
+                             QStringLiteral("the table %1 of the file lacks its field %2")
+                                 .arg(QLatin1String(table->def->name), QLatin1String(table->identity)));
+    }
     return {};
 }
 

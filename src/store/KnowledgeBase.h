@@ -18,6 +18,7 @@ namespace kv {
 class Progress;
 namespace crypto {
 struct KeyMaterial;
+struct EncryptionHeader;
 class KeyRegistration;
 }  // namespace crypto
 
@@ -50,8 +51,11 @@ public:
     KnowledgeBase(const KnowledgeBase&) = delete;
     KnowledgeBase& operator=(const KnowledgeBase&) = delete;
 
-    // Opens `path`, creating it when it does not exist (after askNewPassword). Errors with
-    // isSilent() are the user's own cancellations. CannotOpen means another process holds it.
+    // Opens `path`, creating it only when nothing exists there (after askNewPassword); an existing
+    // file that is not a complete knowledge base of ours is refused and left as it is. Errors with
+    // isSilent() are the user's own cancellations. CannotOpen means another process holds it
+    // (after a wait of SqliteDatabase::busyTimeoutMs) or it cannot be read. A copy left beside
+    // the file by an interrupted maintenance command is removed.
     Status OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts);
     // Closes; with a focused node (empty: none) given, a window that showed the tree stores it
     // first, and only when it differs from the stored one: closing after reading writes nothing.
@@ -103,6 +107,8 @@ private:
     Status unlockFile(const QString& path, const OpenPrompts& prompts);
     Status createEncryptedFile(const QString& path);
     Status openDatabase(const QString& path, bool creating, ReadOnlyRule rule);
+    Status lockDatabase(const QString& path, bool creating, bool writableFile);
+    Error openError(const QString& path, const Error& error) const;
     Status checkIsKnowledgeBase(bool creating);
     Status prepareTables(ReadOnlyRule rule);
     // Closes the connection without touching INFO (maintenance and read-only switching).
@@ -114,6 +120,9 @@ private:
     SqliteDatabase m_db;
     QString m_path;
     QString m_enginePassword;  // HashPassword of the typed password; never the password itself
+    // The header the keys were made for, read before the file was locked: opening the file
+    // again while it is held would release the lock (a close drops all of a process's locks).
+    std::unique_ptr<crypto::EncryptionHeader> m_fileHeader;
     int m_cipherCode = 1;
     bool m_readOnly = false;
 };

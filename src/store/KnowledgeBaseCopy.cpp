@@ -62,14 +62,18 @@ Status syncFile(const QString& path) {
     return {};
 }
 
-// A statement from the file's schema, run only when it is a single CREATE TABLE or CREATE INDEX.
+// A statement from the file's schema, run in the target only when it is a single CREATE TABLE or
+// CREATE INDEX. SQLite keeps these texts with the object's name right after the leading words.
 Status runSchemaStatement(SqliteDatabase& db, const QString& sql) {
-    const QString simplified = sql.simplified().toUpper();
-    if (!simplified.startsWith(QLatin1String("CREATE TABLE ")) &&
-        !simplified.startsWith(QLatin1String("CREATE INDEX ")) &&
-        !simplified.startsWith(QLatin1String("CREATE UNIQUE INDEX ")))
+    QString statement;
+    for (const char* start : {"CREATE TABLE ", "CREATE INDEX ", "CREATE UNIQUE INDEX "}) {
+        const QLatin1String prefix(start);
+        if (sql.startsWith(prefix))
+            statement = prefix + QStringLiteral("dst.") + sql.mid(prefix.size());
+    }
+    if (statement.isEmpty())
         return makeError(Damaged, QStringLiteral("unexpected schema statement"));
-    const QByteArray utf8 = sql.toUtf8();
+    const QByteArray utf8 = statement.toUtf8();
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &raw, &tail);
@@ -84,9 +88,14 @@ Status runSchemaStatement(SqliteDatabase& db, const QString& sql) {
     return {};
 }
 
+bool targetHasTable(SqliteDatabase& db, const QString& name) {
+    return db.queryInt("SELECT count(*) FROM dst.sqlite_master WHERE type = 'table' AND name = ?1", 0, name)
+               .valueOr(0) > 0;
+}
+
 Result<std::vector<TableInfo>> sourceTables(SqliteDatabase& db) {
     auto stmt = db.prepare(
-        "SELECT name, sql FROM src.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+        "SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
         "ORDER BY rootpage");
     if (!stmt)
         return stmt.error();
@@ -123,7 +132,7 @@ std::string columnList(const QStringList& names) {
 // Row ids of a damaged table: a scan that steps over unreadable parts, and the table's indexes.
 std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table) {
     std::set<qint64> ids;
-    const std::string scanSql = "SELECT rowid FROM src." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid";
+    const std::string scanSql = "SELECT rowid FROM main." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid";
     qint64 from = std::numeric_limits<qint64>::min();
     bool done = false;
     while (!done) {
@@ -148,7 +157,7 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table) {
             bool resumed = false;
             while (start <= std::numeric_limits<qint64>::max() / 2 - step && step < (qint64(1) << 40)) {
                 auto probe =
-                    db.prepare("SELECT rowid FROM src." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1");
+                    db.prepare("SELECT rowid FROM main." + quoted(table) + " WHERE rowid > ?1 ORDER BY rowid LIMIT 1");
                 if (!probe)
                     return ids;
                 probe->bind(1, start + step);
@@ -156,7 +165,7 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table) {
                 if (probed) {
                     const qint64 gapEnd = *probed ? probe->int64(0) : start + step;
                     for (qint64 id = start + 1; id < gapEnd && id - start <= 65536; ++id) {
-                        auto single = db.prepare("SELECT rowid FROM src." + quoted(table) + " WHERE rowid = ?1");
+                        auto single = db.prepare("SELECT rowid FROM main." + quoted(table) + " WHERE rowid = ?1");
                         if (single) {
                             single->bind(1, id);
                             auto found = single->step();
@@ -177,7 +186,7 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table) {
         }
     }
     // Indexes hold the row ids too, and may be intact where the table is not.
-    auto indexes = db.prepare("SELECT name FROM src.sqlite_master WHERE type = 'index' AND tbl_name = ?1");
+    auto indexes = db.prepare("SELECT name FROM main.sqlite_master WHERE type = 'index' AND tbl_name = ?1");
     if (indexes) {
         indexes->bind(1, table);
         QStringList names;
@@ -187,7 +196,7 @@ std::set<qint64> salvageRowIds(SqliteDatabase& db, const QString& table) {
             names << indexes->text(0);
         }
         for (const QString& index : names) {
-            auto scan = db.prepare("SELECT rowid FROM src." + quoted(table) + " INDEXED BY " + quoted(index));
+            auto scan = db.prepare("SELECT rowid FROM main." + quoted(table) + " INDEXED BY " + quoted(index));
             if (!scan)
                 continue;
             for (;;) {
@@ -220,9 +229,9 @@ Status salvageRows(SqliteDatabase& db, const QString& table, const QStringList& 
     std::string placeholders;
     for (qsizetype i = 0; i < common.size(); ++i)
         placeholders += i == 0 ? "?" : ", ?";
-    Statement read = prepareRaw(db, "SELECT " + list + " FROM src." + quoted(table) + " WHERE rowid = ?1");
+    Statement read = prepareRaw(db, "SELECT " + list + " FROM main." + quoted(table) + " WHERE rowid = ?1");
     Statement write =
-        prepareRaw(db, "INSERT INTO main." + quoted(table) + " (" + list + ") VALUES (" + placeholders + ")");
+        prepareRaw(db, "INSERT INTO dst." + quoted(table) + " (" + list + ") VALUES (" + placeholders + ")");
     if (!read || !write)
         return sqliteError(db.handle(), sqlite3_errcode(db.handle()));
     int lost = 0;
@@ -261,8 +270,8 @@ Status salvageRows(SqliteDatabase& db, const QString& table, const QStringList& 
 
 Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<int()>& damagedPages,
                 Progress& progress, qint64& position, const CopyOptions& options) {
-    auto sourceColumns = columns(db, table.name, "src");
-    auto targetColumns = columns(db, table.name, "main");
+    auto sourceColumns = columns(db, table.name, "main");
+    auto targetColumns = columns(db, table.name, "dst");
     if (!sourceColumns || !targetColumns)
         return !sourceColumns ? sourceColumns.error() : targetColumns.error();
     QStringList common;
@@ -271,13 +280,13 @@ Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<
             common << name;
     const std::string list = columnList(common);
     const std::string insert =
-        "INSERT INTO main." + quoted(table.name) + " (" + list + ") SELECT " + list + " FROM src." + quoted(table.name);
+        "INSERT INTO dst." + quoted(table.name) + " (" + list + ") SELECT " + list + " FROM main." + quoted(table.name);
 
     if (options.salvage)
         return salvageRows(db, table.name, common, damagedPages, progress, position, options);
 
     auto batch =
-        db.prepare("SELECT rowid FROM src." + quoted(table.name) + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2");
+        db.prepare("SELECT rowid FROM main." + quoted(table.name) + " WHERE rowid > ?1 ORDER BY rowid LIMIT ?2");
     auto copy = db.prepare(insert + " WHERE rowid BETWEEN ?1 AND ?2");
     if (!batch || !copy)
         return !batch ? batch.error() : copy.error();
@@ -310,9 +319,9 @@ Status copyRows(SqliteDatabase& db, const TableInfo& table, const std::function<
 }
 
 Status copySequences(SqliteDatabase& db) {
-    if (!db.queryInt("SELECT count(*) FROM src.sqlite_master WHERE name = 'sqlite_sequence'", 0).valueOr(0))
+    if (!db.queryInt("SELECT count(*) FROM main.sqlite_master WHERE name = 'sqlite_sequence'", 0).valueOr(0))
         return {};
-    auto stmt = db.prepare("SELECT name, seq FROM src.sqlite_sequence");
+    auto stmt = db.prepare("SELECT name, seq FROM main.sqlite_sequence");
     if (!stmt)
         return stmt.error();
     for (;;) {
@@ -323,15 +332,15 @@ Status copySequences(SqliteDatabase& db) {
             return {};
         const QString name = stmt->text(0);
         const qint64 seq = stmt->int64(1);
-        KV_TRY(db.run("UPDATE main.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", name, seq));
+        KV_TRY(db.run("UPDATE dst.sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1", name, seq));
         if (db.changes() == 0 &&
-            db.queryInt("SELECT count(*) FROM main.sqlite_master WHERE name = ?1", 0, name).valueOr(0))
-            KV_TRY(db.run("INSERT INTO main.sqlite_sequence (name, seq) VALUES (?1, ?2)", name, seq));
+            db.queryInt("SELECT count(*) FROM dst.sqlite_master WHERE name = ?1", 0, name).valueOr(0))
+            KV_TRY(db.run("INSERT INTO dst.sqlite_sequence (name, seq) VALUES (?1, ?2)", name, seq));
     }
 }
 
 Status copyIndexes(SqliteDatabase& db, const CopyOptions& options) {
-    auto stmt = db.prepare("SELECT name, sql FROM src.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+    auto stmt = db.prepare("SELECT name, sql FROM main.sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
     if (!stmt)
         return options.salvage ? Status() : Status(stmt.error());
     std::vector<std::pair<QString, QString>> indexes;
@@ -347,7 +356,7 @@ Status copyIndexes(SqliteDatabase& db, const CopyOptions& options) {
         indexes.emplace_back(stmt->text(0), stmt->text(1));
     }
     for (const auto& [name, sql] : indexes) {
-        if (db.queryInt("SELECT count(*) FROM main.sqlite_master WHERE name = ?1", 0, name).valueOr(0))
+        if (db.queryInt("SELECT count(*) FROM dst.sqlite_master WHERE name = ?1", 0, name).valueOr(0))
             continue;
         if (Status created = runSchemaStatement(db, sql); !created) {
             if (!options.salvage)
@@ -359,7 +368,7 @@ Status copyIndexes(SqliteDatabase& db, const CopyOptions& options) {
 }
 
 Status checkIntegrity(SqliteDatabase& db) {
-    auto check = db.prepare("PRAGMA main.integrity_check");
+    auto check = db.prepare("PRAGMA dst.integrity_check");
     if (!check)
         return check.error();
     auto row = check->step();
@@ -371,56 +380,104 @@ Status checkIntegrity(SqliteDatabase& db) {
     return {};
 }
 
-Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progress, const CopyOptions& options) {
-    if (target.keys) {
-        if (!target.header)
-            return makeError(InvalidArgument, QStringLiteral("an encrypted copy needs its header"));
-        QFile file(target.path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
-            file.write(target.header->toBytes()) != crypto::headerSize || !file.flush())
-            return makeError(Failed, QStringLiteral("%1: %2").arg(target.path, file.errorString()));
+// Detaches the target when the copy ends, however it ends.
+class AttachedTarget {
+public:
+    explicit AttachedTarget(SqliteDatabase& db) : m_db(db) {}
+    ~AttachedTarget() { detach(); }
+    AttachedTarget(const AttachedTarget&) = delete;
+    AttachedTarget& operator=(const AttachedTarget&) = delete;
+    Status attach(const QString& path) {
+        KV_TRY(m_db.run("ATTACH DATABASE ?1 AS dst", path));
+        m_attached = true;
+        return {};
     }
-    std::unique_ptr<crypto::KeyRegistration> sourceKeys, targetKeys;
-    if (source.keys)
-        sourceKeys = std::make_unique<crypto::KeyRegistration>(source.path, *source.keys, options.salvage);
-    if (target.keys)
-        targetKeys = std::make_unique<crypto::KeyRegistration>(target.path, *target.keys);
+    Status detach() {
+        if (!std::exchange(m_attached, false))
+            return {};
+        return m_db.exec("DETACH DATABASE dst");
+    }
 
+private:
+    SqliteDatabase& m_db;
+    bool m_attached = false;
+};
+
+// The three tables, empty, in the target on a connection of its own: what a repair makes of a
+// file whose structure cannot be read at all (SQLite then cannot even attach the target to it).
+Status buildEmpty(const CopyEnd& target) {
     SqliteDatabase db;
-    KV_TRY(db.open(target.path, SqliteDatabase::Access::ReadWriteCreate, crypto::vfsName()));
+    KV_TRY(db.open(target.path, SqliteDatabase::Access::ReadWrite, crypto::vfsName()));
     if (target.keys) {
         int reserve = crypto::reservedBytes;
         sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
     }
+    KV_TRY(db.exec("PRAGMA page_size = 4096; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+    for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()})
+        KV_TRY(schema::createOrUpgrade(db, *def));
+    auto check = db.prepare("PRAGMA integrity_check");
+    if (!check)
+        return check.error();
+    auto row = check->step();
+    if (!row)
+        return row.error();
+    if (!*row || check->text(0) != QLatin1String("ok"))
+        return makeError(Damaged,
+                         QStringLiteral("the new file did not pass the integrity check: %1").arg(check->text(0)));
+    return {};
+}
+
+Status buildCopy(SqliteDatabase& db, const CopyEnd& target, Progress& progress, const CopyOptions& options) {
+    if (target.keys && !target.header)
+        return makeError(InvalidArgument, QStringLiteral("an encrypted copy needs its header"));
+    // The file exists before it is attached (the connection may not create files); an encrypted
+    // one starts with its header.
+    {
+        QFile file(target.path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return makeError(Failed, QStringLiteral("%1: %2").arg(target.path, file.errorString()));
+        if ((target.keys && file.write(target.header->toBytes()) != crypto::headerSize) || !file.flush())
+            return makeError(file.error() == QFileDevice::ResourceError ? DiskFull : Failed,
+                             QStringLiteral("%1: %2").arg(target.path, file.errorString()));
+    }
+    std::unique_ptr<crypto::KeyRegistration> targetKeys;
+    if (target.keys)
+        targetKeys = std::make_unique<crypto::KeyRegistration>(target.path, *target.keys);
+
+    // The new file is attached to the connection that holds the old one, so that the old file
+    // stays locked against every other writer until the new one has taken its place.
+    AttachedTarget attached(db);
+    if (Status attaching = attached.attach(target.path); !attaching) {
+        if (!options.salvage)
+            return attaching;
+        // A schema that cannot be read at all leaves nothing to salvage: the repair then makes a
+        // sound, empty knowledge base rather than keeping a file that cannot be opened.
+        note(options, QStringLiteral("The file's structure could not be read (%1); nothing could be recovered.")
+                          .arg(attaching.error().message));
+        KV_TRY(buildEmpty(target));
+        return syncFile(target.path);
+    }
+    if (target.keys) {
+        int reserve = crypto::reservedBytes;
+        sqlite3_file_control(db.handle(), "dst", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
+    }
     // The new file needs no journal: until it replaces the old one it is only a draft.
-    KV_TRY(
-        db.exec("PRAGMA main.page_size = 4096; PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; "
-                "PRAGMA temp_store = MEMORY; PRAGMA main.locking_mode = EXCLUSIVE"));
-    Status attached = db.run("ATTACH DATABASE ?1 AS src", source.path);
-    if (!attached && !options.salvage)
-        return attached;
-    auto listed = attached ? sourceTables(db) : Result<std::vector<TableInfo>>(attached.error());
+    KV_TRY(db.exec("PRAGMA dst.page_size = 4096; PRAGMA dst.journal_mode = OFF; PRAGMA dst.synchronous = OFF"));
+    auto listed = sourceTables(db);
     if (!listed && options.salvage) {
         // A schema that cannot be read at all leaves nothing to salvage: the repair then makes a
         // sound, empty knowledge base rather than keeping a file that cannot be opened.
         note(options, QStringLiteral("The file's structure could not be read (%1); nothing could be recovered.")
                           .arg(listed.error().message));
-        if (attached)
-            KV_TRY(db.exec("DETACH DATABASE src"));
         for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()})
-            KV_TRY(schema::createOrUpgrade(db, *def));
+            KV_TRY(schema::createIn(db, *def, "dst"));
         KV_TRY(checkIntegrity(db));
-        db.close();
+        KV_TRY(attached.detach());
         return syncFile(target.path);
     }
-    std::vector<TableInfo> tables;
-    if (listed) {
-        tables = std::move(*listed);
-    } else if (!options.salvage) {
+    if (!listed)
         return listed.error();
-    } else {
-        note(options, QStringLiteral("The list of tables could not be read (%1).").arg(listed.error().message));
-    }
+    std::vector<TableInfo> tables = std::move(*listed);
     for (TableInfo& table : tables) {
         if (Status created = runSchemaStatement(db, table.sql); !created) {
             if (!options.salvage)
@@ -436,8 +493,8 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
             const bool listedHere = std::any_of(tables.begin(), tables.end(), [&](const TableInfo& t) {
                 return t.name.compare(name, Qt::CaseInsensitive) == 0;
             });
-            if (!db.tableExists(def->name)) {
-                KV_TRY(schema::createOrUpgrade(db, *def));
+            if (!targetHasTable(db, name)) {
+                KV_TRY(schema::createIn(db, *def, "dst"));
                 if (!listedHere)
                     tables.push_back({name, {}});
             }
@@ -446,7 +503,7 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
 
     qint64 total = 0;
     for (TableInfo& table : tables) {
-        auto rows = db.queryInt("SELECT count(*) FROM src." + quoted(table.name), 0);
+        auto rows = db.queryInt("SELECT count(*) FROM main." + quoted(table.name), 0);
         if (!rows && !options.salvage)
             return rows.error();
         table.rows = rows.valueOr(0);
@@ -460,44 +517,69 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
     if (!options.salvage)
         KV_TRY(db.exec("BEGIN"));
     qint64 position = 0;
-    const std::function<int()> damagedPages = [&] { return sourceKeys ? sourceKeys->damagedPages() : 0; };
+    const std::function<int()> damagedPages = options.damagedPages ? options.damagedPages : [] { return 0; };
+    const int damagedBefore = damagedPages();
+    const auto failed = [&](const Status& status) {
+        if (!options.salvage)
+            (void)db.exec("ROLLBACK");
+        return status;
+    };
     for (const TableInfo& table : tables) {
-        if (!db.tableExists(table.name.toUtf8().constData()))
+        if (!targetHasTable(db, table.name))
             continue;
         if (Status copied = copyRows(db, table, damagedPages, progress, position, options); !copied)
-            return copied;
+            return failed(copied);
     }
     if (Status sequences = copySequences(db); !sequences && !options.salvage)
-        return sequences;
-    KV_TRY(copyIndexes(db, options));
+        return failed(sequences);
+    if (Status indexes = copyIndexes(db, options); !indexes)
+        return failed(indexes);
     if (!options.salvage)
-        KV_TRY(db.exec("COMMIT"));
+        if (Status committed = db.exec("COMMIT"); !committed)
+            return failed(committed);
     if (progress.isCancelled())
         return makeError(Cancelled, {});
 
     if (!options.salvage) {
         for (const TableInfo& table : tables) {
-            auto copied = db.queryInt("SELECT count(*) FROM main." + quoted(table.name), -1);
+            auto copied = db.queryInt("SELECT count(*) FROM dst." + quoted(table.name), -1);
             if (!copied || *copied != table.rows)
                 return makeError(Failed, QStringLiteral("the copy of table %1 is incomplete.").arg(table.name));
         }
     }
-    KV_TRY(db.exec("DETACH DATABASE src"));
     KV_TRY(checkIntegrity(db));
-    db.close();
-    if (sourceKeys && sourceKeys->damagedPages() > 0)
-        note(options, QStringLiteral("%1 damaged pages were skipped.").arg(sourceKeys->damagedPages()));
+    KV_TRY(attached.detach());
+    if (damagedPages() > damagedBefore)
+        note(options, QStringLiteral("%1 damaged pages were skipped.").arg(damagedPages() - damagedBefore));
     return syncFile(target.path);
 }
 
 }  // namespace
 
-Status CopyKnowledgeBase(const CopyEnd& source, const CopyEnd& target, Progress& progress, const CopyOptions& options) {
+Status CopyKnowledgeBase(SqliteDatabase& source, const CopyEnd& target, Progress& progress,
+                         const CopyOptions& options) {
     RemoveCopy(target.path);
     Status built = buildCopy(source, target, progress, options);
     if (!built)
         RemoveCopy(target.path);
     return built;
+}
+
+Status RebuildKnowledgeBase(SqliteDatabase& source, const QString& path, const CopyEnd& target, Progress& progress,
+                            const CopyOptions& options) {
+    KV_TRY(CopyKnowledgeBase(source, target, progress, options));
+    if (progress.isCancelled()) {
+        RemoveCopy(target.path);
+        return makeError(Cancelled, {});
+    }
+#ifdef Q_OS_WIN
+    // Windows does not replace a file that is open: there the lock ends just before the rename.
+    source.close();
+#endif
+    Status replaced = ReplaceWithCopy(target.path, path);
+    if (!replaced)
+        RemoveCopy(target.path);
+    return replaced;
 }
 
 QString maintenanceCopyPath(const QString& path) {

@@ -1,5 +1,6 @@
 #include "store/Maintenance.h"
 
+#include "store/CryptoVfs.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBaseCopy.h"
 #include "store/OrphanRecovery.h"
@@ -19,6 +20,10 @@ struct MaintenanceAccess {
         return kb.m_fileKeys ? std::make_unique<crypto::KeyMaterial>(*kb.m_fileKeys) : nullptr;
     }
     static const QString& enginePassword(const KnowledgeBase& kb) { return kb.m_enginePassword; }
+    static const crypto::EncryptionHeader* header(const KnowledgeBase& kb) {
+        return kb.m_fileKeys ? kb.m_fileHeader.get() : nullptr;
+    }
+    static crypto::KeyRegistration* registration(KnowledgeBase& kb) { return kb.m_keys.get(); }
     static void close(KnowledgeBase& kb) {
         kb.closeConnection();
         kb.m_fileKeys.reset();
@@ -38,19 +43,16 @@ Status reopen(KnowledgeBase& kb, const QString& path, const Status& operation) {
     return reopened;
 }
 
-Status copyAndReplace(const QString& path, const crypto::KeyMaterial* sourceKeys, const crypto::KeyMaterial* targetKeys,
-                      const crypto::EncryptionHeader* targetHeader, Progress& progress) {
-    const QString copy = maintenanceCopyPath(path);
+// Builds the new file through the open connection, which keeps the file locked until the new
+// one is in its place, then closes; the caller reopens.
+Status rebuild(KnowledgeBase& kb, const crypto::KeyMaterial* targetKeys, const crypto::EncryptionHeader* targetHeader,
+               Progress& progress) {
+    const QString path = kb.path();
     progress.startItem(path);
-    KV_TRY(CopyKnowledgeBase({path, sourceKeys, nullptr}, {copy, targetKeys, targetHeader}, progress));
-    if (progress.isCancelled()) {
-        RemoveCopy(copy);
-        return makeError(Cancelled, {});
-    }
-    Status replaced = ReplaceWithCopy(copy, path);
-    if (!replaced)
-        RemoveCopy(copy);
-    return replaced;
+    Status done =
+        RebuildKnowledgeBase(kb.database(), path, {maintenanceCopyPath(path), targetKeys, targetHeader}, progress);
+    MaintenanceAccess::close(kb);
+    return done;
 }
 
 }  // namespace
@@ -69,14 +71,11 @@ Status ChangePassword(KnowledgeBase& kb, const NewPassword& choice, Progress& pr
     KV_TRY(kb.SetReadOnly(false));
 
     const QString path = kb.path();
-    const std::unique_ptr<crypto::KeyMaterial> sourceKeys = MaintenanceAccess::keysOf(kb);
-    MaintenanceAccess::close(kb);
     crypto::KeyMaterial targetKeys;
     std::optional<crypto::EncryptionHeader> header;
     if (!newPassword.isEmpty())
         header = crypto::makeHeader(choice.cipherCode, newPassword, targetKeys);
-    Status done =
-        copyAndReplace(path, sourceKeys.get(), header ? &targetKeys : nullptr, header ? &*header : nullptr, progress);
+    Status done = rebuild(kb, header ? &targetKeys : nullptr, header ? &*header : nullptr, progress);
     if (done) {
         kb.setEnginePassword(newPassword);
         MaintenanceAccess::setCipher(kb, choice.cipherCode);
@@ -90,15 +89,11 @@ Status CompactKnowledgeBase(KnowledgeBase& kb, Progress& progress) {
     KV_TRY(kb.SetReadOnly(false));
     const QString path = kb.path();
     const std::unique_ptr<crypto::KeyMaterial> keys = MaintenanceAccess::keysOf(kb);
-    std::optional<crypto::EncryptionHeader> header;
-    if (keys) {
-        auto read = crypto::EncryptionHeader::read(path);
-        if (!read)
-            return read.error();
-        header = *read;  // same salt and cost: the same keys open the new file
-    }
-    MaintenanceAccess::close(kb);
-    Status done = copyAndReplace(path, keys.get(), keys.get(), header ? &*header : nullptr, progress);
+    // Same salt and cost: the same keys open the new file.
+    const crypto::EncryptionHeader* header = MaintenanceAccess::header(kb);
+    if (keys && !header)
+        return makeError(Failed, QStringLiteral("%1: the encryption header is not known.").arg(path));
+    Status done = rebuild(kb, keys.get(), header, progress);
     return reopen(kb, path, done);
 }
 
@@ -109,12 +104,21 @@ Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
     KV_TRY(kb.SetReadOnly(false));
     const QString path = kb.path();
     const std::unique_ptr<crypto::KeyMaterial> keys = MaintenanceAccess::keysOf(kb);
-    MaintenanceAccess::close(kb);
 
     RepairResult result;
     progress.setSteps(3);
     progress.setStep(1);
-    Status repaired = RepairFile(path, keys.get(), progress, result.log);
+    // Through the open connection, which holds the file until the repaired one is in its place;
+    // damaged pages read as zeros meanwhile, so that the rest can be salvaged.
+    crypto::KeyRegistration* registration = MaintenanceAccess::registration(kb);
+    std::function<int()> damagedPages;
+    if (registration) {
+        registration->setLenient(true);
+        damagedPages = [registration] { return registration->damagedPages(); };
+    }
+    Status repaired = RepairHeldFile(kb.database(), path, keys.get(), MaintenanceAccess::header(kb), damagedPages,
+                                     progress, result.log);
+    MaintenanceAccess::close(kb);
     const bool cancelled = !repaired && repaired.error().code == Cancelled;
     if (logReady && !result.log.isEmpty())
         logReady(result.log);

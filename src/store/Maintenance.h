@@ -1,8 +1,9 @@
 #pragma once
 // The maintenance commands on an open knowledge base: change of password and cipher, compact,
-// repair. Each makes the file writable, closes it, builds a new file beside it (<file>.tmp),
-// puts the new file in the old one's place only when it is complete and verified, and reopens
-// the file with the password kept on the KnowledgeBase (no prompt). A failure, a cancel, a
+// repair. Each makes the file writable, builds a new file beside it (<file>.tmp) through the open
+// connection, which keeps the file locked against every other writer, puts the new file in the
+// old one's place only when it is complete and verified, then closes and reopens the file with
+// the password kept on the KnowledgeBase (no prompt). A failure, a cancel, a
 // crash or a full disk leaves the old file as it was; the file is reopened in every case, and
 // the error is returned afterwards for the caller to show.
 

@@ -18,15 +18,31 @@ namespace {
 
 constexpr int maxReportedProblems = 100;
 
+constexpr int openAttempts = 10;
+
+// Opens the file for the repair and holds it against every other writer until the repaired file
+// has taken its place. A file whose first page cannot be read cannot be locked, but nobody else
+// can write to it either.
+Status holdFile(SqliteDatabase& db, const QString& path) {
+    for (int attempt = 1;; ++attempt) {
+        KV_TRY(db.open(path, SqliteDatabase::Access::ReadWrite, crypto::vfsName()));
+        KV_TRY(db.exec("PRAGMA temp_store = MEMORY"));
+        const Status locked = holdExclusively(db, true);
+        if (db.fileHasMoved()) {  // replaced while we waited: take the new one
+            db.close();
+            if (attempt < openAttempts)
+                continue;
+            return makeError(CannotOpen, QStringLiteral("%1: the file is being replaced by another program").arg(path));
+        }
+        if (!locked && locked.error().code == CannotOpen)
+            return makeError(CannotOpen, QStringLiteral("%1: %2").arg(path, locked.error().message));
+        return {};
+    }
+}
+
 // SQLite's own list of what is wrong with the file; empty when it could not even be read.
-QStringList integrityProblems(const QString& path, const crypto::KeyMaterial* keys) {
-    std::unique_ptr<crypto::KeyRegistration> registration;
-    if (keys)
-        registration = std::make_unique<crypto::KeyRegistration>(path, *keys, true);
-    SqliteDatabase db;
+QStringList integrityProblems(SqliteDatabase& db, const std::function<int()>& damagedPages) {
     QStringList problems;
-    if (Status opened = db.open(path, SqliteDatabase::Access::ReadWrite, crypto::vfsName()); !opened)
-        return {QStringLiteral("The file could not be opened: %1").arg(opened.error().message)};
     auto check = db.prepare("PRAGMA integrity_check(100)");
     if (!check)
         return {QStringLiteral("The integrity check could not run: %1").arg(check.error().message)};
@@ -40,27 +56,15 @@ QStringList integrityProblems(const QString& path, const crypto::KeyMaterial* ke
             break;
         problems << check->text(0);
     }
-    db.close();
-    if (registration && registration->damagedPages() > 0)
-        problems << QStringLiteral("%1 pages failed their authentication check.").arg(registration->damagedPages());
+    if (damagedPages && damagedPages() > 0)
+        problems << QStringLiteral("%1 pages failed their authentication check.").arg(damagedPages());
     return problems;
 }
 
 }  // namespace
 
 Status RepairFile(const QString& path, const crypto::KeyMaterial* keys, Progress& progress, QString& log) {
-    QStringList lines;
-    lines << QStringLiteral("Repair of %1, %2")
-                 .arg(QDir::toNativeSeparators(path), QDateTime::currentDateTime().toString(Qt::ISODate));
-    progress.startItem(path);
-    progress.setMarquee(true);
-    const QStringList problems = integrityProblems(path, keys);
-    progress.setMarquee(false);
-    if (problems == QStringList{QStringLiteral("ok")})
-        lines << QStringLiteral("The integrity check found no problems.");
-    else
-        lines << QStringLiteral("The integrity check found:") << problems;
-
+    // The header is read before the file is locked: a close of the file would drop the lock.
     std::optional<crypto::EncryptionHeader> header;
     if (keys) {
         auto read = crypto::EncryptionHeader::read(path);
@@ -68,14 +72,46 @@ Status RepairFile(const QString& path, const crypto::KeyMaterial* keys, Progress
             return read.error();
         header = *read;
     }
+    // Damaged pages of an encrypted file read as zeros here, so that the rest can be salvaged.
+    std::unique_ptr<crypto::KeyRegistration> registration;
+    if (keys)
+        registration = std::make_unique<crypto::KeyRegistration>(path, *keys, true);
+    SqliteDatabase db;
+    if (Status held = holdFile(db, path); !held) {
+        log = QStringLiteral("The repair failed; the file is unchanged: %1\r\n").arg(held.error().message);
+        return held;
+    }
+    std::function<int()> damagedPages;
+    if (registration)
+        damagedPages = [&registration] { return registration->damagedPages(); };
+    Status repaired = RepairHeldFile(db, path, keys, header ? &*header : nullptr, damagedPages, progress, log);
+    db.close();
+    return repaired;
+}
+
+Status RepairHeldFile(SqliteDatabase& db, const QString& path, const crypto::KeyMaterial* keys,
+                      const crypto::EncryptionHeader* header, const std::function<int()>& damagedPages,
+                      Progress& progress, QString& log) {
+    QStringList lines;
+    lines << QStringLiteral("Repair of %1, %2")
+                 .arg(QDir::toNativeSeparators(path), QDateTime::currentDateTime().toString(Qt::ISODate));
+    progress.startItem(path);
+    progress.setMarquee(true);
+    const QStringList problems = integrityProblems(db, damagedPages);
+    progress.setMarquee(false);
+    if (problems == QStringList{QStringLiteral("ok")})
+        lines << QStringLiteral("The integrity check found no problems.");
+    else
+        lines << QStringLiteral("The integrity check found:") << problems;
+
+    if (keys && !header)
+        return makeError(InvalidArgument, QStringLiteral("an encrypted file needs its header"));
     const QString copy = maintenanceCopyPath(path);
     CopyOptions options;
     options.salvage = true;
     options.log = &lines;
-    Status copied =
-        CopyKnowledgeBase({path, keys, nullptr}, {copy, keys, header ? &*header : nullptr}, progress, options);
-    if (copied)
-        copied = ReplaceWithCopy(copy, path);
+    options.damagedPages = damagedPages;
+    Status copied = RebuildKnowledgeBase(db, path, {copy, keys, header}, progress, options);
     if (copied)
         lines << QStringLiteral("The file was rebuilt.");
     else if (copied.error().code == Cancelled)

@@ -11,9 +11,10 @@ namespace {
 // Table names are fixed text of this file; they are the only names spliced into SQL here.
 std::string quoted(const char* name) { return std::string("\"") + name + "\""; }
 
-std::string createStatement(const TableDef& table, const char* tableName, bool newFile)
-{
-    std::string sql = "CREATE TABLE " + quoted(tableName) + " (";
+std::string createStatement(const TableDef& table, const char* tableName, bool newFile,
+                            const char* schemaName = nullptr) {
+    std::string sql =
+        "CREATE TABLE " + (schemaName ? quoted(schemaName) + "." : std::string()) + quoted(tableName) + " (";
     bool first = true;
     for (const FieldDef& field : table.fields) {
         if (!first)
@@ -87,6 +88,19 @@ const TableDef& attachTable()
         // Index names are global in the file; NODE holds the plain ByParentID.
         {"CREATE INDEX IF NOT EXISTS ATTACH_ByParentID ON ATTACH (ParentID, ParentFolder)"}};
     return def;
+}
+
+Status createIn(SqliteDatabase& db, const TableDef& table, const char* schemaName) {
+    KV_TRY(db.exec(createStatement(table, table.name, true, schemaName)));
+    // The index statements name their index right after IF NOT EXISTS; it takes the schema.
+    for (std::string index : table.indexes) {
+        const std::string::size_type at = index.find("EXISTS ");
+        if (at == std::string::npos)
+            return makeError(Failed, QStringLiteral("unexpected index statement"));
+        index.insert(at + 7, quoted(schemaName) + ".");
+        KV_TRY(db.exec(index));
+    }
+    return {};
 }
 
 Result<QStringList> missingFields(SqliteDatabase& db, const TableDef& table)

@@ -30,6 +30,10 @@ const TableDef& attachTable();
 // Field names of `table` that the file lacks (compared case-insensitively).
 Result<QStringList> missingFields(SqliteDatabase& db, const TableDef& table);
 
+// Creates the table complete, with its indexes, in the attached database `schemaName`, as in a
+// new file (a copy that replaces one).
+Status createIn(SqliteDatabase& db, const TableDef& table, const char* schemaName);
+
 // Creates the table when it does not exist, or rebuilds it with every field when some are
 // missing, keeping every row, every value and the identity counter. Does nothing more when the
 // table is complete. Not for read-only connections.

@@ -27,6 +27,7 @@ Status SqliteDatabase::open(const QString& path, Access access, const char* vfs)
     if (rc != SQLITE_OK)
         return sqliteError(raw, rc);
     sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, busyTimeoutMs);
     m_db = std::move(db);
     return {};
 }
@@ -55,6 +56,13 @@ Result<SqliteStatement> SqliteDatabase::prepare(std::string_view sql)
     return SqliteStatement(m_db.get(), stmt);
 }
 
+bool SqliteDatabase::fileHasMoved() const {
+    int moved = 0;
+    if (!m_db || sqlite3_file_control(m_db.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK)
+        return false;
+    return moved != 0;
+}
+
 qint64 SqliteDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(m_db.get()); }
 
 int SqliteDatabase::changes() const { return sqlite3_changes(m_db.get()); }
@@ -64,6 +72,21 @@ bool SqliteDatabase::tableExists(const char* table)
     auto count = queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1", 0,
                           QString::fromLatin1(table));
     return count && *count > 0;
+}
+
+Status holdExclusively(SqliteDatabase& db, bool writable) {
+    // One process at a time: the lock taken here is kept until the connection closes; others
+    // wait for it up to the busy timeout.
+    if (!writable)
+        return db.exec("PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM sqlite_master");
+    // The wait happens in the normal mode, which lets go of the shared lock while it waits: two
+    // openers waiting in the exclusive mode would each keep theirs and block one another. Once
+    // the lock is held the exclusive mode keeps it; rolled back, the transaction writes nothing,
+    // not even the first page SQLite would give an empty file.
+    KV_TRY(db.exec("PRAGMA locking_mode = NORMAL; BEGIN EXCLUSIVE"));
+    const Status held = db.exec("PRAGMA locking_mode = EXCLUSIVE");
+    (void)db.exec("ROLLBACK");
+    return held;
 }
 
 }  // namespace kv

@@ -17,6 +17,9 @@ class SqliteDatabase {
 public:
     enum class Access { ReadWrite, ReadWriteCreate, ReadOnly };
 
+    // How long a connection waits for a file another connection holds before it gives up.
+    static constexpr int busyTimeoutMs = 4000;
+
     SqliteDatabase() = default;
 
     // `vfs` names a registered SQLite VFS, or is empty for the default one.
@@ -56,6 +59,9 @@ public:
     qint64 lastInsertId() const;
     int changes() const;
     bool tableExists(const char* table);
+    // Whether the file open here is no longer the one at its path: replaced (or removed) since it
+    // was opened, as maintenance does when it puts a rebuilt file in place.
+    bool fileHasMoved() const;
     sqlite3* handle() const { return m_db.get(); }
 
 private:
@@ -64,5 +70,9 @@ private:
     };
     std::unique_ptr<sqlite3, Closer> m_db;
 };
+
+// Locks the file open on `db` for as long as the connection stays open: against every other
+// connection when `writable`, else against writers. Waits up to the busy timeout.
+Status holdExclusively(SqliteDatabase& db, bool writable);
 
 }  // namespace kv

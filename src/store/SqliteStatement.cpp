@@ -1,6 +1,10 @@
 #include "store/SqliteStatement.h"
 
+#include "store/CryptoVfs.h"
+
 #include <sqlite3.h>
+
+#include <cerrno>
 
 namespace kv {
 
@@ -146,30 +150,46 @@ bool SqliteStatement::isNull(int column) const
 Error sqliteError(sqlite3* db, int resultCode, const QString& context)
 {
     const int primary = resultCode & 0xff;
+    const bool fromThisCall = db && (sqlite3_extended_errcode(db) == resultCode || sqlite3_errcode(db) == resultCode);
     int code = Failed;
+    // The engine's own words where they name the cause; plain words where they would mislead.
+    QString message =
+        fromThisCall ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     switch (primary) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_CANTOPEN:
-        code = CannotOpen;
-        break;
-    case SQLITE_NOTADB:
-        code = NotAKnowledgeBase;
-        break;
-    case SQLITE_CORRUPT:
-        code = Damaged;
-        break;
-    case SQLITE_READONLY:
-        code = ReadOnlyFile;
-        break;
-    default:
-        break;
+        case SQLITE_LOCKED:
+            code = CannotOpen;
+            break;
+        case SQLITE_BUSY:
+            code = CannotOpen;
+            message = QStringLiteral("the file is open in another program");
+            break;
+        case SQLITE_CANTOPEN:
+            code = CannotOpen;
+            if (fromThisCall && (sqlite3_system_errno(db) == EACCES || sqlite3_system_errno(db) == EPERM))
+                message = QStringLiteral("permission denied");
+            break;
+        case SQLITE_NOTADB:
+            code = NotAKnowledgeBase;
+            break;
+        case SQLITE_CORRUPT:
+            code = Damaged;
+            break;
+        case SQLITE_READONLY:
+            code = ReadOnlyFile;
+            break;
+        case SQLITE_FULL:
+            code = DiskFull;
+            message = QStringLiteral("the disk is full");
+            break;
+        default:
+            break;
     }
-    if (resultCode == SQLITE_IOERR_DATA)  // a page whose authentication tag failed
+    if (resultCode == SQLITE_IOERR_DATA) {  // a page whose authentication tag failed
         code = Damaged;
-    QString message = db && sqlite3_errcode(db) == resultCode
-                          ? QString::fromUtf8(sqlite3_errmsg(db))
-                          : QString::fromUtf8(sqlite3_errstr(resultCode));
+        const qint64 page = crypto::lastDamagedPage();
+        message = page > 0 ? QStringLiteral("the file is damaged at page %1").arg(page)
+                           : QStringLiteral("the file is damaged");
+    }
     if (!context.isEmpty())
         message = context + QStringLiteral(": ") + message;
     return Error{code, message};

@@ -1,13 +1,18 @@
+#include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 using namespace kv;
 
 namespace {
+
+const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 
 OpenPrompts noPassword()
 {
@@ -179,4 +184,133 @@ TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere)
         EXPECT_FALSE(kb.isOpen());
         EXPECT_EQ(readAll(path), before) << qPrintable(path);
     }
+}
+
+namespace {
+
+OpenPrompts withPassword(const QString& password) {
+    OpenPrompts prompts;
+    prompts.askPassword = [password](const QString&) { return std::optional<QString>(password); };
+    return prompts;
+}
+
+void makeSqliteFile(const QString& path, const char* sql) {
+    SqliteDatabase db;
+    ASSERT_TRUE(db.open(path, SqliteDatabase::Access::ReadWriteCreate).ok());
+    ASSERT_TRUE(db.exec(sql).ok()) << sql;
+}
+
+struct Shape {
+    QString name;
+    QByteArray bytes;
+};
+
+// Existing files that are not complete knowledge bases of ours: each must be refused as it is.
+QList<Shape> refusedShapes(const test::TempDir& dir) {
+    QList<Shape> shapes;
+    const QString plain = dir.file(QStringLiteral("source-plain.kvr"));
+    const QString encrypted = dir.file(QStringLiteral("source-encrypted.kvr"));
+    for (const QString& path : {plain, encrypted}) {
+        KnowledgeBase kb;
+        OpenPrompts prompts;
+        const bool encrypt = path == encrypted;
+        prompts.askNewPassword = [encrypt](const QString&) {
+            return std::optional<NewPassword>(NewPassword{encrypt ? QStringLiteral("pw") : QString(), 1});
+        };
+        EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(kb.database()
+                            .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)", i,
+                                 QString(500, u'x'))
+                            .ok());
+    }
+    shapes.append({QStringLiteral("empty"), {}});
+    shapes.append({QStringLiteral("one byte"), QByteArray("x")});
+    for (int cut : {512, 4095, 4096}) {
+        shapes.append({QStringLiteral("plain cut at %1").arg(cut), readAll(plain).left(cut)});
+        shapes.append({QStringLiteral("encrypted cut at %1").arg(cut), readAll(encrypted).left(cut)});
+    }
+    const char* foreign[][2] = {
+        {"foreign INFO(NAME, AGE)", "CREATE TABLE INFO (NAME TEXT, AGE INTEGER); INSERT INTO INFO VALUES ('ann', 41)"},
+        {"INFO without NAME", "CREATE TABLE INFO (KEY TEXT, VALUE TEXT); INSERT INTO INFO VALUES ('k', 'v')"},
+        {"our tables and one more",
+         "CREATE TABLE INFO (NAME VARCHAR(30), VALUE TEXT); CREATE TABLE NODE (ID INTEGER PRIMARY KEY, ParentID "
+         "INTEGER, NAME VARCHAR(255)); CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x')"},
+        {"empty SQLite database", "PRAGMA user_version = 7"},
+    };
+    for (const auto& [name, sql] : foreign) {
+        const QString path = dir.file(QStringLiteral("made.db"));
+        QFile::remove(path);
+        makeSqliteFile(path, sql);
+        shapes.append({QString::fromLatin1(name), readAll(path)});
+    }
+    return shapes;
+}
+
+}  // namespace
+
+TEST(OpenKnowledgeBase, OnlyAMissingPathIsCreatedAndNoForeignFileIsChanged) {
+    test::TempDir dir;
+    const QList<Shape> shapes = refusedShapes(dir);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QString path = dir.file(QStringLiteral("shape.kvr"));
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(qPrintable(shape.name));
+        writeFile(path, shape.bytes);
+        {
+            KnowledgeBase kb;
+            OpenPrompts prompts = withPassword(QStringLiteral("pw"));
+            prompts.askNewPassword = noPassword().askNewPassword;
+            Status opened = kb.OpenKnowledgeBase(path, prompts);
+            EXPECT_FALSE(opened.ok());
+            EXPECT_TRUE(!opened.ok() &&
+                        opened.error().message.contains(QStringLiteral("not a knowledge base or damaged")))
+                << qPrintable(opened.ok() ? QStringLiteral("opened") : opened.error().message);
+            EXPECT_FALSE(kb.isOpen());
+        }
+        EXPECT_EQ(readAll(path), shape.bytes);
+
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KVR_PASSWORD"), QStringLiteral("pw"));
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(KVRTOOL_PATH), {QStringLiteral("info"), path});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("not a knowledge base or damaged"))) << qPrintable(err);
+        EXPECT_EQ(readAll(path), shape.bytes);
+        QFile::remove(path);
+    }
+}
+
+TEST(OpenKnowledgeBase, StaleMaintenanceCopyIsRemovedAtTheNextOpen) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("kept.kvr"));
+    {
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    }
+    // What an interrupted password change leaves: possibly a decrypted copy.
+    writeFile(path + QStringLiteral(".tmp"), "SQLite format 3\0 plaintext of every note");
+    writeFile(path + QStringLiteral(".tmp-journal"), "journal");
+    KnowledgeBase kb;
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp-journal")));
+}
+
+TEST(OpenKnowledgeBase, FileHeldByTheProgramFailsAfterTheWaitWithTheCause) {
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("held.kvr"));
+    KnowledgeBase holder;
+    ASSERT_TRUE(holder.OpenKnowledgeBase(path, noPassword()).ok());
+
+    QProcess tool;
+    tool.start(QStringLiteral(KVRTOOL_PATH), {QStringLiteral("info"), path});
+    ASSERT_TRUE(tool.waitForFinished(60000));  // it gives up on its own
+    EXPECT_EQ(tool.exitCode(), 1);
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_TRUE(err.contains(QStringLiteral("open in another program"))) << qPrintable(err);
+    EXPECT_FALSE(err.contains(QStringLiteral("database is locked"))) << qPrintable(err);
 }
