@@ -24,7 +24,6 @@ struct KeyRegistration::Entry {
 namespace {
 
 constexpr char name[] = "kelvora-crypt";
-constexpr int pageSize = encryptedPageSize;
 constexpr quint64 journalBindingFlag = quint64(1) << 63;
 
 // The keys of each database path; the newest registration of a path wins.
@@ -59,11 +58,14 @@ std::shared_ptr<KeyRegistration::Entry> lookup(const char* path) {
 struct State {
     std::shared_ptr<KeyRegistration::Entry> entry;
     PageCipher cipher;
+    const int pageSize;
     bool isMain = false;
-    std::vector<unsigned char> stored = std::vector<unsigned char>(pageSize);
-    std::vector<unsigned char> plain = std::vector<unsigned char>(pageSize);
+    std::vector<unsigned char> stored;
+    std::vector<unsigned char> plain;
 
-    explicit State(std::shared_ptr<KeyRegistration::Entry> e) : entry(std::move(e)), cipher(entry->keys) {}
+    explicit State(std::shared_ptr<KeyRegistration::Entry> e)
+        : entry(std::move(e)), cipher(entry->keys), pageSize(entry->keys.pageSize), stored(std::size_t(pageSize)),
+          plain(std::size_t(pageSize)) {}
 
     // A tag that failed: counted; zeros when salvaging, else a damaged-file error.
     int damagedPage() {
@@ -96,6 +98,7 @@ sqlite3_file* realOf(sqlite3_file* file) {
 // the file (zeros, as SQLite expects) from one that is there.
 int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     beyondEnd = false;
     const qint64 offset = headerSize + index * pageSize;
     int rc = file->real->pMethods->xRead(file->real, state.stored.data(), pageSize, offset);
@@ -117,10 +120,11 @@ int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd) {
 
 int writeMainPage(CryptFile* file, qint64 index, const unsigned char* plain) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     if (index == 0) {
         // Page 1 carries SQLite's header: our pages need its page size and reserved bytes.
         const int declaredSize = (plain[16] << 8) | plain[17];
-        if (declaredSize != pageSize || plain[20] != reservedBytes)
+        if ((declaredSize == 1 ? 65536 : declaredSize) != pageSize || plain[20] != state.entry->keys.reservedBytes)
             return SQLITE_IOERR_WRITE;
     }
     state.cipher.encrypt(plain, state.stored.data(), pageSize, quint64(index + 1));
@@ -128,6 +132,7 @@ int writeMainPage(CryptFile* file, qint64 index, const unsigned char* plain) {
 }
 
 int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset) {
+    const int pageSize = file->state->pageSize;
     bool anyBeyondEnd = false;
     for (qint64 index = offset / pageSize; index <= (offset + amount - 1) / pageSize; ++index) {
         bool beyondEnd = false;
@@ -143,6 +148,7 @@ int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offs
 }
 
 int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset) {
+    const int pageSize = file->state->pageSize;
     for (qint64 index = offset / pageSize; index <= (offset + amount - 1) / pageSize; ++index) {
         const qint64 pageStart = index * pageSize;
         const qint64 from = std::max<qint64>(offset, pageStart);
@@ -165,6 +171,7 @@ int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int6
 
 int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     if (amount != pageSize)
         return file->real->pMethods->xRead(file->real, out, amount, offset);
     const int rc = file->real->pMethods->xRead(file->real, state.stored.data(), pageSize, offset);
@@ -179,6 +186,7 @@ int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 o
 
 int journalWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     if (amount != pageSize)
         return file->real->pMethods->xWrite(file->real, in, amount, offset);
     state.cipher.encrypt(in, state.stored.data(), pageSize, journalBindingFlag | quint64(offset));
@@ -292,6 +300,8 @@ int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int
         return SQLITE_CANTOPEN;
     if (!entry)  // a plain file: the default VFS's own file object, untouched
         return root->xOpen(root, path, file, flags, outFlags);
+    if (entry->keys.encryptionKey.empty())  // the key derivation failed: nothing is written unsealed
+        return SQLITE_CANTOPEN;
 
     CryptFile* f = cast(file);
     f->base.pMethods = nullptr;

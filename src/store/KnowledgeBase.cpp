@@ -14,6 +14,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace kv {
 namespace {
 constexpr int infoKeyLength = 30;
@@ -92,6 +94,8 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
 Status KnowledgeBase::createEncryptedFile(const QString& path) {
     auto keys = std::make_unique<crypto::KeyMaterial>();
     const crypto::EncryptionHeader header = crypto::makeHeader(m_cipherCode, m_enginePassword, *keys);
+    if (keys->encryptionKey.empty())
+        return makeError(Failed, QStringLiteral("%1: the key could not be derived (out of memory).").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, file.errorString()));
@@ -158,10 +162,12 @@ Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyR
         return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, status.error().message));
     }
     if (m_keys) {
-        // Encrypted pages end in their IV and tag; set before SQLite writes the first page.
-        int reserve = crypto::reservedBytes;
+        // Encrypted pages end in their nonce and tag; set before SQLite writes the first page.
+        int reserve = m_fileKeys->reservedBytes;
         sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
-        KV_TRY(m_db.exec("PRAGMA page_size = 4096"));
+        KV_TRY(m_db.exec("PRAGMA page_size = " + std::to_string(m_fileKeys->pageSize)));
+    } else if (creating) {
+        KV_TRY(m_db.exec("PRAGMA page_size = " + std::to_string(crypto::newFilePageSize())));
     }
 
     // One process at a time: the lock taken here is kept until the connection closes. Temporary

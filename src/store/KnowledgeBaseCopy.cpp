@@ -389,13 +389,14 @@ Status buildCopy(const CopyEnd& source, const CopyEnd& target, Progress& progres
     SqliteDatabase db;
     KV_TRY(db.open(target.path, SqliteDatabase::Access::ReadWriteCreate, crypto::vfsName()));
     if (target.keys) {
-        int reserve = crypto::reservedBytes;
+        int reserve = target.keys->reservedBytes;
         sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
     }
     // The new file needs no journal: until it replaces the old one it is only a draft.
-    KV_TRY(
-        db.exec("PRAGMA main.page_size = 4096; PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; "
-                "PRAGMA temp_store = MEMORY; PRAGMA main.locking_mode = EXCLUSIVE"));
+    const int pageSize = target.keys ? target.keys->pageSize : crypto::newFilePageSize();
+    KV_TRY(db.exec("PRAGMA main.page_size = " + std::to_string(pageSize) +
+                   "; PRAGMA main.journal_mode = OFF; PRAGMA main.synchronous = OFF; PRAGMA temp_store = MEMORY; "
+                   "PRAGMA main.locking_mode = EXCLUSIVE"));
     Status attached = db.run("ATTACH DATABASE ?1 AS src", source.path);
     if (!attached && !options.salvage)
         return attached;
