@@ -4,6 +4,7 @@
 #include "i18n/Translator.h"
 #include "store/Progress.h"
 #include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
 
 #include <QIODevice>
 #include <QList>
@@ -142,50 +143,73 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
 }
 
 Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& sink, Progress& progress) {
-    // typeof() does not load the value, so finding the pieces costs no content reads.
-    QList<qint64> rows;
-    {
+    return ContentReader(db).read(owner, sink, progress);
+}
+
+struct ContentReader::Statements {
+    SqliteStatement head;
+    SqliteStatement pieces;
+};
+
+ContentReader::ContentReader(SqliteDatabase& db) : m_db(db) {}
+
+ContentReader::~ContentReader() = default;
+
+Status ContentReader::read(AttachId owner, const ContentSink& sink, Progress& progress) {
+    if (!m_statements) {
+        // typeof() does not load the value, so finding the pieces costs no content reads.
         // Content written elsewhere may sit in the owner's FILE; it comes first.
-        auto head = db.prepare(
+        auto head = m_db.prepare(
             "SELECT ParentID, typeof(FILE) = 'blob' AND length(FILE) > 0 FROM ATTACH WHERE ID = ?1 AND TYP = ?2");
         if (!head)
             return head.error();
-        head->bind(1, owner).bind(2, int(AttachFileKind));
-        auto found = head->step();
-        if (!found)
-            return found.error();
-        if (!*found)
-            return {};
-        const qint64 note = head->int64(0);
-        if (head->int64(1))
-            rows << owner;
-        auto pieces = db.prepare(
+        auto pieces = m_db.prepare(
             "SELECT ID FROM ATTACH WHERE ParentID = ?1 AND ParentFolder = ?2 AND TYP = ?3 AND typeof(FILE) = 'blob' "
             "ORDER BY Attribute");
         if (!pieces)
             return pieces.error();
-        pieces->bind(1, note).bind(2, owner).bind(3, int(AttachPiece));
+        m_statements.reset(new Statements{std::move(*head), std::move(*pieces)});
+        m_buffer.resize(kBlockBytes);
+    }
+    QList<qint64> rows;
+    {
+        SqliteStatement& head = m_statements->head;
+        head.reset();
+        head.bind(1, owner).bind(2, int(AttachFileKind));
+        auto found = head.step();
+        if (!found)
+            return found.error();
+        if (!*found)
+            return {};
+        const qint64 note = head.int64(0);
+        if (head.int64(1))
+            rows << owner;
+        head.reset();
+        SqliteStatement& pieces = m_statements->pieces;
+        pieces.reset();
+        pieces.bind(1, note).bind(2, owner).bind(3, int(AttachPiece));
         for (;;) {
-            auto row = pieces->step();
+            auto row = pieces.step();
             if (!row)
                 return row.error();
             if (!*row)
                 break;
-            rows << pieces->int64(0);
+            rows << pieces.int64(0);
         }
+        pieces.reset();
     }
 
-    QByteArray buffer(kBlockBytes, Qt::Uninitialized);
+    char* buffer = m_buffer.data();
     qint64 done = 0;
     for (qint64 row : rows) {
-        auto blob = BlobStream::open(db.handle(), "ATTACH", "FILE", row, BlobStream::Mode::Read);
+        auto blob = BlobStream::open(m_db.handle(), "ATTACH", "FILE", row, BlobStream::Mode::Read);
         if (!blob)
             return blob.error();
         const qint64 size = blob->size();
         for (qint64 offset = 0; offset < size;) {
             const int n = int(std::min<qint64>(kBlockBytes, size - offset));
-            KV_TRY(blob->read(buffer.data(), n, offset));
-            KV_TRY(sink(buffer.constData(), n));
+            KV_TRY(blob->read(buffer, n, offset));
+            KV_TRY(sink(buffer, n));
             offset += n;
             done += n;
             progress.setPosition(done);

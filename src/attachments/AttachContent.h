@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -43,6 +44,23 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
 // folder gives nothing. `progress` gets positions and may cancel.
 using ContentSink = std::function<Status(const char* data, int size)>;
 Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& sink, Progress& progress);
+
+// ReadAttachContent for many rows in a row: the statements and the buffer are made once.
+class ContentReader {
+public:
+    explicit ContentReader(SqliteDatabase& db);
+    ~ContentReader();
+    ContentReader(const ContentReader&) = delete;
+    ContentReader& operator=(const ContentReader&) = delete;
+
+    Status read(AttachId owner, const ContentSink& sink, Progress& progress);
+
+private:
+    struct Statements;
+    SqliteDatabase& m_db;
+    std::unique_ptr<Statements> m_statements;
+    QByteArray m_buffer;
+};
 
 // Removes the continuation rows of file row `owner` (found through the owner's own ParentID).
 Status DeleteAttachPieces(SqliteDatabase& db, AttachId owner);
