@@ -77,7 +77,8 @@ void fill(KnowledgeBase& kb, int notes) {
         ASSERT_TRUE(stmt->run().ok());
     }
     ASSERT_TRUE(kb.WriteInfo(QStringLiteral("Secret"), marker).ok());
-    ASSERT_TRUE(transaction.commit().ok());
+    Status committed = transaction.commit();
+    ASSERT_TRUE(committed.ok()) << qPrintable(committed.error().message);
 }
 
 // The content as one text; an error when any of it cannot be read.
