@@ -7,6 +7,8 @@
 #include "store/SqliteStatement.h"
 
 #include <QIODevice>
+
+#include <sqlite3.h>
 #include <QList>
 
 #include <algorithm>
@@ -120,6 +122,21 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
 }
 
 }  // namespace
+
+qint64 PageAlignedPieceBytes(SqliteDatabase& db) {
+    auto pageSize = db.queryInt("PRAGMA page_size", 0);
+    int reserve = -1;  // asks for the current value
+    if (!pageSize || *pageSize < 512 || sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES,
+                                                             &reserve) != SQLITE_OK || reserve < 0)
+        return kDefaultPieceBytes;
+    // A value larger than a page keeps minLocal bytes in its row's leaf page and the rest in
+    // overflow pages of (usable - 4) bytes each; the row's other fields take under 64 bytes.
+    const qint64 usable = *pageSize - reserve;
+    const qint64 perOverflowPage = usable - 4;
+    const qint64 minLocal = (usable - 12) * 32 / 255 - 23;
+    const qint64 pages = std::max<qint64>(1, kDefaultPieceBytes / perOverflowPage);
+    return pages * perOverflowPage + minLocal - 64;
+}
 
 Error TooLargeError() {
     return makeError(InvalidArgument, i18n::own(167));

@@ -22,6 +22,9 @@ class SqliteDatabase;
 // Bytes per piece. Far below SQLite's 1,000,000,000-byte cap on one value, and small enough that
 // the zero-filled value a piece starts as stays in the page cache until its bytes are written.
 constexpr qint64 kDefaultPieceBytes = 1024 * 1024;
+// A piece size near kDefaultPieceBytes that fills whole overflow pages of the open file, so that
+// no piece ends in a nearly empty page.
+qint64 PageAlignedPieceBytes(SqliteDatabase& db);
 // Bytes per read or write call, and per progress step.
 constexpr int kBlockBytes = 1024 * 1024;
 

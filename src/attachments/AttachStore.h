@@ -140,7 +140,7 @@ private:
     KnowledgeBase& m_kb;
     Progress* m_progress = nullptr;
     RenamePrompt* m_prompt = nullptr;
-    qint64 m_pieceBytes = kDefaultPieceBytes;
+    qint64 m_pieceBytes = 0;  // 0: PageAlignedPieceBytes of the open file
     // Case-folded names per (note, folder); present only during an import, whose every new row
     // adds its name. A row taken back by a cancel or failure ends the import, so the cache
     // never answers for a name that is not stored.
