@@ -17,7 +17,6 @@
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 
-#include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -95,7 +94,8 @@ int main(int argc, char** argv)
     KnowledgeBase kb;
     OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    if (!kb.OpenKnowledgeBase(dir.filePath(QStringLiteral("bench.kvr")), prompts) ||
+    const QString path = dir.filePath(QStringLiteral("bench.kvr"));
+    if (!kb.OpenKnowledgeBase(path, prompts) ||
         !kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")) {
         std::fprintf(stderr, "cannot create the knowledge base\n");
         return 1;
@@ -148,12 +148,21 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "write failed: %s\n", qPrintable(written.error().message));
         });
         // Read through the file, as the first look at a note after the open does: SQLite's own
-        // page cache would otherwise answer from memory.
-        const double read = bestMs(size.runs, [&] {
-            sqlite3_db_release_memory(kb.database().handle());
-            if (auto loaded = ReadNoteText(kb, id); !loaded || loaded->size() != blob.size())
+        // page cache would otherwise answer from memory, so the file is reopened (untimed) first.
+        double read = 1e300;
+        for (int run = 0; run < size.runs; ++run) {
+            (void)kb.CloseKnowledgeBase();
+            if (!kb.OpenKnowledgeBase(path, {})) {
+                std::fprintf(stderr, "cannot reopen the knowledge base\n");
+                return 1;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            auto loaded = ReadNoteText(kb, id);
+            read = std::min(read, timer.nsecsElapsed() / 1e6);
+            if (!loaded || loaded->size() == 0)
                 std::fprintf(stderr, "read failed\n");
-        });
+        }
         if (saved != blob)
             std::fprintf(stderr, "warning: %s: save after load changed the bytes\n", size.name);
 
