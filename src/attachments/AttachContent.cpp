@@ -87,6 +87,31 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
     return total;
 }
 
+// Content that fits one read and one piece: read whole and stored with its row, without a
+// zero-filled value to open and fill.
+Result<qint64> writeOnePiece(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source, qint64 size,
+                             Progress& progress, const ContentWriteOptions& options) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const qint64 n = readSome(source, bytes.data() + at, size - at);
+        if (n < 0)
+            return readError(source);
+        if (n == 0)
+            return makeError(Failed, i18n::text("attachments.fileShrank"));
+        at += n;
+    }
+    if (size > 0) {
+        auto row = allocatePiece(db, note, owner, 1, size, &bytes);
+        if (!row)
+            return row.error();
+    }
+    collectBlock(options.collect, bytes.constData(), size, size);
+    progress.setPosition(size);
+    if (progress.isCancelled())
+        return cancelled();
+    return size;
+}
+
 Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source, Progress& progress,
                           const ContentWriteOptions& options) {
     // The length is unknown until the end, so each piece is gathered before it is stored.
@@ -150,10 +175,14 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
         return makeError(InvalidArgument, QStringLiteral("The piece size must be positive."));
     // All content lives in pieces; the owner row keeps only its fields, so that listing,
     // renaming or commenting never touches content.
-    KV_TRY(DeleteAttachPieces(db, owner));
-    KV_TRY(db.run("UPDATE ATTACH SET FILE = NULL WHERE ID = ?1", owner));
+    if (!options.newRow) {
+        KV_TRY(DeleteAttachPieces(db, owner));
+        KV_TRY(db.run("UPDATE ATTACH SET FILE = NULL WHERE ID = ?1", owner));
+    }
     if (options.collect)
         options.collect->clear();
+    if (expectedSize >= 0 && expectedSize <= std::min<qint64>(options.pieceBytes, kBlockBytes))
+        return writeOnePiece(db, note, owner, source, expectedSize, progress, options);
     if (expectedSize >= 0)
         return writeKnownSize(db, note, owner, source, expectedSize, progress, options);
     return writeToEnd(db, note, owner, source, progress, options);

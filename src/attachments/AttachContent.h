@@ -33,6 +33,8 @@ struct ContentWriteOptions {
     // Collects the first bytes of the content here while the total stays below kThumbnailSourceLimit;
     // cleared when the content turns out larger.
     QByteArray* collect = nullptr;
+    // The owner row was inserted just now and has no content yet: nothing to remove first.
+    bool newRow = false;
 };
 
 // Replaces the content of file row `owner` (of note `note`) with the bytes of `source`.

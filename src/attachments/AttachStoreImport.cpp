@@ -99,6 +99,7 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
                          : size > kDefaultPieceBytes / 2 ? PageAlignedPieceBytes(db())
                                                            : kDefaultPieceBytes;
     options.collect = IsPictureName(*name) && size < kThumbnailSourceLimit ? &picture : nullptr;
+    options.newRow = true;
     auto written = WriteAttachContent(db(), note, *id, file, size, progress(), options);
     if (!written)
         return written.error();
