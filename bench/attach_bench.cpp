@@ -71,8 +71,8 @@ struct Setup {
     QString root;
     qint64 megabytes = 0;
     int fileCount = 0;
-    QString big;           // the large file
-    QString folder;        // the folder of small files
+    QString big;     // the large file
+    QString folder;  // the folder of small files
     qint64 smallBytes = 0;
 };
 

@@ -208,8 +208,8 @@ int main(int argc, char* argv[]) {
             dir = args[i + 1];
     }
     const crypto::Argon2Cost cost = crypto::defaultArgon2Cost();
-    std::printf("attachment %d MB, %d nodes, page size %d, Argon2id %u passes over %u MiB in %u lanes\n\n", mb,
-                nodes, crypto::newFilePageSize(), cost.passes, cost.memoryKiB / 1024, cost.lanes);
+    std::printf("attachment %d MB, %d nodes, page size %d, Argon2id %u passes over %u MiB in %u lanes\n\n", mb, nodes,
+                crypto::newFilePageSize(), cost.passes, cost.memoryKiB / 1024, cost.lanes);
 
     const QString plainNodes = dir + QStringLiteral("/nodes-plain.kvr");
     QFile::remove(plainNodes);
@@ -224,10 +224,10 @@ int main(int argc, char* argv[]) {
     for (const CipherInfo& cipher : cipherList())
         variants.push_back({cipher.shortName, cipher.code});
 
-    std::printf("%-11s %9s %9s %7s %7s | %9s %7s | %9s %9s %7s\n", "cipher", "write", "read", "write", "read",
-                "open", "open", "key", "open with", "ratio");
-    std::printf("%-11s %9s %9s %7s %7s | %9s %7s | %9s %9s %7s\n", "", "MB/s", "MB/s", "ratio", "ratio", "ms",
-                "ratio", "ms", "key ms", "");
+    std::printf("%-11s %9s %9s %7s %7s | %9s %7s | %9s %9s %7s\n", "cipher", "write", "read", "write", "read", "open",
+                "open", "key", "open with", "ratio");
+    std::printf("%-11s %9s %9s %7s %7s | %9s %7s | %9s %9s %7s\n", "", "MB/s", "MB/s", "ratio", "ratio", "ms", "ratio",
+                "ms", "key ms", "");
     Figures plain;
     for (const Variant& variant : variants) {
         const QString password = variant.code < 0 ? QString() : QStringLiteral("bench password");
@@ -255,15 +255,15 @@ int main(int argc, char* argv[]) {
         const double kdfMs = variant.code < 0 ? 0 : bestOf(3, [&] { return unlockMs(opened); });
         if (variant.code < 0)
             plain = figures;
-        std::printf("%-11s %9.1f %9.1f %7.2f %7.2f | %9.1f %7.2f | %9.1f %9.1f %7.2f\n", variant.name,
-                    figures.writeMBs, figures.readMBs, plain.writeMBs / figures.writeMBs,
-                    plain.readMBs / figures.readMBs, figures.openMs, figures.openMs / plain.openMs, kdfMs,
-                    figures.knownKeyMs, figures.knownKeyMs / plain.knownKeyMs);
+        std::printf("%-11s %9.1f %9.1f %7.2f %7.2f | %9.1f %7.2f | %9.1f %9.1f %7.2f\n", variant.name, figures.writeMBs,
+                    figures.readMBs, plain.writeMBs / figures.writeMBs, plain.readMBs / figures.readMBs, figures.openMs,
+                    figures.openMs / plain.openMs, kdfMs, figures.knownKeyMs, figures.knownKeyMs / plain.knownKeyMs);
         if (variant.code >= 0)
             QFile::remove(file);
     }
-    std::printf("\nratio: time with the cipher / time without encryption (higher is slower); each open is the best "
-                "of 3\nopen: the whole open with its key derivation; key: the derivation alone; open with key: the "
-                "open with the key known beforehand, timed in one piece\n");
+    std::printf(
+        "\nratio: time with the cipher / time without encryption (higher is slower); each open is the best "
+        "of 3\nopen: the whole open with its key derivation; key: the derivation alone; open with key: the "
+        "open with the key known beforehand, timed in one piece\n");
     return 0;
 }

@@ -151,8 +151,8 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
 qint64 PageAlignedPieceBytes(SqliteDatabase& db) {
     auto pageSize = db.queryInt("PRAGMA page_size", 0);
     int reserve = -1;  // asks for the current value
-    if (!pageSize || *pageSize < 512 || sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES,
-                                                             &reserve) != SQLITE_OK || reserve < 0)
+    if (!pageSize || *pageSize < 512 ||
+        sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve) != SQLITE_OK || reserve < 0)
         return kDefaultPieceBytes;
     // A value larger than a page keeps minLocal bytes in its row's leaf page and the rest in
     // overflow pages of (usable - 4) bytes each; the row's other fields take under 64 bytes.

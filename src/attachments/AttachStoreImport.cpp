@@ -95,9 +95,9 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
     QByteArray picture;
     ContentWriteOptions options;
     // One piece holds a small file whatever the alignment.
-    options.pieceBytes = m_pieceBytes > 0                   ? m_pieceBytes
+    options.pieceBytes = m_pieceBytes > 0                ? m_pieceBytes
                          : size > kDefaultPieceBytes / 2 ? PageAlignedPieceBytes(db())
-                                                           : kDefaultPieceBytes;
+                                                         : kDefaultPieceBytes;
     options.collect = IsPictureName(*name) && size < kThumbnailSourceLimit ? &picture : nullptr;
     options.newRow = true;
     auto written = WriteAttachContent(db(), note, *id, file, size, progress(), options);

@@ -67,8 +67,11 @@ struct State {
     qint64 pendingStart = 0;
 
     explicit State(std::shared_ptr<KeyRegistration::Entry> e)
-        : entry(std::move(e)), cipher(entry->keys), pageSize(entry->keys.pageSize), stored(std::size_t(pageSize)),
-          plain(std::size_t(pageSize)) {}
+        : entry(std::move(e))
+        , cipher(entry->keys)
+        , pageSize(entry->keys.pageSize)
+        , stored(std::size_t(pageSize))
+        , plain(std::size_t(pageSize)) {}
 
     // A tag that failed: counted; zeros when salvaging, else a damaged-file error.
     int damagedPage() {
@@ -108,8 +111,8 @@ int flushPending(CryptFile* file) {
     State& state = *file->state;
     if (state.pending.empty())
         return SQLITE_OK;
-    const int rc = file->real->pMethods->xWrite(file->real, state.pending.data(), int(state.pending.size()),
-                                                state.pendingStart);
+    const int rc =
+        file->real->pMethods->xWrite(file->real, state.pending.data(), int(state.pending.size()), state.pendingStart);
     state.pending.clear();
     return rc;
 }

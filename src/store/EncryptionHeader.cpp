@@ -47,7 +47,6 @@ constexpr quint32 maxPasses = 64;
 constexpr quint32 maxMemoryKiB = 4u * 1024 * 1024;
 constexpr quint32 maxLanes = 16;
 
-// About 0.18 s of PBKDF2-HMAC-SHA512 on the development machine (bench_crypto prints it).
 std::atomic<bool> cheapKeysForTests{false};
 std::atomic<int> pageSizeOfNewFiles{4096};
 
@@ -117,9 +116,9 @@ SecretBytes masterKey(const EncryptionHeader& header, const SecretBytes& passwor
         return master;
     }
     const Argon2Cost& cost = header.argon2;
-    const int rc = argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, password.data(), password.size(),
-                                     bytesOf(header.salt), std::size_t(header.salt.size()), master.data(),
-                                     master.size());
+    const int rc =
+        argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, password.data(), password.size(),
+                          bytesOf(header.salt), std::size_t(header.salt.size()), master.data(), master.size());
     return rc == ARGON2_OK ? master : SecretBytes();
 }
 

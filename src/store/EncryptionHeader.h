@@ -24,9 +24,9 @@ constexpr int headerSize = 4096;
 // page layout they apply to.
 struct KeyMaterial {
     int cipherCode = 1;
-    int version = 2;          // format version of the file: decides how pages are sealed
-    int pageSize = 4096;      // SQLite's page size in the file
-    int reservedBytes = 48;   // bytes at the end of each page for nonce and tag
+    int version = 2;            // format version of the file: decides how pages are sealed
+    int pageSize = 4096;        // SQLite's page size in the file
+    int reservedBytes = 48;     // bytes at the end of each page for nonce and tag
     SecretBytes encryptionKey;  // as long as the cipher's key
     SecretBytes macKey;         // HMAC-SHA256 key of the page tags (CBC pages)
 };
