@@ -6,6 +6,7 @@
 //   bench_crypto [--mb 500] [--nodes 100000] [--keep DIR]
 
 #include "store/Ciphers.h"
+#include "store/CryptoVfs.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 #include "store/Maintenance.h"
@@ -20,7 +21,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace kv;
@@ -33,6 +37,7 @@ struct Figures {
     double writeMBs = 0;
     double readMBs = 0;
     double openMs = 0;
+    double knownKeyMs = 0;
 };
 
 OpenPrompts newFile(const QString& password, int cipher) {
@@ -115,6 +120,20 @@ bool createNodes(const QString& path, int nodes) {
     return transaction.commit().ok() && kb.CloseKnowledgeBase().ok();
 }
 
+QString benchPassword() {
+    return HashPassword(QStringLiteral("bench password"));
+}
+
+// Lists the top level of the tree; the number of rows.
+int listTop(SqliteDatabase& db) {
+    auto top = db.prepare("SELECT ID, NAME, TYP FROM NODE WHERE ParentID = 0 ORDER BY Idx");
+    int rows = 0;
+    while (top && top->step().valueOr(false))
+        ++rows;
+    return rows;
+}
+
+// The whole open as the program does it, the key derivation included.
 double openAndList(const QString& path) {
     QElapsedTimer timer;
     timer.start();
@@ -123,29 +142,52 @@ double openAndList(const QString& path) {
     prompts.askPassword = [](const QString&) { return std::optional<QString>(QStringLiteral("bench password")); };
     if (!kb.OpenKnowledgeBase(path, prompts))
         return -1;
-    auto top = kb.database().prepare("SELECT ID, NAME, TYP FROM NODE WHERE ParentID = 0 ORDER BY Idx");
-    int rows = 0;
-    while (top && top->step().valueOr(false))
-        ++rows;
+    return listTop(kb.database()) > 0 ? timer.nsecsElapsed() / 1e6 : -1;
+}
+
+// The open with the key already known (derived before the clock starts): the page reads and
+// decryption an open pays beyond the key derivation, timed in one piece.
+double openWithKnownKey(const QString& path, bool encrypted) {
+    std::optional<crypto::KeyMaterial> keys;
+    if (encrypted) {
+        auto header = crypto::EncryptionHeader::read(path);
+        if (header)
+            keys = crypto::unlock(*header, benchPassword());
+        if (!keys)
+            return -1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<crypto::KeyRegistration> registration;
+    if (keys)
+        registration = std::make_unique<crypto::KeyRegistration>(path, *keys);
+    SqliteDatabase db;
+    if (!db.open(path, SqliteDatabase::Access::ReadWrite, crypto::vfsName()) ||
+        !db.exec("PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = FULL; PRAGMA temp_store = MEMORY; "
+                 "BEGIN EXCLUSIVE; COMMIT"))
+        return -1;
+    const int rows = listTop(db);
+    db.close();
     return rows > 0 ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
 // The key derivation alone, as an open of `path` pays it.
 double unlockMs(const QString& path) {
+    auto header = crypto::EncryptionHeader::read(path);
+    if (!header)
+        return -1;
     QElapsedTimer timer;
     timer.start();
-    auto header = crypto::EncryptionHeader::read(path);
-    if (!header || !crypto::unlock(*header, HashPassword(QStringLiteral("bench password"))))
-        return 0;
+    if (!crypto::unlock(*header, benchPassword()))
+        return -1;
     return timer.nsecsElapsed() / 1e6;
 }
 
-double keyDerivationMs() {
-    crypto::KeyMaterial keys;
-    QElapsedTimer timer;
-    timer.start();
-    (void)crypto::makeHeader(1, HashPassword(QStringLiteral("bench password")), keys);
-    return timer.nsecsElapsed() / 1e6;
+double bestOf(int runs, const std::function<double()>& run) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, run());
+    return best;
 }
 
 }  // namespace
@@ -165,8 +207,9 @@ int main(int argc, char* argv[]) {
         else if (args[i] == QLatin1String("--keep"))
             dir = args[i + 1];
     }
-    std::printf("attachment %d MB, %d nodes, PBKDF2 iterations %u, key derivation %.0f ms\n\n", mb, nodes,
-                crypto::defaultIterations(), keyDerivationMs());
+    const crypto::Argon2Cost cost = crypto::defaultArgon2Cost();
+    std::printf("attachment %d MB, %d nodes, page size %d, Argon2id %u passes over %u MiB in %u lanes\n\n", mb, nodes,
+                crypto::newFilePageSize(), cost.passes, cost.memoryKiB / 1024, cost.lanes);
 
     const QString plainNodes = dir + QStringLiteral("/nodes-plain.kvr");
     QFile::remove(plainNodes);
@@ -181,10 +224,10 @@ int main(int argc, char* argv[]) {
     for (const CipherInfo& cipher : cipherList())
         variants.push_back({cipher.shortName, cipher.code});
 
-    std::printf("%-11s %9s %9s %9s %7s %7s %9s %7s %12s\n", "cipher", "write", "read", "open", "write", "read", "open",
-                "open", "open minus");
-    std::printf("%-11s %9s %9s %9s %7s %7s %9s %7s %12s\n", "", "MB/s", "MB/s", "ms", "ratio", "ratio", "ratio", "",
-                "KDF ratio");
+    std::printf("%-11s %9s %9s %7s %7s | %9s %7s | %9s %9s %7s\n", "cipher", "write", "read", "write", "read", "open",
+                "open", "key", "open with", "ratio");
+    std::printf("%-11s %9s %9s %7s %7s | %9s %7s | %9s %9s %7s\n", "", "MB/s", "MB/s", "ratio", "ratio", "ms", "ratio",
+                "ms", "key ms", "");
     Figures plain;
     for (const Variant& variant : variants) {
         const QString password = variant.code < 0 ? QString() : QStringLiteral("bench password");
@@ -206,16 +249,21 @@ int main(int argc, char* argv[]) {
             if (!kb.OpenKnowledgeBase(file, {}) || !ChangePassword(kb, {password, variant.code}, noProgress()))
                 return 1;
         }
-        figures.openMs = openAndList(variant.code < 0 ? plainNodes : file);
+        const QString opened = variant.code < 0 ? plainNodes : file;
+        figures.openMs = bestOf(3, [&] { return openAndList(opened); });
+        figures.knownKeyMs = bestOf(3, [&] { return openWithKnownKey(opened, variant.code >= 0); });
+        const double kdfMs = variant.code < 0 ? 0 : bestOf(3, [&] { return unlockMs(opened); });
         if (variant.code < 0)
             plain = figures;
-        const double openWithoutKdf = variant.code < 0 ? figures.openMs : figures.openMs - unlockMs(file);
-        std::printf("%-11s %9.1f %9.1f %9.1f %7.2f %7.2f %9.2f %7s %12.2f\n", variant.name, figures.writeMBs,
-                    figures.readMBs, figures.openMs, plain.writeMBs / figures.writeMBs, plain.readMBs / figures.readMBs,
-                    figures.openMs / plain.openMs, "", openWithoutKdf / plain.openMs);
+        std::printf("%-11s %9.1f %9.1f %7.2f %7.2f | %9.1f %7.2f | %9.1f %9.1f %7.2f\n", variant.name, figures.writeMBs,
+                    figures.readMBs, plain.writeMBs / figures.writeMBs, plain.readMBs / figures.readMBs, figures.openMs,
+                    figures.openMs / plain.openMs, kdfMs, figures.knownKeyMs, figures.knownKeyMs / plain.knownKeyMs);
         if (variant.code >= 0)
             QFile::remove(file);
     }
-    std::printf("\nratio: time with the cipher / time without encryption (higher is slower)\n");
+    std::printf(
+        "\nratio: time with the cipher / time without encryption (higher is slower); each open is the best "
+        "of 3\nopen: the whole open with its key derivation; key: the derivation alone; open with key: the "
+        "open with the key known beforehand, timed in one piece\n");
     return 0;
 }

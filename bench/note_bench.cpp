@@ -4,14 +4,19 @@
 //
 //   load  = LoadNoteDocument (check, inflate, parse) + setHtml into the note's document
 //   save  = toHtml of the document + SaveNoteDocument (deflate)
-//   store = WriteNoteText + ReadNoteText of the blob in a real knowledge base
+//   write = WriteNoteText of the blob (new bytes each time) in its own synchronous=FULL transaction
+//   read  = ReadNoteText of the blob with SQLite's page cache emptied first
 // Each figure is the best of a few runs.
+//
+//   bench_note [--page-size BYTES]
 
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
+#include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
+
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -82,11 +87,15 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--page-size")); at >= 0 && at + 1 < args.size())
+        crypto::setNewFilePageSizeForBench(args[at + 1].toInt());
     QTemporaryDir dir;
     KnowledgeBase kb;
     OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    if (!kb.OpenKnowledgeBase(dir.filePath(QStringLiteral("bench.kvr")), prompts) ||
+    const QString path = dir.filePath(QStringLiteral("bench.kvr"));
+    if (!kb.OpenKnowledgeBase(path, prompts) ||
         !kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")) {
         std::fprintf(stderr, "cannot create the knowledge base\n");
         return 1;
@@ -127,8 +136,33 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write the note: %s\n", qPrintable(written.error().message));
             return 1;
         }
-        const double write = bestMs(size.runs, [&] { (void)WriteNoteText(kb, id, blob); });
-        const double read = bestMs(size.runs, [&] { (void)ReadNoteText(kb, id); });
+        // SQLite leaves pages whose bytes do not change untouched, and a transaction that changes
+        // nothing writes and syncs nothing: each write stores other bytes of the same size than the
+        // one before, as a save of an edited note does, and commits them under synchronous=FULL.
+        QByteArray other = blob;
+        for (qsizetype i = 0; i < other.size(); ++i)
+            other[i] = char(~other[i]);
+        int writes = 0;
+        const double write = bestMs(size.runs, [&] {
+            if (Status written = WriteNoteText(kb, id, (++writes % 2) ? other : blob); !written)
+                std::fprintf(stderr, "write failed: %s\n", qPrintable(written.error().message));
+        });
+        // Read through the file, as the first look at a note after the open does: SQLite's own
+        // page cache would otherwise answer from memory, so the file is reopened (untimed) first.
+        double read = 1e300;
+        for (int run = 0; run < size.runs; ++run) {
+            (void)kb.CloseKnowledgeBase();
+            if (!kb.OpenKnowledgeBase(path, {})) {
+                std::fprintf(stderr, "cannot reopen the knowledge base\n");
+                return 1;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            auto loaded = ReadNoteText(kb, id);
+            read = std::min(read, timer.nsecsElapsed() / 1e6);
+            if (!loaded || loaded->size() == 0)
+                std::fprintf(stderr, "read failed\n");
+        }
         if (saved != blob)
             std::fprintf(stderr, "warning: %s: save after load changed the bytes\n", size.name);
 
@@ -137,5 +171,6 @@ int main(int argc, char** argv)
                     load, setHtml, load / setHtml, save, toHtml, save / toHtml, write, read);
     }
     std::printf("ratio: stored size / raw HTML size; x: our time / QTextDocument's time for the same HTML\n");
+    std::printf("page size: %d\n", crypto::newFilePageSize());
     return 0;
 }

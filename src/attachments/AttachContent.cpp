@@ -4,8 +4,11 @@
 #include "i18n/Translator.h"
 #include "store/Progress.h"
 #include "store/SqliteDatabase.h"
+#include "store/SqliteStatement.h"
 
 #include <QIODevice>
+
+#include <sqlite3.h>
 #include <QList>
 
 #include <algorithm>
@@ -84,6 +87,31 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
     return total;
 }
 
+// Content that fits one read and one piece: read whole and stored with its row, without a
+// zero-filled value to open and fill.
+Result<qint64> writeOnePiece(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source, qint64 size,
+                             Progress& progress, const ContentWriteOptions& options) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const qint64 n = readSome(source, bytes.data() + at, size - at);
+        if (n < 0)
+            return readError(source);
+        if (n == 0)
+            return makeError(Failed, i18n::text("attachments.fileShrank"));
+        at += n;
+    }
+    if (size > 0) {
+        auto row = allocatePiece(db, note, owner, 1, size, &bytes);
+        if (!row)
+            return row.error();
+    }
+    collectBlock(options.collect, bytes.constData(), size, size);
+    progress.setPosition(size);
+    if (progress.isCancelled())
+        return cancelled();
+    return size;
+}
+
 Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source, Progress& progress,
                           const ContentWriteOptions& options) {
     // The length is unknown until the end, so each piece is gathered before it is stored.
@@ -120,6 +148,21 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
 
 }  // namespace
 
+qint64 PageAlignedPieceBytes(SqliteDatabase& db) {
+    auto pageSize = db.queryInt("PRAGMA page_size", 0);
+    int reserve = -1;  // asks for the current value
+    if (!pageSize || *pageSize < 512 ||
+        sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve) != SQLITE_OK || reserve < 0)
+        return kDefaultPieceBytes;
+    // A value larger than a page keeps minLocal bytes in its row's leaf page and the rest in
+    // overflow pages of (usable - 4) bytes each; the row's other fields take under 64 bytes.
+    const qint64 usable = *pageSize - reserve;
+    const qint64 perOverflowPage = usable - 4;
+    const qint64 minLocal = (usable - 12) * 32 / 255 - 23;
+    const qint64 pages = std::max<qint64>(1, kDefaultPieceBytes / perOverflowPage);
+    return pages * perOverflowPage + minLocal - 64;
+}
+
 Error TooLargeError() {
     return makeError(InvalidArgument, i18n::own(167));
 }
@@ -132,60 +175,87 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
         return makeError(InvalidArgument, QStringLiteral("The piece size must be positive."));
     // All content lives in pieces; the owner row keeps only its fields, so that listing,
     // renaming or commenting never touches content.
-    KV_TRY(DeleteAttachPieces(db, owner));
-    KV_TRY(db.run("UPDATE ATTACH SET FILE = NULL WHERE ID = ?1", owner));
+    if (!options.newRow) {
+        KV_TRY(DeleteAttachPieces(db, owner));
+        KV_TRY(db.run("UPDATE ATTACH SET FILE = NULL WHERE ID = ?1", owner));
+    }
     if (options.collect)
         options.collect->clear();
+    if (expectedSize >= 0 && expectedSize <= std::min<qint64>(options.pieceBytes, kBlockBytes))
+        return writeOnePiece(db, note, owner, source, expectedSize, progress, options);
     if (expectedSize >= 0)
         return writeKnownSize(db, note, owner, source, expectedSize, progress, options);
     return writeToEnd(db, note, owner, source, progress, options);
 }
 
 Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& sink, Progress& progress) {
-    // typeof() does not load the value, so finding the pieces costs no content reads.
-    QList<qint64> rows;
-    {
+    return ContentReader(db).read(owner, sink, progress);
+}
+
+struct ContentReader::Statements {
+    SqliteStatement head;
+    SqliteStatement pieces;
+};
+
+ContentReader::ContentReader(SqliteDatabase& db) : m_db(db) {}
+
+ContentReader::~ContentReader() = default;
+
+Status ContentReader::read(AttachId owner, const ContentSink& sink, Progress& progress) {
+    if (!m_statements) {
+        // typeof() does not load the value, so finding the pieces costs no content reads.
         // Content written elsewhere may sit in the owner's FILE; it comes first.
-        auto head = db.prepare(
+        auto head = m_db.prepare(
             "SELECT ParentID, typeof(FILE) = 'blob' AND length(FILE) > 0 FROM ATTACH WHERE ID = ?1 AND TYP = ?2");
         if (!head)
             return head.error();
-        head->bind(1, owner).bind(2, int(AttachFileKind));
-        auto found = head->step();
-        if (!found)
-            return found.error();
-        if (!*found)
-            return {};
-        const qint64 note = head->int64(0);
-        if (head->int64(1))
-            rows << owner;
-        auto pieces = db.prepare(
+        auto pieces = m_db.prepare(
             "SELECT ID FROM ATTACH WHERE ParentID = ?1 AND ParentFolder = ?2 AND TYP = ?3 AND typeof(FILE) = 'blob' "
             "ORDER BY Attribute");
         if (!pieces)
             return pieces.error();
-        pieces->bind(1, note).bind(2, owner).bind(3, int(AttachPiece));
+        m_statements.reset(new Statements{std::move(*head), std::move(*pieces)});
+        m_buffer.resize(kBlockBytes);
+    }
+    QList<qint64> rows;
+    {
+        SqliteStatement& head = m_statements->head;
+        head.reset();
+        head.bind(1, owner).bind(2, int(AttachFileKind));
+        auto found = head.step();
+        if (!found)
+            return found.error();
+        if (!*found)
+            return {};
+        const qint64 note = head.int64(0);
+        if (head.int64(1))
+            rows << owner;
+        head.reset();
+        SqliteStatement& pieces = m_statements->pieces;
+        pieces.reset();
+        pieces.bind(1, note).bind(2, owner).bind(3, int(AttachPiece));
         for (;;) {
-            auto row = pieces->step();
+            auto row = pieces.step();
             if (!row)
                 return row.error();
             if (!*row)
                 break;
-            rows << pieces->int64(0);
+            rows << pieces.int64(0);
         }
+        pieces.reset();
     }
 
-    QByteArray buffer(kBlockBytes, Qt::Uninitialized);
+    char* buffer = m_buffer.data();
     qint64 done = 0;
     for (qint64 row : rows) {
-        auto blob = BlobStream::open(db.handle(), "ATTACH", "FILE", row, BlobStream::Mode::Read);
+        auto blob = BlobStream::open(m_db.handle(), "ATTACH", "FILE", row, BlobStream::Mode::Read);
         if (!blob)
             return blob.error();
         const qint64 size = blob->size();
         for (qint64 offset = 0; offset < size;) {
             const int n = int(std::min<qint64>(kBlockBytes, size - offset));
-            KV_TRY(blob->read(buffer.data(), n, offset));
-            KV_TRY(sink(buffer.constData(), n));
+            KV_TRY(blob->read(buffer, n, offset));
+            KV_TRY(sink(buffer, n));
             offset += n;
             done += n;
             progress.setPosition(done);

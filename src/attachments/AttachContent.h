@@ -10,6 +10,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
@@ -21,6 +22,9 @@ class SqliteDatabase;
 // Bytes per piece. Far below SQLite's 1,000,000,000-byte cap on one value, and small enough that
 // the zero-filled value a piece starts as stays in the page cache until its bytes are written.
 constexpr qint64 kDefaultPieceBytes = 1024 * 1024;
+// A piece size near kDefaultPieceBytes that fills whole overflow pages of the open file, so that
+// no piece ends in a nearly empty page.
+qint64 PageAlignedPieceBytes(SqliteDatabase& db);
 // Bytes per read or write call, and per progress step.
 constexpr int kBlockBytes = 1024 * 1024;
 
@@ -29,6 +33,8 @@ struct ContentWriteOptions {
     // Collects the first bytes of the content here while the total stays below kThumbnailSourceLimit;
     // cleared when the content turns out larger.
     QByteArray* collect = nullptr;
+    // The owner row was inserted just now and has no content yet: nothing to remove first.
+    bool newRow = false;
 };
 
 // Replaces the content of file row `owner` (of note `note`) with the bytes of `source`.
@@ -43,6 +49,23 @@ Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId ow
 // folder gives nothing. `progress` gets positions and may cancel.
 using ContentSink = std::function<Status(const char* data, int size)>;
 Status ReadAttachContent(SqliteDatabase& db, AttachId owner, const ContentSink& sink, Progress& progress);
+
+// ReadAttachContent for many rows in a row: the statements and the buffer are made once.
+class ContentReader {
+public:
+    explicit ContentReader(SqliteDatabase& db);
+    ~ContentReader();
+    ContentReader(const ContentReader&) = delete;
+    ContentReader& operator=(const ContentReader&) = delete;
+
+    Status read(AttachId owner, const ContentSink& sink, Progress& progress);
+
+private:
+    struct Statements;
+    SqliteDatabase& m_db;
+    std::unique_ptr<Statements> m_statements;
+    QByteArray m_buffer;
+};
 
 // Removes the continuation rows of file row `owner` (found through the owner's own ParentID).
 Status DeleteAttachPieces(SqliteDatabase& db, AttachId owner);

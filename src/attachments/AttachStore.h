@@ -34,6 +34,8 @@ class KnowledgeBase;
 class Progress;
 class RenamePrompt;
 class SqliteDatabase;
+class ContentReader;
+struct DiskEntry;
 
 // One entry of dropped data (ImportStreams): a relative path with "\" (or "/") separators, its
 // attributes (attr::Directory marks a folder) and, for files, a function that opens its content.
@@ -128,14 +130,17 @@ private:
     Status importStream(AttachId note, AttachId folder, const DroppedFile& file, const QString& name,
                         std::optional<AttachId>* created);
     Status writeContentTo(AttachId id, const QString& path, bool applyAttributes, Progress& progress);
-    Status writeFileToDisk(const QString& root, const QString& directory, AttachId id, const TGetAttachRec& rec);
+    Status writeRecordTo(ContentReader& reader, AttachId id, const TGetAttachRec& rec, const QString& path,
+                         const DiskEntry& existing, bool applyAttributes, Progress& progress);
+    Status writeFileToDisk(ContentReader& reader, const QString& directory, AttachId id, const TGetAttachRec& rec);
     Status createDiskFolder(const QString& root, const QString& directory, QString& name);
-    Status writeFolderToDisk(const QString& root, AttachId note, AttachId folder, const QString& directory);
+    Status writeFolderToDisk(ContentReader& reader, const QString& root, AttachId note, AttachId folder,
+                             const QString& directory);
 
     KnowledgeBase& m_kb;
     Progress* m_progress = nullptr;
     RenamePrompt* m_prompt = nullptr;
-    qint64 m_pieceBytes = kDefaultPieceBytes;
+    qint64 m_pieceBytes = 0;  // 0: PageAlignedPieceBytes of the open file
     // Case-folded names per (note, folder); present only during an import, whose every new row
     // adds its name. A row taken back by a cancel or failure ends the import, so the cache
     // never answers for a name that is not stored.

@@ -4,6 +4,8 @@
 
 #include "attachments/AttachStore.h"
 
+#include "attachments/AttachContent.h"
+
 #include "attachments/FileAttributes.h"
 #include "attachments/RenamePrompt.h"
 #include "store/Progress.h"
@@ -14,7 +16,21 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kv {
+
+// What is at a path, without following a link there: one lstat.
+struct DiskEntry {
+    bool exists = false;  // as anything, a dangling link included
+    bool isLink = false;
+    bool isDir = false;
+    bool writable = true;
+};
+
 namespace {
 
 Error cancelledError() {
@@ -25,10 +41,28 @@ Error diskError(const QString& path, const QString& cause) {
     return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause));
 }
 
-// Exists as anything, a dangling link included.
-bool entryExists(const QString& path) {
+DiskEntry diskEntry(const QString& path) {
+    DiskEntry entry;
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return entry;
+    entry.exists = true;
+    entry.isLink = S_ISLNK(info.st_mode);
+    entry.isDir = S_ISDIR(info.st_mode);
+    entry.writable = entry.isLink || access(QFile::encodeName(path).constData(), W_OK) == 0;
+#else
     const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    entry.isLink = info.isSymLink();
+    entry.exists = info.exists() || entry.isLink;
+    entry.isDir = info.isDir() && !entry.isLink;
+    entry.writable = !entry.exists || info.isWritable();
+#endif
+    return entry;
+}
+
+bool entryExists(const QString& path) {
+    return diskEntry(path).exists;
 }
 
 // `path` lies inside `root` (both resolved through links).
@@ -49,20 +83,25 @@ Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyA
         return rec.error();
     if (!*rec || (*rec)->isFolder())
         return makeError(NotFound, QStringLiteral("%1: %2").arg(id).arg(i18n::text("attachments.notAFile")));
+    ContentReader reader(db());
+    return writeRecordTo(reader, id, **rec, path, diskEntry(path), applyAttributes, progress);
+}
 
+Status AttachStore::writeRecordTo(ContentReader& reader, AttachId id, const TGetAttachRec& rec, const QString& path,
+                                  const DiskEntry& existing, bool applyAttributes, Progress& progress) {
     // Replace a link rather than write through it; make a read-only earlier copy writable.
-    if (QFileInfo(path).isSymLink())
+    if (existing.isLink)
         QFile::remove(path);
-    else if (QFileInfo::exists(path) && !QFileInfo(path).isWritable())
+    else if (existing.exists && !existing.writable)
         ApplyDiskAttributes(path, 0);
 
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return diskError(path, file.errorString());
     progress.startItem(path);
-    progress.setMaximum((*rec)->size);
-    Status copied = ReadAttachContent(
-        db(), id,
+    progress.setMaximum(rec.size);
+    Status copied = reader.read(
+        id,
         [&](const char* data, int size) -> Status {
             if (file.write(data, size) != size)
                 return diskError(path, file.errorString());
@@ -71,15 +110,15 @@ Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyA
         progress);
     if (copied && !file.flush())
         copied = diskError(path, file.errorString());
-    file.close();
     if (!copied) {
         // A partial file is no copy of the attachment.
+        file.close();
         QFile::remove(path);
         return copied;
     }
-    SetDiskModified(path, (*rec)->modified);
-    if (applyAttributes)
-        ApplyDiskAttributes(path, (*rec)->attributes);
+    // Time and mode through the open descriptor: no second look-up of the path.
+    ApplyDiskProperties(file.handle(), path, rec.modified, applyAttributes, rec.attributes);
+    file.close();
     return {};
 }
 
@@ -91,10 +130,13 @@ Status AttachStore::SaveAttachToFileQuiet(AttachId id, const QString& path, bool
     return writeContentTo(id, path, applyAttributes, noProgress());
 }
 
-Status AttachStore::writeFileToDisk(const QString& root, const QString& directory, AttachId id,
+Status AttachStore::writeFileToDisk(ContentReader& reader, const QString& directory, AttachId id,
                                     const TGetAttachRec& rec) {
+    // `directory` was checked to lie inside the chosen folder once, when it was made or reused.
     QString name = SafeDiskName(rec.name);
-    if (entryExists(childPath(directory, name))) {
+    QString path = childPath(directory, name);
+    DiskEntry entry = diskEntry(path);
+    if (entry.exists) {
         // Asked once; a confirmed name that exists too is replaced.
         const QString proposal = ProposeFreeName(name, NameForm::File, [&](const QString& candidate) {
             return !entryExists(childPath(directory, SafeDiskName(candidate)));
@@ -103,16 +145,15 @@ Status AttachStore::writeFileToDisk(const QString& root, const QString& director
         if (!answer)
             return cancelledError();
         name = SafeDiskName(*answer);
+        path = childPath(directory, name);
+        entry = diskEntry(path);
     }
-    const QString path = childPath(directory, name);
-    if (!isInside(root, directory))
-        return diskError(path, i18n::text("attachments.outsideFolder"));
-    if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink())
+    if (entry.isDir)
         return diskError(path, i18n::text("attachments.folderExists"));
     progress().startItem(path);
     if (progress().isCancelled())
         return cancelledError();
-    return writeContentTo(id, path, true, progress());
+    return writeRecordTo(reader, id, rec, path, entry, true, progress());
 }
 
 Status AttachStore::createDiskFolder(const QString& root, const QString& directory, QString& name) {
@@ -140,30 +181,26 @@ Status AttachStore::createDiskFolder(const QString& root, const QString& directo
     return {};
 }
 
-Status AttachStore::writeFolderToDisk(const QString& root, AttachId note, AttachId folder, const QString& directory) {
-    auto children = ListAttachChildren(note, folder);
+Status AttachStore::writeFolderToDisk(ContentReader& reader, const QString& root, AttachId note, AttachId folder,
+                                      const QString& directory) {
+    auto children = ListAttachRecords(note, folder);
     if (!children)
         return children.error();
-    for (AttachId child : *children) {
-        auto rec = GetAttach(child);
-        if (!rec)
-            return rec.error();
-        if (!*rec)
-            continue;
-        if ((*rec)->isFolder()) {
+    for (const auto& [child, rec] : *children) {
+        if (rec.isFolder()) {
             // A cancelled rename puts the children into the existing directory of that name.
-            QString name = (*rec)->name;
+            QString name = rec.name;
             Status made = createDiskFolder(root, directory, name);
             if (!made && made.error().code != Cancelled)
                 return made;
             const QString path = childPath(directory, name);
             if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink() || !isInside(root, path))
                 return diskError(path, i18n::text("attachments.folderNotCreated"));
-            KV_TRY(writeFolderToDisk(root, note, child, path));
-            SetDiskModified(path, (*rec)->modified);
-            ApplyDiskAttributes(path, (*rec)->attributes & ~attr::ReadOnly);
+            KV_TRY(writeFolderToDisk(reader, root, note, child, path));
+            SetDiskModified(path, rec.modified);
+            ApplyDiskAttributes(path, rec.attributes & ~attr::ReadOnly);
         } else {
-            KV_TRY(writeFileToDisk(root, directory, child, **rec));
+            KV_TRY(writeFileToDisk(reader, directory, child, rec));
         }
     }
     return {};
@@ -173,6 +210,9 @@ Status AttachStore::SaveAttachmentsToFolder(const QList<AttachId>& ids, const QS
     if (!QDir().mkpath(directory))
         return diskError(directory, i18n::text("attachments.folderNotCreated"));
     const QString root = QFileInfo(directory).canonicalFilePath();
+    if (root.isEmpty())
+        return diskError(directory, i18n::text("attachments.folderNotCreated"));
+    ContentReader reader(db());
     for (AttachId id : ids) {
         auto rec = GetAttach(id);
         if (!rec)
@@ -186,10 +226,10 @@ Status AttachStore::SaveAttachmentsToFolder(const QList<AttachId>& ids, const QS
             QString name = (*rec)->name;
             KV_TRY(createDiskFolder(root, root, name));
             const QString path = childPath(root, name);
-            KV_TRY(writeFolderToDisk(root, **note, id, path));
+            KV_TRY(writeFolderToDisk(reader, root, **note, id, path));
             SetDiskModified(path, (*rec)->modified);
         } else {
-            KV_TRY(writeFileToDisk(root, root, id, **rec));
+            KV_TRY(writeFileToDisk(reader, root, id, **rec));
         }
     }
     return {};

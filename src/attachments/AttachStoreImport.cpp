@@ -3,6 +3,7 @@
 
 #include "attachments/AttachStore.h"
 
+#include "attachments/AttachContent.h"
 #include "attachments/FileAttributes.h"
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
@@ -93,8 +94,12 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
     progress().setMaximum(size);
     QByteArray picture;
     ContentWriteOptions options;
-    options.pieceBytes = m_pieceBytes;
+    // One piece holds a small file whatever the alignment.
+    options.pieceBytes = m_pieceBytes > 0                ? m_pieceBytes
+                         : size > kDefaultPieceBytes / 2 ? PageAlignedPieceBytes(db())
+                                                         : kDefaultPieceBytes;
     options.collect = IsPictureName(*name) && size < kThumbnailSourceLimit ? &picture : nullptr;
+    options.newRow = true;
     auto written = WriteAttachContent(db(), note, *id, file, size, progress(), options);
     if (!written)
         return written.error();
@@ -372,7 +377,7 @@ Status AttachStore::importStream(AttachId note, AttachId folder, const DroppedFi
     progress().setMaximum(source->isSequential() ? 0 : source->size());
     QByteArray picture;
     ContentWriteOptions options;
-    options.pieceBytes = m_pieceBytes;
+    options.pieceBytes = m_pieceBytes > 0 ? m_pieceBytes : PageAlignedPieceBytes(db());
     options.collect = IsPictureName(*free) ? &picture : nullptr;
     // Read to the end whatever size the stream claims; past the limit it is refused.
     auto written = WriteAttachContent(db(), note, *id, *source, -1, progress(), options);
@@ -407,7 +412,7 @@ Status AttachStore::ReplaceAttachData(const QString& displayName, QIODevice& str
     progress().setMaximum(std::max<qint64>(size, 0));
     QByteArray picture;
     ContentWriteOptions options;
-    options.pieceBytes = m_pieceBytes;
+    options.pieceBytes = m_pieceBytes > 0 ? m_pieceBytes : PageAlignedPieceBytes(db());
     const bool thumbnail = IsPictureName(displayName) && size < kThumbnailSourceLimit;
     options.collect = thumbnail ? &picture : nullptr;
     auto written = WriteAttachContent(db(), **note, id, stream, size, progress(), options);

@@ -19,4 +19,10 @@ double ReadDiskModified(const QFileInfo& info);
 // Sets the last-write time of a file or directory; false when the platform refused.
 bool SetDiskModified(const QString& path, double dayCount);
 
+// The same two on a file open for writing, without looking its path up again: the modification
+// time and, when `applyAttributes`, the attributes. Falls back to the path where descriptors
+// cannot carry them.
+void ApplyDiskProperties(int descriptor, const QString& path, double dayCount, bool applyAttributes,
+                         quint32 attributes);
+
 }  // namespace kv

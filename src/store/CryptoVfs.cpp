@@ -24,7 +24,6 @@ struct KeyRegistration::Entry {
 namespace {
 
 constexpr char name[] = "kelvora-crypt";
-constexpr int pageSize = encryptedPageSize;
 constexpr quint64 journalBindingFlag = quint64(1) << 63;
 
 // The keys of each database path; the newest registration of a path wins.
@@ -62,11 +61,20 @@ thread_local qint64 lastDamaged = 0;
 struct State {
     std::shared_ptr<KeyRegistration::Entry> entry;
     PageCipher cipher;
+    const int pageSize;
     bool isMain = false;
-    std::vector<unsigned char> stored = std::vector<unsigned char>(pageSize);
-    std::vector<unsigned char> plain = std::vector<unsigned char>(pageSize);
+    std::vector<unsigned char> stored;
+    std::vector<unsigned char> plain;
+    // Sealed pages of the main file that follow each other, written as one (see flushPending).
+    std::vector<unsigned char> pending;
+    qint64 pendingStart = 0;
 
-    explicit State(std::shared_ptr<KeyRegistration::Entry> e) : entry(std::move(e)), cipher(entry->keys) {}
+    explicit State(std::shared_ptr<KeyRegistration::Entry> e)
+        : entry(std::move(e))
+        , cipher(entry->keys)
+        , pageSize(entry->keys.pageSize)
+        , stored(std::size_t(pageSize))
+        , plain(std::size_t(pageSize)) {}
 
     // A tag that failed: counted; zeros when salvaging, else a damaged-file error. `page` is the
     // database page (from 1), 0 for a page image of the journal.
@@ -97,11 +105,31 @@ sqlite3_file* realOf(sqlite3_file* file) {
 
 // --- reading and writing pages of the main database file -----------------------------------
 
+// SQLite writes a transaction's pages one by one, mostly in ascending order; one write call per
+// run of adjacent pages instead of one per page. Nothing is durable before xSync anyway, and every
+// other call on the file writes the run out first, so SQLite sees the file as if each page had
+// been written at once.
+// The default VFS writes at most 128 KB - 1 bytes per call.
+constexpr std::size_t maxPendingBytes = 0x1ffff;
+
+int flushPending(CryptFile* file) {
+    State& state = *file->state;
+    if (state.pending.empty())
+        return SQLITE_OK;
+    const int rc =
+        file->real->pMethods->xWrite(file->real, state.pending.data(), int(state.pending.size()), state.pendingStart);
+    state.pending.clear();
+    return rc;
+}
+
 // Plaintext of page `index` (0-based) into state.plain. `beyondEnd` tells a page past the end of
 // the file (zeros, as SQLite expects) from one that is there.
 int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     beyondEnd = false;
+    if (int rc = flushPending(file); rc != SQLITE_OK)
+        return rc;
     const qint64 offset = headerSize + index * pageSize;
     int rc = file->real->pMethods->xRead(file->real, state.stored.data(), pageSize, offset);
     if (rc == SQLITE_IOERR_SHORT_READ) {
@@ -122,17 +150,29 @@ int readMainPage(CryptFile* file, qint64 index, bool& beyondEnd) {
 
 int writeMainPage(CryptFile* file, qint64 index, const unsigned char* plain) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     if (index == 0) {
         // Page 1 carries SQLite's header: our pages need its page size and reserved bytes.
         const int declaredSize = (plain[16] << 8) | plain[17];
-        if (declaredSize != pageSize || plain[20] != reservedBytes)
+        if ((declaredSize == 1 ? 65536 : declaredSize) != pageSize || plain[20] != state.entry->keys.reservedBytes)
             return SQLITE_IOERR_WRITE;
     }
-    state.cipher.encrypt(plain, state.stored.data(), pageSize, quint64(index + 1));
-    return file->real->pMethods->xWrite(file->real, state.stored.data(), pageSize, headerSize + index * pageSize);
+    const qint64 offset = headerSize + index * pageSize;
+    if (!state.pending.empty() && (offset != state.pendingStart + qint64(state.pending.size()) ||
+                                   state.pending.size() + std::size_t(pageSize) > maxPendingBytes)) {
+        if (int rc = flushPending(file); rc != SQLITE_OK)
+            return rc;
+    }
+    if (state.pending.empty())
+        state.pendingStart = offset;
+    const std::size_t at = state.pending.size();
+    state.pending.resize(at + std::size_t(pageSize));
+    state.cipher.encrypt(plain, state.pending.data() + at, pageSize, quint64(index + 1));
+    return SQLITE_OK;
 }
 
 int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset) {
+    const int pageSize = file->state->pageSize;
     bool anyBeyondEnd = false;
     for (qint64 index = offset / pageSize; index <= (offset + amount - 1) / pageSize; ++index) {
         bool beyondEnd = false;
@@ -148,6 +188,7 @@ int mainRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offs
 }
 
 int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset) {
+    const int pageSize = file->state->pageSize;
     for (qint64 index = offset / pageSize; index <= (offset + amount - 1) / pageSize; ++index) {
         const qint64 pageStart = index * pageSize;
         const qint64 from = std::max<qint64>(offset, pageStart);
@@ -170,6 +211,7 @@ int mainWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int6
 
 int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 offset) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     if (amount != pageSize)
         return file->real->pMethods->xRead(file->real, out, amount, offset);
     const int rc = file->real->pMethods->xRead(file->real, state.stored.data(), pageSize, offset);
@@ -184,6 +226,7 @@ int journalRead(CryptFile* file, unsigned char* out, int amount, sqlite3_int64 o
 
 int journalWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_int64 offset) {
     State& state = *file->state;
+    const int pageSize = state.pageSize;
     if (amount != pageSize)
         return file->real->pMethods->xWrite(file->real, in, amount, offset);
     state.cipher.encrypt(in, state.stored.data(), pageSize, journalBindingFlag | quint64(offset));
@@ -192,9 +235,17 @@ int journalWrite(CryptFile* file, const unsigned char* in, int amount, sqlite3_i
 
 // --- io methods ---------------------------------------------------------------------------
 
+// Writes out pending pages before any other use of the main file.
+int settle(sqlite3_file* file) {
+    return cast(file)->state->isMain ? flushPending(cast(file)) : SQLITE_OK;
+}
+
 int xClose(sqlite3_file* file) {
     sqlite3_file* real = realOf(file);
-    const int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    const int flushed = cast(file)->state ? settle(file) : SQLITE_OK;
+    int rc = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    if (rc == SQLITE_OK)
+        rc = flushed;
     delete cast(file)->state;
     cast(file)->state = nullptr;
     return rc;
@@ -213,15 +264,21 @@ int xWrite(sqlite3_file* file, const void* in, int amount, sqlite3_int64 offset)
 }
 
 int xTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    if (int rc = settle(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = realOf(file);
     return real->pMethods->xTruncate(real, cast(file)->state->isMain ? size + headerSize : size);
 }
 
 int xSync(sqlite3_file* file, int flags) {
+    if (int rc = settle(file); rc != SQLITE_OK)
+        return rc;
     return realOf(file)->pMethods->xSync(realOf(file), flags);
 }
 
 int xFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    if (int rc = settle(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = realOf(file);
     const int rc = real->pMethods->xFileSize(real, size);
     if (rc == SQLITE_OK && cast(file)->state->isMain)
@@ -233,6 +290,8 @@ int xLock(sqlite3_file* file, int level) {
     return realOf(file)->pMethods->xLock(realOf(file), level);
 }
 int xUnlock(sqlite3_file* file, int level) {
+    if (int rc = settle(file); rc != SQLITE_OK)
+        return rc;
     return realOf(file)->pMethods->xUnlock(realOf(file), level);
 }
 int xCheckReservedLock(sqlite3_file* file, int* out) {
@@ -240,6 +299,8 @@ int xCheckReservedLock(sqlite3_file* file, int* out) {
 }
 
 int xFileControl(sqlite3_file* file, int op, void* arg) {
+    if (int rc = settle(file); rc != SQLITE_OK)
+        return rc;
     sqlite3_file* real = realOf(file);
     if (op == SQLITE_FCNTL_SIZE_HINT && cast(file)->state->isMain) {
         sqlite3_int64 hint = *static_cast<sqlite3_int64*>(arg) + headerSize;
@@ -297,6 +358,8 @@ int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int
         return SQLITE_CANTOPEN;
     if (!entry)  // a plain file: the default VFS's own file object, untouched
         return root->xOpen(root, path, file, flags, outFlags);
+    if (entry->keys.encryptionKey.empty())  // the key derivation failed: nothing is written unsealed
+        return SQLITE_CANTOPEN;
 
     CryptFile* f = cast(file);
     f->base.pMethods = nullptr;
@@ -320,6 +383,8 @@ int xOpen(sqlite3_vfs* vfs, const char* path, sqlite3_file* file, int flags, int
     }
     f->state = new State(std::move(entry));
     f->state->isMain = isMain;
+    if (isMain)
+        f->state->pending.reserve(maxPendingBytes);
     f->base.pMethods = &cryptMethods;
     return SQLITE_OK;
 }

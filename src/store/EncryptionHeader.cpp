@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <argon2.h>
 #include <crypto++/hmac.h>
 #include <crypto++/misc.h>
 #include <crypto++/osrng.h>
@@ -18,19 +19,36 @@ namespace {
 
 constexpr char magic[8] = {'K', 'V', 'R', 'C', 'R', 'Y', 'P', 'T'};
 constexpr char sqliteMagic[16] = "SQLite format 3";  // with its terminating zero
-constexpr quint16 formatVersion = 1;
+constexpr quint16 currentVersion = 2;
 constexpr quint16 kdfPbkdf2Sha512 = 1;
+constexpr quint16 kdfArgon2id = 2;
 constexpr int saltSize = 32;
 constexpr int checkSize = 32;
-// Field offsets inside the header block (little-endian integers).
-constexpr int offVersion = 8, offCipher = 10, offPageSize = 12, offReserve = 16, offKdf = 18, offIterations = 20,
-              offSalt = 24, offCheck = offSalt + saltSize, offDigest = offCheck + checkSize, digestedSize = offDigest,
-              digestSize = 32;
-// A flipped bit in the cost must not make an open hang for hours.
-constexpr quint32 maxIterations = 20'000'000;
+constexpr int digestSize = 32;
+// Field offsets inside the header block (little-endian integers). Both versions share the start;
+// version 2 has the Argon2 memory and lanes after the pass count, which moves the salt.
+constexpr int offVersion = 8, offCipher = 10, offPageSize = 12, offReserve = 16, offKdf = 18, offIterations = 20;
+constexpr int offMemoryV2 = 24, offLanesV2 = 28;
+constexpr int offSaltV1 = 24, offSaltV2 = 32;
 
-// About 0.18 s of PBKDF2-HMAC-SHA512 on the development machine (bench_crypto prints it).
-std::atomic<quint32> newFileIterations{80'000};
+int saltOffset(int version) {
+    return version == 1 ? offSaltV1 : offSaltV2;
+}
+int checkOffset(int version) {
+    return saltOffset(version) + saltSize;
+}
+int digestOffset(int version) {
+    return checkOffset(version) + checkSize;
+}
+
+// A flipped bit in the cost must not make an open hang for hours or take all memory.
+constexpr quint32 maxIterations = 20'000'000;
+constexpr quint32 maxPasses = 64;
+constexpr quint32 maxMemoryKiB = 4u * 1024 * 1024;
+constexpr quint32 maxLanes = 16;
+
+std::atomic<bool> cheapKeysForTests{false};
+std::atomic<int> pageSizeOfNewFiles{4096};
 
 void put16(QByteArray& bytes, int offset, quint16 value) {
     bytes[offset] = char(value & 0xff);
@@ -56,19 +74,26 @@ const unsigned char* bytesOf(const QByteArray& bytes) {
 
 // The fields the key check and the digest cover, in file order.
 QByteArray fieldBytes(const EncryptionHeader& header) {
-    QByteArray bytes(offCheck, '\0');
+    QByteArray bytes(checkOffset(header.version), '\0');
     std::memcpy(bytes.data(), magic, sizeof magic);
-    put16(bytes, offVersion, formatVersion);
+    put16(bytes, offVersion, quint16(header.version));
     put16(bytes, offCipher, quint16(header.cipherCode));
-    put32(bytes, offPageSize, encryptedPageSize);
-    put16(bytes, offReserve, reservedBytes);
-    put16(bytes, offKdf, kdfPbkdf2Sha512);
-    put32(bytes, offIterations, header.iterations);
-    std::memcpy(bytes.data() + offSalt, header.salt.constData(), saltSize);
+    put32(bytes, offPageSize, quint32(header.pageSize));
+    put16(bytes, offReserve, quint16(header.reservedBytes));
+    if (header.version == 1) {
+        put16(bytes, offKdf, kdfPbkdf2Sha512);
+        put32(bytes, offIterations, header.iterations);
+    } else {
+        put16(bytes, offKdf, kdfArgon2id);
+        put32(bytes, offIterations, header.argon2.passes);
+        put32(bytes, offMemoryV2, header.argon2.memoryKiB);
+        put32(bytes, offLanesV2, header.argon2.lanes);
+    }
+    std::memcpy(bytes.data() + saltOffset(header.version), header.salt.constData(), saltSize);
     return bytes;
 }
 
-// Subkey `label` of the PBKDF2 output: HMAC-SHA512(master, label), cut to `size` bytes.
+// Subkey `label` of the master key: HMAC-SHA512(master, label), cut to `size` bytes.
 SecretBytes subkey(const SecretBytes& master, const char* label, std::size_t size) {
     CryptoPP::HMAC<CryptoPP::SHA512> hmac(master.data(), master.size());
     SecretBytes full(CryptoPP::SHA512::DIGESTSIZE);
@@ -81,18 +106,36 @@ struct Derived {
     QByteArray keyCheck;
 };
 
-Derived derive(const EncryptionHeader& header, const QString& enginePassword) {
+// The 64-byte master key; empty when the KDF failed (no memory for Argon2).
+SecretBytes masterKey(const EncryptionHeader& header, const SecretBytes& password) {
+    SecretBytes master(CryptoPP::SHA512::DIGESTSIZE);
+    if (header.version == 1) {
+        CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA512> kdf;
+        kdf.DeriveKey(master.data(), master.size(), 0, password.data(), password.size(), bytesOf(header.salt),
+                      std::size_t(header.salt.size()), header.iterations);
+        return master;
+    }
+    const Argon2Cost& cost = header.argon2;
+    const int rc =
+        argon2id_hash_raw(cost.passes, cost.memoryKiB, cost.lanes, password.data(), password.size(),
+                          bytesOf(header.salt), std::size_t(header.salt.size()), master.data(), master.size());
+    return rc == ARGON2_OK ? master : SecretBytes();
+}
+
+std::optional<Derived> derive(const EncryptionHeader& header, const QString& enginePassword) {
     // The engine password is 128 hexadecimal digits: its Latin-1 bytes are the KDF input.
     SecretBytes password(std::size_t(enginePassword.size()));
     for (qsizetype i = 0; i < enginePassword.size(); ++i)
         password.data()[i] = uchar(enginePassword.at(i).toLatin1());
-    SecretBytes master(CryptoPP::SHA512::DIGESTSIZE);
-    CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA512> kdf;
-    kdf.DeriveKey(master.data(), master.size(), 0, password.data(), password.size(), bytesOf(header.salt),
-                  std::size_t(header.salt.size()), header.iterations);
+    const SecretBytes master = masterKey(header, password);
+    if (master.empty())
+        return std::nullopt;
 
     Derived derived;
     derived.keys.cipherCode = header.cipherCode;
+    derived.keys.version = header.version;
+    derived.keys.pageSize = header.pageSize;
+    derived.keys.reservedBytes = header.reservedBytes;
     derived.keys.encryptionKey = subkey(master, "kelvora page encryption", cipherKeyLength(header.cipherCode));
     derived.keys.macKey = subkey(master, "kelvora page authentication", 32);
     const SecretBytes checkKey = subkey(master, "kelvora key check", 32);
@@ -102,6 +145,10 @@ Derived derive(const EncryptionHeader& header, const QString& enginePassword) {
     hmac.CalculateDigest(reinterpret_cast<unsigned char*>(derived.keyCheck.data()), bytesOf(fields),
                          std::size_t(fields.size()));
     return derived;
+}
+
+bool isPageSize(quint32 size) {
+    return size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
 }
 
 }  // namespace
@@ -128,22 +175,50 @@ Result<EncryptionHeader> EncryptionHeader::read(const QString& path) {
     const auto damaged = [] {
         return makeError(Damaged, QStringLiteral("the encryption header of the file is damaged."));
     };
-    if (bytes.size() < offDigest + digestSize || !bytes.startsWith(QByteArray(magic, sizeof magic)))
+    if (bytes.size() < offVersion + 2 || !bytes.startsWith(QByteArray(magic, sizeof magic)))
         return damaged();
+    // An unknown version in an intact header (its digest where a known layout keeps it) is a newer
+    // file; otherwise the version field itself is damaged.
+    const int version = get16(bytes, offVersion);
+    if (version != 1 && version != 2) {
+        for (int known : {1, 2}) {
+            unsigned char digest[digestSize];
+            CryptoPP::SHA256().CalculateDigest(digest, bytesOf(bytes), std::size_t(digestOffset(known)));
+            if (CryptoPP::VerifyBufsEqual(digest, bytesOf(bytes) + digestOffset(known), digestSize))
+                return makeError(Unsupported,
+                                 QStringLiteral("the file was encrypted by a newer version of the program."));
+        }
+        return damaged();
+    }
+    const int digestAt = digestOffset(version);
     unsigned char digest[digestSize];
-    CryptoPP::SHA256().CalculateDigest(digest, bytesOf(bytes), digestedSize);
-    if (!CryptoPP::VerifyBufsEqual(digest, bytesOf(bytes) + offDigest, digestSize))
+    CryptoPP::SHA256().CalculateDigest(digest, bytesOf(bytes), std::size_t(digestAt));
+    if (!CryptoPP::VerifyBufsEqual(digest, bytesOf(bytes) + digestAt, digestSize))
         return damaged();
-    if (get16(bytes, offVersion) != formatVersion || get16(bytes, offKdf) != kdfPbkdf2Sha512)
+    const quint16 kdf = get16(bytes, offKdf);
+    if (kdf != (version == 1 ? kdfPbkdf2Sha512 : kdfArgon2id))
         return makeError(Unsupported, QStringLiteral("the file was encrypted by a newer version of the program."));
     EncryptionHeader header;
+    header.version = version;
     header.cipherCode = get16(bytes, offCipher);
-    header.iterations = get32(bytes, offIterations);
-    header.salt = bytes.mid(offSalt, saltSize);
-    header.keyCheck = bytes.mid(offCheck, checkSize);
-    if (!isKnownCipher(header.cipherCode) || get32(bytes, offPageSize) != quint32(encryptedPageSize) ||
-        get16(bytes, offReserve) != reservedBytes || header.iterations == 0 || header.iterations > maxIterations)
+    header.pageSize = int(get32(bytes, offPageSize));
+    header.reservedBytes = get16(bytes, offReserve);
+    header.salt = bytes.mid(saltOffset(version), saltSize);
+    header.keyCheck = bytes.mid(checkOffset(version), checkSize);
+    if (!isKnownCipher(header.cipherCode) || !isPageSize(quint32(header.pageSize)) ||
+        header.reservedBytes != pageReservedBytes(version, header.cipherCode))
         return damaged();
+    if (version == 1) {
+        header.iterations = get32(bytes, offIterations);
+        if (header.pageSize != 4096 || header.iterations == 0 || header.iterations > maxIterations)
+            return damaged();
+    } else {
+        header.argon2 = {get32(bytes, offIterations), get32(bytes, offMemoryV2), get32(bytes, offLanesV2)};
+        const Argon2Cost& cost = header.argon2;
+        if (cost.passes == 0 || cost.passes > maxPasses || cost.lanes == 0 || cost.lanes > maxLanes ||
+            cost.memoryKiB < 8 * cost.lanes || cost.memoryKiB > maxMemoryKiB)
+            return damaged();
+    }
     return header;
 }
 
@@ -159,33 +234,46 @@ QByteArray EncryptionHeader::toBytes() const {
 
 EncryptionHeader makeHeader(int cipherCode, const QString& enginePassword, KeyMaterial& keys) {
     EncryptionHeader header;
+    header.version = currentVersion;
     header.cipherCode = cipherCode;
-    header.iterations = newFileIterations.load();
+    header.pageSize = newFilePageSize();
+    header.reservedBytes = pageReservedBytes(currentVersion, cipherCode);
+    header.argon2 = cheapKeysForTests.load() ? Argon2Cost{1, 64, 1} : defaultArgon2Cost();
     header.salt.resize(saltSize);
-    CryptoPP::AutoSeededRandomPool random;
-    random.GenerateBlock(reinterpret_cast<unsigned char*>(header.salt.data()), saltSize);
-    Derived derived = derive(header, enginePassword);
-    header.keyCheck = derived.keyCheck;
-    keys = std::move(derived.keys);
+    CryptoPP::OS_GenerateRandomBlock(false, reinterpret_cast<unsigned char*>(header.salt.data()), saltSize);
+    std::optional<Derived> derived = derive(header, enginePassword);
+    if (!derived)  // Argon2 found no memory: the keys stay empty and the file cannot be made
+        return header;
+    header.keyCheck = derived->keyCheck;
+    keys = std::move(derived->keys);
     return header;
 }
 
 std::optional<KeyMaterial> unlock(const EncryptionHeader& header, const QString& enginePassword) {
     if (enginePassword.isEmpty())
         return std::nullopt;
-    Derived derived = derive(header, enginePassword);
-    if (derived.keyCheck.size() != header.keyCheck.size() ||
-        !CryptoPP::VerifyBufsEqual(bytesOf(derived.keyCheck), bytesOf(header.keyCheck), checkSize))
+    std::optional<Derived> derived = derive(header, enginePassword);
+    if (!derived || derived->keyCheck.size() != header.keyCheck.size() ||
+        !CryptoPP::VerifyBufsEqual(bytesOf(derived->keyCheck), bytesOf(header.keyCheck), checkSize))
         return std::nullopt;
-    return std::move(derived.keys);
+    return std::move(derived->keys);
 }
 
-quint32 defaultIterations() {
-    return newFileIterations.load();
+Argon2Cost defaultArgon2Cost() {
+    return {3, 64 * 1024, 4};
 }
 
-void setIterationsForTests(quint32 iterations) {
-    newFileIterations.store(iterations);
+void setIterationsForTests(quint32) {
+    cheapKeysForTests.store(true);
+}
+
+int newFilePageSize() {
+    return pageSizeOfNewFiles.load();
+}
+
+void setNewFilePageSizeForBench(int pageSize) {
+    if (isPageSize(quint32(pageSize)))
+        pageSizeOfNewFiles.store(pageSize);
 }
 
 }  // namespace kv::crypto

@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string>
 
 namespace kv {
 namespace {
@@ -111,6 +112,8 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
 Status KnowledgeBase::createEncryptedFile(const QString& path) {
     auto keys = std::make_unique<crypto::KeyMaterial>();
     const crypto::EncryptionHeader header = crypto::makeHeader(m_cipherCode, m_enginePassword, *keys);
+    if (keys->encryptionKey.empty())
+        return makeError(Failed, QStringLiteral("%1: the key could not be derived (out of memory).").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, file.errorString()));
@@ -188,10 +191,12 @@ Status KnowledgeBase::lockDatabase(const QString& path, bool creating, bool writ
     if (Status status = m_db.open(path, access, crypto::vfsName()); !status)
         return status;
     if (m_keys) {
-        // Encrypted pages end in their IV and tag; set before SQLite writes the first page.
-        int reserve = crypto::reservedBytes;
+        // Encrypted pages end in their nonce and tag; set before SQLite writes the first page.
+        int reserve = m_fileKeys->reservedBytes;
         sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
-        KV_TRY(m_db.exec("PRAGMA page_size = 4096"));
+        KV_TRY(m_db.exec("PRAGMA page_size = " + std::to_string(m_fileKeys->pageSize)));
+    } else if (creating) {
+        KV_TRY(m_db.exec("PRAGMA page_size = " + std::to_string(crypto::newFilePageSize())));
     }
     // Temporary data stays in memory so that nothing unencrypted reaches a temporary file.
     KV_TRY(m_db.exec("PRAGMA synchronous = FULL; PRAGMA foreign_keys = OFF; PRAGMA temp_store = MEMORY"));

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -409,10 +410,12 @@ Status buildEmpty(const CopyEnd& target) {
     SqliteDatabase db;
     KV_TRY(db.open(target.path, SqliteDatabase::Access::ReadWrite, crypto::vfsName()));
     if (target.keys) {
-        int reserve = crypto::reservedBytes;
+        int reserve = target.keys->reservedBytes;
         sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
     }
-    KV_TRY(db.exec("PRAGMA page_size = 4096; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+    const int pageSize = target.keys ? target.keys->pageSize : crypto::newFilePageSize();
+    KV_TRY(db.exec("PRAGMA page_size = " + std::to_string(pageSize) +
+                   "; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
     for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()})
         KV_TRY(schema::createOrUpgrade(db, *def));
     auto check = db.prepare("PRAGMA integrity_check");
@@ -458,11 +461,13 @@ Status buildCopy(SqliteDatabase& db, const CopyEnd& target, Progress& progress, 
         return syncFile(target.path);
     }
     if (target.keys) {
-        int reserve = crypto::reservedBytes;
+        int reserve = target.keys->reservedBytes;
         sqlite3_file_control(db.handle(), "dst", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
     }
     // The new file needs no journal: until it replaces the old one it is only a draft.
-    KV_TRY(db.exec("PRAGMA dst.page_size = 4096; PRAGMA dst.journal_mode = OFF; PRAGMA dst.synchronous = OFF"));
+    const int pageSize = target.keys ? target.keys->pageSize : crypto::newFilePageSize();
+    KV_TRY(db.exec("PRAGMA dst.page_size = " + std::to_string(pageSize) +
+                   "; PRAGMA dst.journal_mode = OFF; PRAGMA dst.synchronous = OFF"));
     auto listed = sourceTables(db);
     if (!listed && options.salvage) {
         // A schema that cannot be read at all leaves nothing to salvage: the repair then makes a

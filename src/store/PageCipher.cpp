@@ -3,6 +3,7 @@
 #include <crypto++/aes.h>
 #include <crypto++/blowfish.h>
 #include <crypto++/des.h>
+#include <crypto++/gcm.h>
 #include <crypto++/hmac.h>
 #include <crypto++/misc.h>
 #include <crypto++/modes.h>
@@ -16,9 +17,12 @@
 namespace kv::crypto {
 namespace {
 
-constexpr int ivSlot = 16;  // ciphers with 8-byte blocks use the first half
-constexpr int tagSize = 32;
-static_assert(ivSlot + tagSize == reservedBytes);
+constexpr int ivSlot = 16;  // CBC: ciphers with 8-byte blocks use the first half
+constexpr int macSize = 32;
+constexpr int cbcReserve = ivSlot + macSize;
+constexpr int gcmNonceSize = 12;
+constexpr int gcmTagSize = 16;
+constexpr int gcmReserve = gcmNonceSize + gcmTagSize;
 
 struct CipherSpec {
     int code;
@@ -28,42 +32,137 @@ struct CipherSpec {
 // 5 Twofish-128, 6 Twofish-256, 7 Square.
 constexpr CipherSpec specs[] = {{0, 16}, {1, 32}, {2, 8}, {3, 24}, {4, 32}, {5, 16}, {6, 32}, {7, 16}};
 
-struct Modes {
-    std::unique_ptr<CryptoPP::CipherModeBase> encryption;
-    std::unique_ptr<CryptoPP::CipherModeBase> decryption;
-    unsigned blockSize = 0;
-};
-
-template <class Cipher>
-Modes makeModes(const SecretBytes& key) {
-    Modes modes;
-    auto encryption = std::make_unique<typename CryptoPP::CBC_Mode<Cipher>::Encryption>();
-    auto decryption = std::make_unique<typename CryptoPP::CBC_Mode<Cipher>::Decryption>();
-    const unsigned char zeroIv[ivSlot] = {};
-    encryption->SetKeyWithIV(key.data(), key.size(), zeroIv, Cipher::BLOCKSIZE);
-    decryption->SetKeyWithIV(key.data(), key.size(), zeroIv, Cipher::BLOCKSIZE);
-    modes.encryption = std::move(encryption);
-    modes.decryption = std::move(decryption);
-    modes.blockSize = Cipher::BLOCKSIZE;
-    return modes;
+bool isAes(int code) {
+    return code == 0 || code == 1;
+}
+bool usesGcm(int version, int code) {
+    return version >= 2 && isAes(code);
 }
 
-Modes modesFor(int code, const SecretBytes& key) {
-    switch (code) {
+void bindingBytes(quint64 binding, unsigned char out[8]) {
+    for (int i = 0; i < 8; ++i)
+        out[i] = (unsigned char)((binding >> (8 * i)) & 0xff);
+}
+
+// Unpredictable nonces without a system call per page: AES-256 in counter mode under a key and
+// start drawn from the system once.
+class NonceSource {
+public:
+    NonceSource() {
+        CryptoPP::SecByteBlock seed(32 + 16);
+        CryptoPP::OS_GenerateRandomBlock(false, seed.data(), seed.size());
+        m_stream.SetKeyWithIV(seed.data(), 32, seed.data() + 32, 16);
+    }
+    void next(unsigned char* out, std::size_t size) { m_stream.GenerateBlock(out, size); }
+
+private:
+    CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption m_stream;
+};
+
+}  // namespace
+
+struct PageCipher::Mode {
+    virtual ~Mode() = default;
+    virtual void encrypt(const unsigned char* plain, unsigned char* stored, int body, quint64 binding) = 0;
+    virtual bool decrypt(const unsigned char* stored, unsigned char* plain, int body, quint64 binding) = 0;
+    NonceSource nonces;
+};
+
+namespace {
+
+template <class Cipher>
+class CbcHmacMode final : public PageCipher::Mode {
+public:
+    CbcHmacMode(const KeyMaterial& keys) {
+        const unsigned char zeroIv[ivSlot] = {};
+        m_encryption.SetKeyWithIV(keys.encryptionKey.data(), keys.encryptionKey.size(), zeroIv, Cipher::BLOCKSIZE);
+        m_decryption.SetKeyWithIV(keys.encryptionKey.data(), keys.encryptionKey.size(), zeroIv, Cipher::BLOCKSIZE);
+        m_mac.SetKey(keys.macKey.data(), keys.macKey.size());
+    }
+
+    void encrypt(const unsigned char* plain, unsigned char* stored, int body, quint64 binding) override {
+        unsigned char* iv = stored + body;
+        std::memset(iv, 0, ivSlot);
+        nonces.next(iv, Cipher::BLOCKSIZE);
+        m_encryption.Resynchronize(iv, int(Cipher::BLOCKSIZE));
+        m_encryption.ProcessData(stored, plain, std::size_t(body));
+        tag(stored, body, binding, stored + body + ivSlot);
+    }
+
+    bool decrypt(const unsigned char* stored, unsigned char* plain, int body, quint64 binding) override {
+        unsigned char expected[macSize];
+        tag(stored, body, binding, expected);
+        if (!CryptoPP::VerifyBufsEqual(expected, stored + body + ivSlot, macSize))
+            return false;
+        m_decryption.Resynchronize(stored + body, int(Cipher::BLOCKSIZE));
+        m_decryption.ProcessData(plain, stored, std::size_t(body));
+        return true;
+    }
+
+private:
+    void tag(const unsigned char* ivAndCipher, int body, quint64 binding, unsigned char* out) {
+        unsigned char bound[8];
+        bindingBytes(binding, bound);
+        m_mac.Update(bound, sizeof bound);
+        m_mac.Update(ivAndCipher + body, ivSlot);  // the IV
+        m_mac.Update(ivAndCipher, std::size_t(body));
+        m_mac.Final(out);
+    }
+
+    typename CryptoPP::CBC_Mode<Cipher>::Encryption m_encryption;
+    typename CryptoPP::CBC_Mode<Cipher>::Decryption m_decryption;
+    CryptoPP::HMAC<CryptoPP::SHA256> m_mac;
+};
+
+class GcmMode final : public PageCipher::Mode {
+public:
+    explicit GcmMode(const KeyMaterial& keys) {
+        // Every page sets its own nonce; this one is never used.
+        const unsigned char unused[gcmNonceSize] = {};
+        m_encryption.SetKeyWithIV(keys.encryptionKey.data(), keys.encryptionKey.size(), unused, gcmNonceSize);
+        m_decryption.SetKeyWithIV(keys.encryptionKey.data(), keys.encryptionKey.size(), unused, gcmNonceSize);
+    }
+
+    void encrypt(const unsigned char* plain, unsigned char* stored, int body, quint64 binding) override {
+        unsigned char* nonce = stored + body;
+        nonces.next(nonce, gcmNonceSize);
+        unsigned char bound[8];
+        bindingBytes(binding, bound);
+        m_encryption.EncryptAndAuthenticate(stored, nonce + gcmNonceSize, gcmTagSize, nonce, gcmNonceSize, bound,
+                                            sizeof bound, plain, std::size_t(body));
+    }
+
+    bool decrypt(const unsigned char* stored, unsigned char* plain, int body, quint64 binding) override {
+        const unsigned char* nonce = stored + body;
+        unsigned char bound[8];
+        bindingBytes(binding, bound);
+        return m_decryption.DecryptAndVerify(plain, nonce + gcmNonceSize, gcmTagSize, nonce, gcmNonceSize, bound,
+                                             sizeof bound, stored, std::size_t(body));
+    }
+
+private:
+    CryptoPP::GCM<CryptoPP::AES>::Encryption m_encryption;
+    CryptoPP::GCM<CryptoPP::AES>::Decryption m_decryption;
+};
+
+std::unique_ptr<PageCipher::Mode> modeFor(const KeyMaterial& keys) {
+    if (usesGcm(keys.version, keys.cipherCode))
+        return std::make_unique<GcmMode>(keys);
+    switch (keys.cipherCode) {
         case 0:
         case 1:
-            return makeModes<CryptoPP::AES>(key);
+            return std::make_unique<CbcHmacMode<CryptoPP::AES>>(keys);
         case 2:
-            return makeModes<CryptoPP::DES>(key);
+            return std::make_unique<CbcHmacMode<CryptoPP::DES>>(keys);
         case 3:
-            return makeModes<CryptoPP::DES_EDE3>(key);
+            return std::make_unique<CbcHmacMode<CryptoPP::DES_EDE3>>(keys);
         case 4:
-            return makeModes<CryptoPP::Blowfish>(key);
+            return std::make_unique<CbcHmacMode<CryptoPP::Blowfish>>(keys);
         case 5:
         case 6:
-            return makeModes<CryptoPP::Twofish>(key);
+            return std::make_unique<CbcHmacMode<CryptoPP::Twofish>>(keys);
         default:
-            return makeModes<CryptoPP::Square>(key);
+            return std::make_unique<CbcHmacMode<CryptoPP::Square>>(keys);
     }
 }
 
@@ -83,50 +182,26 @@ std::size_t cipherKeyLength(int code) {
     return 32;
 }
 
-struct PageCipher::Impl {
-    Modes modes;
-    CryptoPP::HMAC<CryptoPP::SHA256> mac;
-    CryptoPP::AutoSeededRandomPool random;
-
-    void tag(const unsigned char* ivAndCipher, int bodySize, quint64 binding, unsigned char* out) {
-        unsigned char bindingBytes[8];
-        for (int i = 0; i < 8; ++i)
-            bindingBytes[i] = (unsigned char)((binding >> (8 * i)) & 0xff);
-        mac.Update(bindingBytes, sizeof bindingBytes);
-        mac.Update(ivAndCipher + bodySize, ivSlot);  // the IV
-        mac.Update(ivAndCipher, std::size_t(bodySize));
-        mac.Final(out);
-    }
-};
-
-PageCipher::PageCipher(const KeyMaterial& keys) : d(std::make_unique<Impl>()) {
-    d->modes = modesFor(keys.cipherCode, keys.encryptionKey);
-    d->mac.SetKey(keys.macKey.data(), keys.macKey.size());
+int pageReservedBytes(int version, int cipherCode) {
+    return usesGcm(version, cipherCode) ? gcmReserve : cbcReserve;
 }
+
+PageCipher::PageCipher(const KeyMaterial& keys)
+    : d(modeFor(keys)), m_reserved(pageReservedBytes(keys.version, keys.cipherCode)) {}
 
 PageCipher::~PageCipher() = default;
 
 void PageCipher::encrypt(const unsigned char* plain, unsigned char* stored, int pageSize, quint64 binding) {
-    const int body = pageSize - reservedBytes;
-    unsigned char* iv = stored + body;
-    std::memset(iv, 0, ivSlot);
-    d->random.GenerateBlock(iv, d->modes.blockSize);
-    d->modes.encryption->Resynchronize(iv, int(d->modes.blockSize));
-    d->modes.encryption->ProcessData(stored, plain, std::size_t(body));
-    d->tag(stored, body, binding, stored + body + ivSlot);
+    d->encrypt(plain, stored, pageSize - m_reserved, binding);
 }
 
 bool PageCipher::decrypt(const unsigned char* stored, unsigned char* plain, int pageSize, quint64 binding) {
-    const int body = pageSize - reservedBytes;
-    unsigned char expected[tagSize];
-    d->tag(stored, body, binding, expected);
-    if (!CryptoPP::VerifyBufsEqual(expected, stored + body + ivSlot, tagSize)) {
+    const int body = pageSize - m_reserved;
+    if (!d->decrypt(stored, plain, body, binding)) {
         std::memset(plain, 0, std::size_t(pageSize));
         return false;
     }
-    d->modes.decryption->Resynchronize(stored + body, int(d->modes.blockSize));
-    d->modes.decryption->ProcessData(plain, stored, std::size_t(body));
-    std::memset(plain + body, 0, reservedBytes);
+    std::memset(plain + body, 0, std::size_t(m_reserved));
     return true;
 }
 

@@ -1,6 +1,12 @@
+#include "attachments/AttachContent.h"
+#include "editor/NoteDocument.h"
+#include "editor/NoteText.h"
 #include "store/Ciphers.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
+#include "store/Maintenance.h"
+#include "store/PageCipher.h"
+#include "store/Progress.h"
 #include "store/SqliteTransaction.h"
 #include "support/TempDir.h"
 
@@ -71,7 +77,8 @@ void fill(KnowledgeBase& kb, int notes) {
         ASSERT_TRUE(stmt->run().ok());
     }
     ASSERT_TRUE(kb.WriteInfo(QStringLiteral("Secret"), marker).ok());
-    ASSERT_TRUE(transaction.commit().ok());
+    Status committed = transaction.commit();
+    ASSERT_TRUE(committed.ok()) << qPrintable(committed.error().message);
 }
 
 // The content as one text; an error when any of it cannot be read.
@@ -129,6 +136,10 @@ TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext) {
         }
         EXPECT_EQ(crypto::detectFileKind(path), crypto::FileKind::Encrypted);
         EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
+        auto header = crypto::EncryptionHeader::read(path);
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->version, 2);
+        EXPECT_EQ(header->pageSize, crypto::newFilePageSize());
 
         KnowledgeBase kb;
         int asked = 0;
@@ -271,6 +282,121 @@ TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent) {
             auto row = check->step();
             if (row.ok() && *row && check->text(0) == QStringLiteral("ok"))
                 EXPECT_TRUE(read.ok());  // an undetected change would be wrong content
+        }
+    }
+}
+
+namespace {
+
+// A copy of a committed file of the first format, made by the program of that time.
+QString legacyCopy(const test::TempDir& dir, const QString& name) {
+    const QString path = dir.file(name);
+    QFile::copy(QStringLiteral(KV_TEST_DATA_DIR "/") + name, path);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return path;
+}
+
+void expectLegacyContent(KnowledgeBase& kb) {
+    EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 1);
+    auto body = editor::ReadNoteText(kb, 1);
+    ASSERT_TRUE(body.ok()) << qPrintable(body.error().message);
+    auto note = editor::LoadNoteDocument(*body);
+    ASSERT_TRUE(note.ok());
+    EXPECT_TRUE(note->bodyHtml.contains(QStringLiteral("A body from the old format."))) << qPrintable(note->bodyHtml);
+    auto attachment = kb.database().queryInt("SELECT ID FROM ATTACH WHERE TYP = 0 AND NAME = 'old-attachment.txt'", 0);
+    ASSERT_TRUE(attachment.ok());
+    QByteArray content;
+    ASSERT_TRUE(ReadAttachContent(
+                    kb.database(), *attachment,
+                    [&](const char* data, int size) -> Status {
+                        content.append(data, size);
+                        return {};
+                    },
+                    noProgress())
+                    .ok());
+    EXPECT_EQ(content, QByteArray("attachment content of the old format\n"));
+}
+
+}  // namespace
+
+TEST(Encryption, FilesOfTheFirstFormatOpenStayWritableAndMoveOnWithAPasswordChange) {
+    for (const char* name : {"legacy-v1-aes256.kvr", "legacy-v1-blowfish.kvr"}) {
+        SCOPED_TRACE(name);
+        test::TempDir dir;
+        const QString path = legacyCopy(dir, QString::fromLatin1(name));
+        auto header = crypto::EncryptionHeader::read(path);
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->version, 1);
+        EXPECT_EQ(header->pageSize, 4096);
+
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, answers({QStringLiteral("wrong"), QStringLiteral("old fixture")})).ok());
+        expectLegacyContent(kb);
+        // Written to as it is: the file keeps its format.
+        ASSERT_TRUE(kb.WriteInfo(QStringLiteral("Owner"), marker).ok());
+        ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+        EXPECT_EQ(crypto::EncryptionHeader::read(path)->version, 1);
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, {}).ok());
+        EXPECT_EQ(kb.ReadInfo(QStringLiteral("Owner")), marker);
+
+        // A new password gives the current format.
+        ASSERT_TRUE(ChangePassword(kb, {QStringLiteral("new one"), kb.cipherCode()}, noProgress()).ok());
+        ASSERT_TRUE(kb.isOpen());
+        expectLegacyContent(kb);
+        ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+        header = crypto::EncryptionHeader::read(path);
+        ASSERT_TRUE(header.ok());
+        EXPECT_EQ(header->version, 2);
+        KnowledgeBase other;
+        Status wrong = other.OpenKnowledgeBase(path, answers({QStringLiteral("old fixture")}));
+        ASSERT_FALSE(wrong.ok());
+        EXPECT_EQ(wrong.error().code, PasswordCancelled);
+        ASSERT_TRUE(other.OpenKnowledgeBase(path, answers({QStringLiteral("new one")})).ok());
+        expectLegacyContent(other);
+    }
+}
+
+TEST(Encryption, EveryPageWriteGetsAFreshNonceAndATagThatCatchesAnyChange) {
+    for (const CipherInfo& cipher : cipherList()) {
+        for (int version : {1, 2}) {
+            SCOPED_TRACE(cipher.shortName);
+            SCOPED_TRACE(version);
+            crypto::KeyMaterial keys;
+            keys.cipherCode = cipher.code;
+            keys.version = version;
+            keys.pageSize = 4096;
+            keys.reservedBytes = crypto::pageReservedBytes(version, cipher.code);
+            keys.encryptionKey = SecretBytes(crypto::cipherKeyLength(cipher.code));
+            keys.macKey = SecretBytes(32);
+            for (std::size_t i = 0; i < keys.encryptionKey.size(); ++i)
+                keys.encryptionKey.data()[i] = uchar(i * 7 + 1);
+            crypto::PageCipher pages(keys);
+            const int body = keys.pageSize - keys.reservedBytes;
+            QByteArray plain(keys.pageSize, '\0');
+            for (int i = 0; i < body; ++i)
+                plain[i] = char(i % 251);
+            const auto* in = reinterpret_cast<const uchar*>(plain.constData());
+            QByteArray first(keys.pageSize, '\0'), second(keys.pageSize, '\0'), back(keys.pageSize, '\0');
+            pages.encrypt(in, reinterpret_cast<uchar*>(first.data()), keys.pageSize, 7);
+            pages.encrypt(in, reinterpret_cast<uchar*>(second.data()), keys.pageSize, 7);
+            // The same page written twice: other nonce, other bytes.
+            const int nonceSize = version == 2 && (cipher.code == 0 || cipher.code == 1) ? 12 : 8;
+            EXPECT_NE(first.mid(body, nonceSize), second.mid(body, nonceSize));
+            EXPECT_NE(first.left(body), second.left(body));
+            EXPECT_FALSE(first.left(body).contains(plain.mid(100, 32)));
+
+            auto* out = reinterpret_cast<uchar*>(back.data());
+            ASSERT_TRUE(pages.decrypt(reinterpret_cast<const uchar*>(second.constData()), out, keys.pageSize, 7));
+            EXPECT_EQ(back.left(body), plain.left(body));
+            // Another place, a changed byte of body, nonce or tag: refused, and nothing is returned.
+            EXPECT_FALSE(pages.decrypt(reinterpret_cast<const uchar*>(first.constData()), out, keys.pageSize, 8));
+            EXPECT_EQ(back, QByteArray(keys.pageSize, '\0'));
+            for (int at : {0, body / 2, body, keys.pageSize - 1}) {
+                QByteArray altered = first;
+                altered[at] = char(altered[at] ^ 1);
+                EXPECT_FALSE(pages.decrypt(reinterpret_cast<const uchar*>(altered.constData()), out, keys.pageSize, 7))
+                    << at;
+            }
         }
     }
 }

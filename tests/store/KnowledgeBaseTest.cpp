@@ -311,6 +311,6 @@ TEST(OpenKnowledgeBase, FileHeldByTheProgramFailsAfterTheWaitWithTheCause) {
     ASSERT_TRUE(tool.waitForFinished(60000));  // it gives up on its own
     EXPECT_EQ(tool.exitCode(), 1);
     const QString err = QString::fromUtf8(tool.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("open in another program"))) << qPrintable(err);
+    EXPECT_TRUE(err.contains(QStringLiteral("the file is open in Kelvora"))) << qPrintable(err);
     EXPECT_FALSE(err.contains(QStringLiteral("database is locked"))) << qPrintable(err);
 }
