@@ -113,7 +113,8 @@ TEST(StoreErrors, DamagedEncryptedPageIsNamedWithItsNumber) {
         addNotes(kb, 60);
     }
     QByteArray bytes = readAll(path);
-    const qint64 pages = (bytes.size() - crypto::headerSize) / crypto::encryptedPageSize;
+    const int pageSize = crypto::newFilePageSize();
+    const qint64 pages = (bytes.size() - crypto::headerSize) / pageSize;
     ASSERT_GT(pages, 10);
     bytes[bytes.size() - 100] = char(bytes[bytes.size() - 100] ^ 0x5a);  // inside the last page
     writeAll(path, bytes);
@@ -129,7 +130,7 @@ TEST(StoreErrors, DamagedEncryptedPageIsNamedWithItsNumber) {
 
     // Every page but the first damaged: the note lookup fails, and says why.
     bytes = readAll(path);
-    for (qint64 at = crypto::headerSize + crypto::encryptedPageSize + 10; at < bytes.size(); at += 4096)
+    for (qint64 at = crypto::headerSize + pageSize + 10; at < bytes.size(); at += pageSize)
         bytes[at] = char(bytes[at] ^ 0x33);
     writeAll(path, bytes);
     qputenv("KVR_PASSWORD", "pw");
