@@ -2,6 +2,8 @@
 target_sources(kvcore PRIVATE
   editor/NoteBody.cpp editor/NoteBody.h
   editor/NoteDocument.cpp editor/NoteDocument.h
+  editor/NoteDocumentCodec.cpp editor/NoteDocumentCodec.h
+  editor/NoteDocumentLoader.cpp editor/NoteDocumentLoader.h
   editor/NotePictures.cpp editor/NotePictures.h
   editor/NoteText.cpp editor/NoteText.h
   editor/NoteTextDocument.cpp editor/NoteTextDocument.h
