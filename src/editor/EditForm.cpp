@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "editor/EditActions.h"
+#include "editor/NoteDocumentLoader.h"
 #include "editor/NoteEditor.h"
 #include "editor/EditorRulers.h"
 #include "editor/MeasureUnits.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QSplitter>
+#include <QtEndian>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -32,6 +34,15 @@ namespace {
 const QString kSettings = QStringLiteral("Settings");
 const QString kAskSave = QStringLiteral("AskSave");
 const QString kDefaultFont = QStringLiteral("DefaultFont");
+// Notes whose stored text is larger than this (uncompressed) load in the background; smaller
+// ones load at once, faster than a round trip through a worker.
+constexpr quint32 kBackgroundLoadBytes = 256 * 1024;
+
+// The uncompressed size a stored note claims in its header (0 when it has none).
+quint32 claimedPayloadSize(const QByteArray& blob)
+{
+    return blob.size() >= 12 ? qFromLittleEndian<quint32>(blob.constData() + 8) : 0;
+}
 
 // Repainting stays off while a note is loaded or saved; back on when this goes out of scope.
 class PaintSuspension {
@@ -46,7 +57,8 @@ private:
 }  // namespace
 
 TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
-    : QWidget(parent), m_kb(kb), m_editor(new NoteEditor(this)), m_actions(new EditActions(m_editor, this))
+    : QWidget(parent), m_kb(kb), m_editor(new NoteEditor(this)), m_actions(new EditActions(m_editor, this)),
+      m_loader(new NoteDocumentLoader(this))
 {
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
@@ -132,7 +144,12 @@ QList<QAction*> TEditForm::tableActions() const { return m_pages->tableActions()
 QList<QAction*> TEditForm::insertActions() const { return m_pages->insertActions(); }
 QList<QAction*> TEditForm::documentPageActions() const { return m_pages->documentActions(); }
 
-bool TEditForm::isModified() const { return m_current != 0 && m_editor->document()->isModified(); }
+bool TEditForm::isModified() const
+{
+    return m_current != 0 && !isLoadingNote() && m_editor->document()->isModified();
+}
+
+bool TEditForm::isLoadingNote() const { return m_loader->isBusy(); }
 
 bool TEditForm::confirmChanges() const { return m_askSave->isChecked(); }
 
@@ -149,10 +166,12 @@ void TEditForm::ShowNote(qint64 nodeId)
         return;
     }
     m_actions->setHasNote(true);
-    m_pages->setReadOnly(m_readOnly || m_damaged);
+    m_pages->setReadOnly(m_readOnly || m_damaged || isLoadingNote());
     m_pages->setHasNote(true);
     m_pages->noteLoaded();
     emit noteShown(nodeId);
+    if (!isLoadingNote() && !m_damaged)
+        emit noteLoaded(nodeId);
 }
 
 void TEditForm::ShowNoNote()
@@ -206,7 +225,7 @@ bool TEditForm::OpenNote(qint64 nodeId)
         m_editor->document()->setModified(false);
         setSaveEnabled(false);
     }
-    if (switched && !m_pendingAnchor.isEmpty()) {
+    if (switched && !m_pendingAnchor.isEmpty() && !isLoadingNote()) {
         m_editor->scrollToAnchor(m_pendingAnchor);
         m_pendingAnchor.clear();
     }
@@ -216,6 +235,11 @@ bool TEditForm::OpenNote(qint64 nodeId)
 
 void TEditForm::clearEditor()
 {
+    // A load still running belongs to the note being left: its text must never arrive.
+    if (isLoadingNote()) {
+        m_loader->cancel();
+        setLoadingState(false);
+    }
     m_loading = true;
     m_pages->closeHeaderFooter();
     m_note = NoteDocument{};
@@ -250,6 +274,13 @@ void TEditForm::LoadNote()
     if (blob->isEmpty()) {
         setUpNewNote();
     } else {
+        // A claim beyond any note's size is a damaged blob, refused at once below.
+        const quint32 claimed = claimedPayloadSize(*blob);
+        if (claimed > kBackgroundLoadBytes && claimed <= kMaxNotePayload) {
+            m_loader->start(m_current, std::move(*blob), [this](LoadedNote& loaded) { finishBackgroundLoad(loaded); });
+            setLoadingState(true);
+            return;
+        }
         auto note = LoadNoteDocument(*blob);
         if (!note) {
             // The blob stays as it is: the note is shown empty and read-only and never saved.
@@ -259,7 +290,7 @@ void TEditForm::LoadNote()
         }
         m_note = std::move(*note);
     }
-    applyLoadedNote();
+    applyLoadedNote(nullptr);
 }
 
 void TEditForm::setUpNewNote()
@@ -274,11 +305,52 @@ void TEditForm::setUpNewNote()
     }
 }
 
-void TEditForm::applyLoadedNote()
+void TEditForm::setLoadingState(bool loading)
+{
+    m_editor->setReadOnly(loading || m_readOnly || m_current == 0 || m_damaged);
+    m_pages->setReadOnly(loading || m_readOnly || m_damaged);
+    m_actions->updateActions();
+    updateModifiedState();
+}
+
+void TEditForm::finishBackgroundLoad(LoadedNote& loaded)
+{
+    // The loader hands over only the newest load, which clearEditor() cancels on every switch.
+    Q_ASSERT(loaded.nodeId == m_current);
+    if (!loaded.note || loaded.body.empty()) {
+        m_damaged = true;
+        setLoadingState(false);
+        showMessage(QStringLiteral("editor.notLoaded"));
+        return;
+    }
+    {
+        PaintSuspension suspension(m_editor);
+        m_note = std::move(*loaded.note);
+        applyLoadedNote(&loaded.body);
+        m_editor->document()->setModified(false);
+    }
+    setLoadingState(false);
+    if (!m_pendingAnchor.isEmpty()) {
+        m_editor->scrollToAnchor(m_pendingAnchor);
+        m_pendingAnchor.clear();
+    }
+    updateModifiedState();
+    emit noteLoaded(m_current);
+}
+
+void TEditForm::applyLoadedNote(std::vector<std::unique_ptr<QTextDocument>>* body)
 {
     m_loading = true;
-    loadHtmlInto(*m_editor->document(), m_note.bodyHtml, m_note.layout);
-    m_editor->document()->clearUndoRedoStacks();
+    QTextDocument* doc = m_editor->document();
+    if (body) {
+        copyLoadedBodyInto(*doc, *body, m_note.layout);
+        body->clear();
+    } else {
+        loadHtmlInto(*doc, m_note.bodyHtml, m_note.layout);
+    }
+    // The text lives in the editor now; saving takes it from there.
+    m_note.bodyHtml = QString();
+    doc->clearUndoRedoStacks();
     QPalette palette = m_editor->palette();
     const QColor background(m_note.layout.background);
     palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
@@ -305,7 +377,8 @@ void TEditForm::applyLoadedNote()
 
 bool TEditForm::SaveNote(bool askFirst)
 {
-    if (m_kb.isReadOnly() || m_current == 0 || m_damaged)
+    // A note still loading has nothing to save, and half of it must never replace the stored text.
+    if (m_kb.isReadOnly() || m_current == 0 || m_damaged || isLoadingNote())
         return false;
     if (askFirst) {
         const QString name = ReadNodeName(m_kb, m_current).valueOr(QString());
@@ -357,7 +430,9 @@ void TEditForm::updateModifiedState()
         return;
     const bool modified = isModified() && !m_readOnly;
     QString text;
-    if (m_kb.isOpen() && m_kb.isReadOnly())
+    if (isLoadingNote())
+        text = i18n::text("editor.loading");
+    else if (m_kb.isOpen() && m_kb.isReadOnly())
         text = i18n::asTitle(i18n::own(20));
     else if (modified)
         text = i18n::own(86);
@@ -382,8 +457,8 @@ void TEditForm::SetEditorReadOnly(bool readOnly)
     if (readOnly)
         SaveEditorPreferences();
     m_readOnly = readOnly;
-    m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged);
-    m_pages->setReadOnly(readOnly || m_damaged);
+    m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged || isLoadingNote());
+    m_pages->setReadOnly(readOnly || m_damaged || isLoadingNote());
     m_actions->updateActions();
     updateModifiedState();
 }
