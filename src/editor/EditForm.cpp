@@ -149,7 +149,7 @@ bool TEditForm::isModified() const
     return m_current != 0 && !isLoadingNote() && m_editor->document()->isModified();
 }
 
-bool TEditForm::isLoadingNote() const { return m_loader->isBusy(); }
+bool TEditForm::isLoadingNote() const { return m_loader->isBusy() || !m_pendingPieces.empty(); }
 
 bool TEditForm::confirmChanges() const { return m_askSave->isChecked(); }
 
@@ -236,10 +236,13 @@ bool TEditForm::OpenNote(qint64 nodeId)
 void TEditForm::clearEditor()
 {
     // A load still running belongs to the note being left: its text must never arrive.
+    ++m_loadNumber;
     if (isLoadingNote()) {
         m_loader->cancel();
+        m_pendingPieces.clear();
         setLoadingState(false);
     }
+    m_editor->document()->setUndoRedoEnabled(true);
     m_loading = true;
     m_pages->closeHeaderFooter();
     m_note = NoteDocument{};
@@ -290,7 +293,7 @@ void TEditForm::LoadNote()
         }
         m_note = std::move(*note);
     }
-    applyLoadedNote(nullptr);
+    applyLoadedNote();
 }
 
 void TEditForm::setUpNewNote()
@@ -323,39 +326,70 @@ void TEditForm::finishBackgroundLoad(LoadedNote& loaded)
         showMessage(QStringLiteral("editor.notLoaded"));
         return;
     }
-    {
-        PaintSuspension suspension(m_editor);
-        m_note = std::move(*loaded.note);
-        applyLoadedNote(&loaded.body);
-        m_editor->document()->setModified(false);
+    m_note = std::move(*loaded.note);
+    m_pendingPieces = std::move(loaded.body);
+    m_nextPiece = 0;
+    // The page set-up first, so that each piece is laid out once, as it comes in.
+    m_loading = true;
+    startLoadedBody(*m_editor->document(), m_note.layout);
+    m_editor->document()->setUndoRedoEnabled(false);
+    applyNoteSettings();
+    m_loading = false;
+    appendNextPiece();
+}
+
+void TEditForm::appendNextPiece()
+{
+    if (m_nextPiece >= m_pendingPieces.size())
+        return;
+    // One piece per turn of the event loop: the window stays responsive and shows the text
+    // coming in; the editor stays read-only until the last piece is in.
+    m_loading = true;
+    appendLoadedPiece(*m_editor->document(), *m_pendingPieces[m_nextPiece]);
+    m_pendingPieces[m_nextPiece++].reset();
+    m_loading = false;
+    if (m_nextPiece < m_pendingPieces.size()) {
+        QTimer::singleShot(0, this, [this, load = m_loadNumber] {
+            if (load == m_loadNumber)
+                appendNextPiece();
+        });
+        return;
     }
+    m_pendingPieces.clear();
+    QTextDocument* doc = m_editor->document();
+    doc->setUndoRedoEnabled(true);
+    doc->clearUndoRedoStacks();
+    m_editor->moveCursor(QTextCursor::Start);
+    doc->setModified(false);
     setLoadingState(false);
     if (!m_pendingAnchor.isEmpty()) {
         m_editor->scrollToAnchor(m_pendingAnchor);
         m_pendingAnchor.clear();
     }
-    updateModifiedState();
     emit noteLoaded(m_current);
 }
 
-void TEditForm::applyLoadedNote(std::vector<std::unique_ptr<QTextDocument>>* body)
+void TEditForm::applyLoadedNote()
 {
     m_loading = true;
     QTextDocument* doc = m_editor->document();
-    if (body) {
-        copyLoadedBodyInto(*doc, *body, m_note.layout);
-        body->clear();
-    } else {
-        loadHtmlInto(*doc, m_note.bodyHtml, m_note.layout);
-    }
+    loadHtmlInto(*doc, m_note.bodyHtml, m_note.layout);
     // The text lives in the editor now; saving takes it from there.
     m_note.bodyHtml = QString();
     doc->clearUndoRedoStacks();
+    m_editor->setReadOnly(m_readOnly);
+    m_editor->moveCursor(QTextCursor::Start);
+    doc->setModified(false);
+    applyNoteSettings();
+    m_loading = false;
+}
+
+void TEditForm::applyNoteSettings()
+{
     QPalette palette = m_editor->palette();
     const QColor background(m_note.layout.background);
     palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
     m_editor->setPalette(palette);
-    m_editor->setReadOnly(m_readOnly);
     // The page-number settings of this note are those a note set up next starts from.
     const auto text = [this](const char* name) { return m_note.property(QLatin1String(name)); };
     m_pageNumbers.pageNoVisible = parseBoolText(text("PageNoVisible"), m_pageNumbers.pageNoVisible);
@@ -368,11 +402,10 @@ void TEditForm::applyLoadedNote(std::vector<std::unique_ptr<QTextDocument>>* bod
     m_pageNumbers.pageNoItalic = parseBoolText(text("PageNoFontStyleItalic"), m_pageNumbers.pageNoItalic);
     m_pageNumbers.pageNoUnderline = parseBoolText(text("PageNoFontStyleUnderline"), m_pageNumbers.pageNoUnderline);
     m_pageNumbers.pageNoStrikeOut = parseBoolText(text("PageNoFontStyleStrikeOut"), m_pageNumbers.pageNoStrikeOut);
-    m_editor->moveCursor(QTextCursor::Start);
-    m_editor->document()->setModified(false);
-    m_loading = false;
+    const bool applying = std::exchange(m_loading, false);
     m_actions->updateActions();
     m_pages->noteLoaded();
+    m_loading = applying;
 }
 
 bool TEditForm::SaveNote(bool askFirst)

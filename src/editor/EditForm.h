@@ -34,6 +34,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QSplitter;
@@ -143,9 +145,11 @@ signals:
 private:
     void clearEditor();
     void setUpNewNote();
-    // Puts the loaded note into the editor: the pieces of `body` when it was read in the
-    // background, else the stored HTML of m_note.
-    void applyLoadedNote(std::vector<std::unique_ptr<QTextDocument>>* body);
+    // Puts the note loaded here (m_note with its body HTML) into the editor.
+    void applyLoadedNote();
+    // The parts of m_note besides its text: background, page set-up, page-number defaults.
+    void applyNoteSettings();
+    void appendNextPiece();
     void finishBackgroundLoad(LoadedNote& loaded);
     void setLoadingState(bool loading);
     void updateModifiedState();
@@ -180,6 +184,10 @@ private:
     bool m_damaged = false;  // the current note could not be read; it is shown empty and never saved
     bool m_loading = false;
     NoteDocumentLoader* m_loader;
+    // The pieces of a note read in the background, put into the editor one per event-loop turn.
+    std::vector<std::unique_ptr<QTextDocument>> m_pendingPieces;
+    std::size_t m_nextPiece = 0;
+    quint64 m_loadNumber = 0;  // counts the loads begun; a piece of an older one is not put in
     bool m_saveFailed = false;  // the last save of the current note failed
     SaveQuestion m_question;
     MessageSink m_messages;

@@ -129,16 +129,24 @@ QStringList splitStoredHtml(const QString& html, qsizetype pieceChars)
     return pieces;
 }
 
+void startLoadedBody(QTextDocument& doc, const PageLayout& layout) { loadHtmlInto(doc, QString(), layout); }
+
+void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece)
+{
+    // The empty paragraph a later piece starts with merges into the last paragraph so far.
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertFragment(QTextDocumentFragment(&piece));
+}
+
 void copyLoadedBodyInto(QTextDocument& doc, std::vector<std::unique_ptr<QTextDocument>>& pieces,
                         const PageLayout& layout)
 {
-    loadHtmlInto(doc, QString(), layout);
+    startLoadedBody(doc, layout);
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
-    QTextCursor cursor(&doc);
     for (auto& piece : pieces) {
-        // The empty paragraph a later piece starts with merges into the last paragraph so far.
-        cursor.insertFragment(QTextDocumentFragment(piece.get()));
+        appendLoadedPiece(doc, *piece);
         piece.reset();
     }
     doc.setUndoRedoEnabled(undo);

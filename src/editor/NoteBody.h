@@ -59,6 +59,10 @@ QStringList splitStoredHtml(const QString& html, qsizetype pieceChars);
 // would have given it. Each piece is freed as soon as it is in.
 void copyLoadedBodyInto(QTextDocument& doc, std::vector<std::unique_ptr<QTextDocument>>& pieces,
                         const PageLayout& layout);
+// The same in steps: startLoadedBody empties `doc` and gives it the note's default font, then
+// appendLoadedPiece puts in each piece in turn (undo recording is the caller's to switch off).
+void startLoadedBody(QTextDocument& doc, const PageLayout& layout);
+void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece);
 // The stored form of a document's content.
 QString storedHtmlOf(const QTextDocument& doc);
 
