@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QtEndian>
 #include <QTimer>
@@ -345,7 +346,12 @@ void TEditForm::appendNextPiece()
     // One piece per turn of the event loop: the window stays responsive and shows the text
     // coming in; the editor stays read-only until the last piece is in.
     m_loading = true;
-    appendLoadedPiece(*m_editor->document(), *m_pendingPieces[m_nextPiece]);
+    {
+        // The caret and command states follow once, at the end: each of their updates looks at
+        // the whole text so far.
+        const QSignalBlocker quiet(m_editor);
+        appendLoadedPiece(*m_editor->document(), *m_pendingPieces[m_nextPiece]);
+    }
     m_pendingPieces[m_nextPiece++].reset();
     m_loading = false;
     if (m_nextPiece < m_pendingPieces.size()) {

@@ -12,8 +12,7 @@ namespace {
 // fraction of its time.
 constexpr int kZstdLevel = 3;
 
-Error damaged(const QString& why)
-{
+Error damaged(const QString& why) {
     return makeError(Damaged, QStringLiteral("The note text is damaged (%1).").arg(why));
 }
 
@@ -24,20 +23,17 @@ struct DContextFree {
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
 
-ZSTD_CCtx* threadCompressor()
-{
+ZSTD_CCtx* threadCompressor() {
     thread_local std::unique_ptr<ZSTD_CCtx, CContextFree> context(ZSTD_createCCtx());
     return context.get();
 }
 
-ZSTD_DCtx* threadDecompressor()
-{
+ZSTD_DCtx* threadDecompressor() {
     thread_local std::unique_ptr<ZSTD_DCtx, DContextFree> context(ZSTD_createDCtx());
     return context.get();
 }
 
-Result<QByteArray> inflatePayload(const char* data, qsizetype size, quint32 expected)
-{
+Result<QByteArray> inflatePayload(const char* data, qsizetype size, quint32 expected) {
     // zlib cannot expand by more than about 1032:1; a larger claim is a damaged header.
     if (quint64(expected) > quint64(size) * 1040 + 64)
         return damaged(QStringLiteral("size"));
@@ -60,8 +56,7 @@ Result<QByteArray> inflatePayload(const char* data, qsizetype size, quint32 expe
     return out;
 }
 
-Result<QByteArray> unpackZstd(const char* data, qsizetype size, quint32 expected)
-{
+Result<QByteArray> unpackZstd(const char* data, qsizetype size, quint32 expected) {
     // One frame that fills the blob and states the same size as the header. A block of 3 bytes
     // can repeat one byte 128 KiB times; a larger claim is a damaged header.
     if (quint64(expected) > quint64(size) * 43691 + 64)
@@ -82,8 +77,7 @@ Result<QByteArray> unpackZstd(const char* data, qsizetype size, quint32 expected
 
 }  // namespace
 
-QByteArray compressNotePayload(const QByteArray& payload)
-{
+QByteArray compressNotePayload(const QByteArray& payload) {
     QByteArray packed;
     packed.resize(qsizetype(ZSTD_compressBound(size_t(payload.size()))));
     ZSTD_CCtx* context = threadCompressor();
@@ -100,8 +94,7 @@ QByteArray compressNotePayload(const QByteArray& payload)
     return packed;
 }
 
-Result<QByteArray> expandNotePayload(quint16 version, const char* data, qsizetype size, quint32 expected)
-{
+Result<QByteArray> expandNotePayload(quint16 version, const char* data, qsizetype size, quint32 expected) {
     if (version == kNoteVersionZlib)
         return inflatePayload(data, size, expected);
     if (version == kNoteVersionZstd)

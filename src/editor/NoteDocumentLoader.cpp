@@ -24,21 +24,18 @@ struct NoteDocumentLoader::Shared {
 
 NoteDocumentLoader::NoteDocumentLoader(QObject* parent) : QObject(parent), m_shared(std::make_shared<Shared>()) {}
 
-NoteDocumentLoader::~NoteDocumentLoader()
-{
+NoteDocumentLoader::~NoteDocumentLoader() {
     cancel();
     std::unique_lock<std::mutex> locked(m_shared->lock);
     m_shared->idle.wait(locked, [this] { return m_shared->running == 0; });
 }
 
-void NoteDocumentLoader::cancel()
-{
+void NoteDocumentLoader::cancel() {
     m_shared->wanted.store(++m_generation);
     m_busyId = 0;
 }
 
-void NoteDocumentLoader::start(qint64 nodeId, QByteArray blob, Receiver receiver)
-{
+void NoteDocumentLoader::start(qint64 nodeId, QByteArray blob, Receiver receiver) {
     const quint64 generation = ++m_generation;
     m_shared->wanted.store(generation);
     m_busyId = nodeId;

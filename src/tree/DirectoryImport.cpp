@@ -37,16 +37,15 @@ struct PendingBody {
 class BodyBatch {
 public:
     BodyBatch(const NoteBodyMaker& maker, std::vector<PendingBody> items)
-        : m_maker(maker), m_items(std::move(items)),
-          m_results(m_items.size(), MadeBody(makeError(Cancelled, QStringLiteral("The import was cancelled."))))
-    {
+        : m_maker(maker)
+        , m_items(std::move(items))
+        , m_results(m_items.size(), MadeBody(makeError(Cancelled, QStringLiteral("The import was cancelled.")))) {
         QThreadPool* pool = QThreadPool::globalInstance();
         m_workers = int(std::min<std::size_t>(std::max(1, pool->maxThreadCount()), m_items.size()));
         for (int w = 0; w < m_workers; ++w)
             pool->start([this] { work(); });
     }
-    ~BodyBatch()
-    {
+    ~BodyBatch() {
         stop();
         wait();
     }
@@ -62,8 +61,7 @@ private:
     // The workers take no further documents (the import failed or was cancelled).
     void stop() { m_next.store(m_items.size()); }
 
-    void work()
-    {
+    void work() {
         for (std::size_t i = m_next++; i < m_items.size(); i = m_next++)
             m_results[i] = m_maker(m_items[i].filePath);
         m_done.release();
