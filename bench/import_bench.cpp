@@ -142,7 +142,7 @@ void compareCompressors(const std::vector<QByteArray>& payloads) {
     }
     std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
     for (const int level : {1, 3, 5, 7}) {
-        const QByteArray name = "zstd " + QByteArray::number(level) + ", one context" + (level == 3 ? " (v2)" : "");
+        const QByteArray name = "zstd " + QByteArray::number(level) + ", one context" + (level == 5 ? " (v2)" : "");
         run(name.constData(), [&](const QByteArray& p) {
             out.resize(qsizetype(ZSTD_compressBound(size_t(p.size()))));
             return qsizetype(ZSTD_compressCCtx(context.get(), out.data(), size_t(out.size()), p.constData(),

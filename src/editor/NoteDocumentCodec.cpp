@@ -8,9 +8,9 @@
 namespace kv::editor {
 namespace {
 
-// Chosen with bench_import: the stored size of zlib level 6, the format of version 1, at a
-// fraction of its time.
-constexpr int kZstdLevel = 3;
+// Chosen with bench_import: within a few per cent of the stored size of zlib level 6 (the
+// format of version 1) in about two thirds of its time; level 3 is faster still but 7 % larger.
+constexpr int kZstdLevel = 5;
 
 Error damaged(const QString& why) {
     return makeError(Damaged, QStringLiteral("The note text is damaged (%1).").arg(why));
