@@ -221,9 +221,8 @@ int importDirCommand(const CliArgs& args) {
     if (!openExisting(kb, path, args, OpenFor::Writing))
         return ExitFailure;
     DirectoryImport import(kb);
-    import.setBodyWriter([&kb](qint64 nodeId, const QString& filePath) {
-        return editor::WriteNoteBodyFromFile(kb, nodeId, filePath);
-    });
+    const editor::NoteFileConverter converter;
+    import.setBodyMaker([&converter](const QString& filePath) { return converter.blobFromFile(filePath); });
     auto imported = import.run(args.positional.at(1), where->target, where->placement);
     if (!imported)
         return fail(path, imported.error().message);

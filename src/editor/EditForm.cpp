@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
+#include "editor/NoteDocumentLoader.h"
 #include "editor/EditorRulers.h"
 #include "editor/MeasureUnits.h"
 #include "editor/NoteEditor.h"
@@ -23,7 +24,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QtEndian>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -34,6 +37,16 @@ const QString kSettings = QStringLiteral("Settings");
 const QString kAskSave = QStringLiteral("AskSave");
 // The note's own paragraph style templates travel with it as this property.
 const QString kStyleTemplates = QStringLiteral("StyleTemplates");
+const QString kDefaultFont = QStringLiteral("DefaultFont");
+// Notes whose stored text is larger than this (uncompressed) load in the background; smaller
+// ones load at once, faster than a round trip through a worker.
+constexpr quint32 kBackgroundLoadBytes = 256 * 1024;
+
+// The uncompressed size a stored note claims in its header (0 when it has none).
+quint32 claimedPayloadSize(const QByteArray& blob)
+{
+    return blob.size() >= 12 ? qFromLittleEndian<quint32>(blob.constData() + 8) : 0;
+}
 
 // Repainting stays off while a note is loaded or saved; back on when this goes out of scope.
 class PaintSuspension {
@@ -52,7 +65,8 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     , m_kb(kb)
     , m_editor(new NoteEditor(this))
     , m_actions(new EditActions(m_editor, this))
-    , m_styles(new StyleActions(m_editor, this)) {
+    , m_styles(new StyleActions(m_editor, this))
+    , m_loader(new NoteDocumentLoader(this)) {
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -139,7 +153,12 @@ QList<QAction*> TEditForm::tableActions() const { return m_pages->tableActions()
 QList<QAction*> TEditForm::insertActions() const { return m_pages->insertActions(); }
 QList<QAction*> TEditForm::documentPageActions() const { return m_pages->documentActions(); }
 
-bool TEditForm::isModified() const { return m_current != 0 && m_editor->document()->isModified(); }
+bool TEditForm::isModified() const
+{
+    return m_current != 0 && !isLoadingNote() && m_editor->document()->isModified();
+}
+
+bool TEditForm::isLoadingNote() const { return m_loader->isBusy() || !m_pendingPieces.empty(); }
 
 bool TEditForm::confirmChanges() const { return m_askSave->isChecked(); }
 
@@ -156,11 +175,13 @@ void TEditForm::ShowNote(qint64 nodeId)
         return;
     }
     m_actions->setHasNote(true);
-    m_styles->setEditable(!m_readOnly && !m_damaged);
-    m_pages->setReadOnly(m_readOnly || m_damaged);
+    m_styles->setEditable(!m_readOnly && !m_damaged && !isLoadingNote());
+    m_pages->setReadOnly(m_readOnly || m_damaged || isLoadingNote());
     m_pages->setHasNote(true);
     m_pages->noteLoaded();
     emit noteShown(nodeId);
+    if (!isLoadingNote() && !m_damaged)
+        emit noteLoaded(nodeId);
 }
 
 void TEditForm::ShowNoNote()
@@ -219,7 +240,7 @@ bool TEditForm::OpenNote(qint64 nodeId)
         m_editor->document()->setModified(false);
         setSaveEnabled(false);
     }
-    if (switched && !m_pendingAnchor.isEmpty()) {
+    if (switched && !m_pendingAnchor.isEmpty() && !isLoadingNote()) {
         m_editor->scrollToAnchor(m_pendingAnchor);
         m_pendingAnchor.clear();
     }
@@ -229,6 +250,14 @@ bool TEditForm::OpenNote(qint64 nodeId)
 
 void TEditForm::clearEditor()
 {
+    // A load still running belongs to the note being left: its text must never arrive.
+    ++m_loadNumber;
+    if (isLoadingNote()) {
+        m_loader->cancel();
+        m_pendingPieces.clear();
+        setLoadingState(false);
+    }
+    m_editor->document()->setUndoRedoEnabled(true);
     m_loading = true;
     m_pages->closeHeaderFooter();
     m_note = NoteDocument{};
@@ -263,6 +292,13 @@ void TEditForm::LoadNote()
     if (blob->isEmpty()) {
         setUpNewNote();
     } else {
+        // A claim beyond any note's size is a damaged blob, refused at once below.
+        const quint32 claimed = claimedPayloadSize(*blob);
+        if (claimed > kBackgroundLoadBytes && claimed <= kMaxNotePayload) {
+            m_loader->start(m_current, std::move(*blob), [this](LoadedNote& loaded) { finishBackgroundLoad(loaded); });
+            setLoadingState(true);
+            return;
+        }
         auto note = LoadNoteDocument(*blob);
         if (!note) {
             // The blob stays as it is: the note is shown empty and read-only and never saved.
@@ -287,16 +323,93 @@ void TEditForm::setUpNewNote()
     }
 }
 
+void TEditForm::setLoadingState(bool loading)
+{
+    m_editor->setReadOnly(loading || m_readOnly || m_current == 0 || m_damaged);
+    m_pages->setReadOnly(loading || m_readOnly || m_damaged);
+    m_actions->updateActions();
+    updateModifiedState();
+}
+
+void TEditForm::finishBackgroundLoad(LoadedNote& loaded)
+{
+    // The loader hands over only the newest load, which clearEditor() cancels on every switch.
+    Q_ASSERT(loaded.nodeId == m_current);
+    if (!loaded.note || loaded.body.empty()) {
+        m_damaged = true;
+        setLoadingState(false);
+        showMessage(QStringLiteral("editor.notLoaded"));
+        return;
+    }
+    m_note = std::move(*loaded.note);
+    m_pendingPieces = std::move(loaded.body);
+    m_nextPiece = 0;
+    // The page set-up first, so that each piece is laid out once, as it comes in.
+    m_loading = true;
+    startLoadedBody(*m_editor->document(), m_note.layout);
+    m_editor->document()->setUndoRedoEnabled(false);
+    applyNoteSettings();
+    m_loading = false;
+    appendNextPiece();
+}
+
+void TEditForm::appendNextPiece()
+{
+    if (m_nextPiece >= m_pendingPieces.size())
+        return;
+    // One piece per turn of the event loop: the window stays responsive and shows the text
+    // coming in; the editor stays read-only until the last piece is in.
+    m_loading = true;
+    {
+        // The caret and command states follow once, at the end: each of their updates looks at
+        // the whole text so far.
+        const QSignalBlocker quiet(m_editor);
+        appendLoadedPiece(*m_editor->document(), *m_pendingPieces[m_nextPiece]);
+    }
+    m_pendingPieces[m_nextPiece++].reset();
+    m_loading = false;
+    if (m_nextPiece < m_pendingPieces.size()) {
+        QTimer::singleShot(0, this, [this, load = m_loadNumber] {
+            if (load == m_loadNumber)
+                appendNextPiece();
+        });
+        return;
+    }
+    m_pendingPieces.clear();
+    QTextDocument* doc = m_editor->document();
+    doc->setUndoRedoEnabled(true);
+    doc->clearUndoRedoStacks();
+    m_editor->moveCursor(QTextCursor::Start);
+    doc->setModified(false);
+    setLoadingState(false);
+    if (!m_pendingAnchor.isEmpty()) {
+        m_editor->scrollToAnchor(m_pendingAnchor);
+        m_pendingAnchor.clear();
+    }
+    emit noteLoaded(m_current);
+}
+
 void TEditForm::applyLoadedNote()
 {
     m_loading = true;
-    loadHtmlInto(*m_editor->document(), m_note.bodyHtml, m_note.layout);
-    m_editor->document()->clearUndoRedoStacks();
+    QTextDocument* doc = m_editor->document();
+    loadHtmlInto(*doc, m_note.bodyHtml, m_note.layout);
+    // The text lives in the editor now; saving takes it from there.
+    m_note.bodyHtml = QString();
+    doc->clearUndoRedoStacks();
+    m_editor->setReadOnly(m_readOnly);
+    m_editor->moveCursor(QTextCursor::Start);
+    doc->setModified(false);
+    applyNoteSettings();
+    m_loading = false;
+}
+
+void TEditForm::applyNoteSettings()
+{
     QPalette palette = m_editor->palette();
     const QColor background(m_note.layout.background);
     palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
     m_editor->setPalette(palette);
-    m_editor->setReadOnly(m_readOnly);
     // The page-number settings of this note are those a note set up next starts from.
     const auto text = [this](const char* name) { return m_note.property(QLatin1String(name)); };
     m_pageNumbers.pageNoVisible = parseBoolText(text("PageNoVisible"), m_pageNumbers.pageNoVisible);
@@ -309,17 +422,17 @@ void TEditForm::applyLoadedNote()
     m_pageNumbers.pageNoItalic = parseBoolText(text("PageNoFontStyleItalic"), m_pageNumbers.pageNoItalic);
     m_pageNumbers.pageNoUnderline = parseBoolText(text("PageNoFontStyleUnderline"), m_pageNumbers.pageNoUnderline);
     m_pageNumbers.pageNoStrikeOut = parseBoolText(text("PageNoFontStyleStrikeOut"), m_pageNumbers.pageNoStrikeOut);
-    m_editor->moveCursor(QTextCursor::Start);
-    m_editor->document()->setModified(false);
-    m_loading = false;
+    const bool applying = std::exchange(m_loading, false);
     m_actions->updateActions();
     m_styles->noteLoaded(m_note.property(kStyleTemplates));
     m_pages->noteLoaded();
+    m_loading = applying;
 }
 
 bool TEditForm::SaveNote(bool askFirst)
 {
-    if (m_kb.isReadOnly() || m_current == 0 || m_damaged)
+    // A note still loading has nothing to save, and half of it must never replace the stored text.
+    if (m_kb.isReadOnly() || m_current == 0 || m_damaged || isLoadingNote())
         return false;
     if (askFirst) {
         const QString name = ReadNodeName(m_kb, m_current).valueOr(QString());
@@ -374,7 +487,9 @@ void TEditForm::updateModifiedState()
         return;
     const bool modified = isModified() && !m_readOnly;
     QString text;
-    if (m_kb.isOpen() && m_kb.isReadOnly())
+    if (isLoadingNote())
+        text = i18n::text("editor.loading");
+    else if (m_kb.isOpen() && m_kb.isReadOnly())
         text = i18n::asTitle(i18n::own(20));
     else if (modified)
         text = i18n::own(86);
@@ -399,9 +514,9 @@ void TEditForm::SetEditorReadOnly(bool readOnly)
     if (readOnly)
         SaveEditorPreferences();
     m_readOnly = readOnly;
-    m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged);
-    m_styles->setEditable(!readOnly && m_current != 0 && !m_damaged);
-    m_pages->setReadOnly(readOnly || m_damaged);
+    m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged || isLoadingNote());
+    m_styles->setEditable(!readOnly && m_current != 0 && !m_damaged && !isLoadingNote());
+    m_pages->setReadOnly(readOnly || m_damaged || isLoadingNote());
     m_actions->updateActions();
     updateModifiedState();
 }

@@ -16,11 +16,15 @@
 //     (so that pending changes are still saved) and SetEditorReadOnly(false) after it became
 //     writable again;
 //   - statusTextChanged(text) is the text of status-bar panel 1 ("Modified", the read-only
-//     caption, or empty); saveAction() goes into the Document menu with askSaveAction();
+//     caption, "Loading the document..." or empty); saveAction() goes into the Document menu
+//     with askSaveAction();
 //     editActions(), formatActions(), paragraphActions() into the Edit, Format and Paragraph
 //     menus; actions()->fontNameBox() and fontSizeBox() into a tool bar;
 //   - noteShown(id) points the attachment panel at the note (0: none); attachmentsAdded(id)
 //     tells it that pasting added pictures to the note's attachments.
+// A large note is loaded in the background: ShowNote returns at once with the note current but
+// empty and read-only, and noteLoaded(id) follows when its text is in place. Switching to another
+// note meanwhile drops that load; a note still loading is never saved.
 // Identifiers are NODE ids; 0 means "no note".
 
 #include "editor/AskSaveForm.h"
@@ -30,9 +34,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QSplitter;
+class QTextDocument;
 class QTimer;
 
 namespace kv {
@@ -46,8 +53,10 @@ class EditorRulers;
 class PageThumbnails;
 class RulerArea;
 class NoteEditor;
+class NoteDocumentLoader;
 class PageActions;
 class StyleActions;
+struct LoadedNote;
 
 // The display switches kept per knowledge base in INFO.
 struct EditorPreferences {
@@ -90,6 +99,8 @@ public:
     bool mayLeaveNote();
 
     qint64 currentNoteId() const { return m_current; }
+    // The current note's text is still being loaded in the background.
+    bool isLoadingNote() const;
     bool isModified() const;
     bool isEditorReadOnly() const { return m_readOnly; }
     bool confirmChanges() const;
@@ -129,12 +140,21 @@ signals:
     void modifiedChanged(bool modified);
     void goToNode(qint64 nodeId);
     void noteShown(qint64 nodeId);
+    // The text of the current note is in the editor (at once for a small note, later for a
+    // large one); not sent for a note that failed to load.
+    void noteLoaded(qint64 nodeId);
     void attachmentsAdded(qint64 nodeId);
 
 private:
     void clearEditor();
     void setUpNewNote();
+    // Puts the note loaded here (m_note with its body HTML) into the editor.
     void applyLoadedNote();
+    // The parts of m_note besides its text: background, page set-up, page-number defaults.
+    void applyNoteSettings();
+    void appendNextPiece();
+    void finishBackgroundLoad(LoadedNote& loaded);
+    void setLoadingState(bool loading);
     void updateModifiedState();
     void showMessage(const QString& key);
     void setSaveEnabled(bool enabled);
@@ -167,6 +187,11 @@ private:
     bool m_readOnly = false;
     bool m_damaged = false;  // the current note could not be read; it is shown empty and never saved
     bool m_loading = false;
+    NoteDocumentLoader* m_loader;
+    // The pieces of a note read in the background, put into the editor one per event-loop turn.
+    std::vector<std::unique_ptr<QTextDocument>> m_pendingPieces;
+    std::size_t m_nextPiece = 0;
+    quint64 m_loadNumber = 0;  // counts the loads begun; a piece of an older one is not put in
     bool m_saveFailed = false;  // the last save of the current note failed
     SaveQuestion m_question;
     MessageSink m_messages;

@@ -12,7 +12,9 @@
 #include <QFont>
 #include <QStringDecoder>
 #include <QRegularExpression>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 namespace kv::editor {
 
@@ -64,6 +66,96 @@ void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& lay
     styleStatesToCodes(doc);
 }
 
+namespace {
+
+// `tag` ("<p", "</table") stands at `at` as a whole name: a blank, '>' or '/' follows.
+bool startsWithTag(const QString& html, qsizetype at, QLatin1String tag)
+{
+    if (!QStringView(html).sliced(at).startsWith(tag))
+        return false;
+    const qsizetype after = at + tag.size();
+    return after < html.size() && (html.at(after) == u' ' || html.at(after) == u'>' || html.at(after) == u'/');
+}
+
+// A top-level block starts at `at` (just after a line break), as the stored form writes them.
+bool blockStartsAt(const QString& html, qsizetype at)
+{
+    static const QLatin1String blocks[] = {QLatin1String("<p"),  QLatin1String("<h1"), QLatin1String("<h2"),
+                                           QLatin1String("<h3"), QLatin1String("<h4"), QLatin1String("<h5"),
+                                           QLatin1String("<h6"), QLatin1String("<ul"), QLatin1String("<ol"),
+                                           QLatin1String("<table"), QLatin1String("<hr"), QLatin1String("<pre")};
+    for (QLatin1String tag : blocks)
+        if (startsWithTag(html, at, tag))
+            return true;
+    return false;
+}
+
+// Every piece after the first starts with an empty paragraph: a copied document's first paragraph
+// joins the paragraph it is inserted into, keeping that one's format, so this stands in for the
+// last paragraph of the piece before and the real first paragraph keeps its own format.
+const QString kPieceBreak = QStringLiteral("\n<p style=\"-qt-paragraph-type:empty;\"><br /></p>");
+
+}  // namespace
+
+QStringList splitStoredHtml(const QString& html, qsizetype pieceChars)
+{
+    const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));
+    const qsizetype contentStart = bodyTag < 0 ? -1 : html.indexOf(u'>', bodyTag) + 1;
+    const qsizetype contentEnd = html.lastIndexOf(QLatin1String("</body>"));
+    if (contentStart <= 0 || contentEnd < contentStart || contentEnd - contentStart <= pieceChars)
+        return {html};
+    const QString head = html.left(contentStart);
+    const QString tail = html.mid(contentEnd);
+    QStringList pieces;
+    qsizetype pieceStart = contentStart;
+    // Open containers (tables, lists, preformatted text): never cut inside one.
+    int depth = 0;
+    static const QLatin1String opening[] = {QLatin1String("<table"), QLatin1String("<ul"), QLatin1String("<ol"),
+                                            QLatin1String("<pre")};
+    static const QLatin1String closing[] = {QLatin1String("</table"), QLatin1String("</ul"), QLatin1String("</ol"),
+                                            QLatin1String("</pre")};
+    for (qsizetype at = html.indexOf(u'<', contentStart); at >= 0 && at < contentEnd; at = html.indexOf(u'<', at + 1)) {
+        if (depth == 0 && at - pieceStart >= pieceChars && html.at(at - 1) == u'\n' &&
+            blockStartsAt(html, at)) {
+            pieces.append(head + (pieces.isEmpty() ? QString() : kPieceBreak) + html.mid(pieceStart, at - 1 - pieceStart) +
+                          tail);
+            pieceStart = at - 1;
+        }
+        for (int kind = 0; kind < 4; ++kind) {
+            if (startsWithTag(html, at, opening[kind]))
+                ++depth;
+            else if (startsWithTag(html, at, closing[kind]))
+                --depth;
+        }
+    }
+    pieces.append(head + (pieces.isEmpty() ? QString() : kPieceBreak) + html.mid(pieceStart, contentEnd - pieceStart) +
+                  tail);
+    return pieces;
+}
+
+void startLoadedBody(QTextDocument& doc, const PageLayout& layout) { loadHtmlInto(doc, QString(), layout); }
+
+void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece)
+{
+    // The empty paragraph a later piece starts with merges into the last paragraph so far.
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertFragment(QTextDocumentFragment(&piece));
+}
+
+void copyLoadedBodyInto(QTextDocument& doc, std::vector<std::unique_ptr<QTextDocument>>& pieces,
+                        const PageLayout& layout)
+{
+    startLoadedBody(doc, layout);
+    const bool undo = doc.isUndoRedoEnabled();
+    doc.setUndoRedoEnabled(false);
+    for (auto& piece : pieces) {
+        appendLoadedPiece(doc, *piece);
+        piece.reset();
+    }
+    doc.setUndoRedoEnabled(undo);
+}
+
 QString storedHtmlOf(const QTextDocument& doc)
 {
     if (doc.isEmpty())
@@ -94,6 +186,8 @@ QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind)
 
 QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout)
 {
+    // One conversion: the editor's HTML of a document read from outside is already a fixed point
+    // of loading and saving, so the note opened and saved again gives the same bytes.
     if (kind == NoteSourceKind::PlainText) {
         // An object mark in plain text stands for no object; rich text would drop the whole
         // text around it, so it is kept as the visible replacement character.
@@ -116,27 +210,28 @@ QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const Pa
         doc.setHtml(content);
         break;
     }
-    // One more pass through the stored form makes this the editor's own normalised HTML, so
-    // that opening and saving the note again gives the same bytes.
-    const QString first = storedHtmlOf(doc);
-    loadHtmlInto(doc, first, layout);
     return storedHtmlOf(doc);
 }
 
+NewNoteSettings newNoteSettingsFromStore()
+{
+    // The user's default font of new notes, when one was chosen.
+    NewNoteSettings settings;
+    settings.fontName = settings::ReadString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QString());
+    // Without a chosen size, the document size the editor uses where the desktop says nothing.
+    settings.fontSize = settings::ReadInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 11);
+    return settings;
+}
+
 Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
-                                           NoteSourceKind kind)
+                                           NoteSourceKind kind, const NewNoteSettings& newNote)
 {
     KV_TRY(checkSourceSize(content.size(), kind));
     const QString text = decodeSourceBytes(content, kind);
     KV_TRY(checkSourceShape(text, kind));
     NoteDocument note;
     if (currentBlob.isEmpty()) {
-        // The user's default font of new notes, when one was chosen.
-        NewNoteSettings settings;
-        settings.fontName = settings::ReadString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QString());
-        // Without a chosen size, the document size the editor uses where the desktop says nothing.
-        settings.fontSize = settings::ReadInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 11);
-        note = newNoteDocument(settings);
+        note = newNoteDocument(newNote);
     } else {
         auto loaded = LoadNoteDocument(currentBlob);
         if (!loaded)
@@ -145,6 +240,31 @@ Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const 
     }
     note.bodyHtml = bodyHtmlFromSource(text, kind, note.layout);
     return SaveNoteDocument(note);
+}
+
+Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
+                                           NoteSourceKind kind)
+{
+    return NoteBlobFromFileContent(currentBlob, content, kind,
+                                   currentBlob.isEmpty() ? newNoteSettingsFromStore() : NewNoteSettings{});
+}
+
+NoteFileConverter::NoteFileConverter() : m_newNote(newNoteSettingsFromStore()) {}
+
+Result<std::optional<QByteArray>> NoteFileConverter::blobFromFile(const QString& filePath) const
+{
+    const std::optional<NoteSourceKind> kind = noteSourceKindForPath(filePath);
+    if (!kind)
+        return std::optional<QByteArray>();
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return makeError(Failed, QStringLiteral("%1: %2").arg(filePath, file.errorString()));
+    if (Status size = checkSourceSize(file.size(), *kind); !size)
+        return makeError(size.error().code, QStringLiteral("%1: %2").arg(filePath, size.error().message));
+    Result<QByteArray> blob = NoteBlobFromFileContent({}, file.readAll(), *kind, m_newNote);
+    if (!blob)
+        return makeError(blob.error().code, QStringLiteral("%1: %2").arg(filePath, blob.error().message));
+    return std::optional<QByteArray>(std::move(*blob));
 }
 
 Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml)
@@ -167,18 +287,12 @@ namespace kv::editor {
 
 Status WriteNoteBodyFromFile(KnowledgeBase& kb, qint64 nodeId, const QString& filePath)
 {
-    const std::optional<NoteSourceKind> kind = noteSourceKindForPath(filePath);
-    if (!kind)
-        return {};
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return makeError(Failed, QStringLiteral("%1: %2").arg(filePath, file.errorString()));
-    if (Status size = checkSourceSize(file.size(), *kind); !size)
-        return makeError(size.error().code, QStringLiteral("%1: %2").arg(filePath, size.error().message));
-    Result<QByteArray> blob = NoteBlobFromFileContent({}, file.readAll(), *kind);
+    auto blob = NoteFileConverter().blobFromFile(filePath);
     if (!blob)
-        return makeError(blob.error().code, QStringLiteral("%1: %2").arg(filePath, blob.error().message));
-    return WriteNoteText(kb, nodeId, *blob);
+        return blob.error();
+    if (!*blob)
+        return {};
+    return WriteNoteText(kb, nodeId, **blob);
 }
 
 }  // namespace kv::editor

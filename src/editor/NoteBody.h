@@ -9,12 +9,15 @@
 //     WriteNoteText(kb, nodeId, *blob);
 // Passing the note's current blob instead of {} replaces only the body and keeps the header,
 // the footer, the page layout and the document properties. A damaged current blob is an error:
-// it is never replaced by accident.
+// it is never replaced by accident. An import of many files uses one NoteFileConverter, which
+// reads the settings once and may convert on several threads at once.
 
 #include "common/Result.h"
 #include "editor/NoteDocument.h"
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QTextDocument;
 
@@ -45,6 +48,21 @@ NoteDocument newNoteDocument(const NewNoteSettings& settings);
 
 // Puts a stored document (body, header or footer HTML) into `doc` with the note's default font.
 void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& layout);
+// Stored HTML cut into complete HTML documents of about `pieceChars` characters each, between two
+// top-level paragraphs, lists or tables, each with the head and body tag of the whole. Parsing
+// the pieces one by one keeps the parser's working memory to one piece's worth (Qt's parser
+// needs some 30 times the size of the HTML). HTML that cannot be cut is one piece.
+QStringList splitStoredHtml(const QString& html, qsizetype pieceChars);
+// Puts a body that was loaded into other documents (by loadHtmlInto of the pieces of
+// splitStoredHtml, on a worker thread) into `doc`, piece after piece, with the note's default
+// font and kept out of the undo history; `doc` then holds what loadHtmlInto of the whole HTML
+// would have given it. Each piece is freed as soon as it is in.
+void copyLoadedBodyInto(QTextDocument& doc, std::vector<std::unique_ptr<QTextDocument>>& pieces,
+                        const PageLayout& layout);
+// The same in steps: startLoadedBody empties `doc` and gives it the note's default font, then
+// appendLoadedPiece puts in each piece in turn (undo recording is the caller's to switch off).
+void startLoadedBody(QTextDocument& doc, const PageLayout& layout);
+void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece);
 // The stored form of a document's content.
 QString storedHtmlOf(const QTextDocument& doc);
 
@@ -54,9 +72,29 @@ QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind);
 QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout);
 
 // The stored blob after replacing the body of `currentBlob` (empty: a new note, set up with the
-// "DefaultFont" of the settings store) by `content`.
+// "DefaultFont" of the settings store, or with `newNote`) by `content`. Thread-safe when given
+// `newNote`: the settings store is not read.
 Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
                                            NoteSourceKind kind);
+Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
+                                           NoteSourceKind kind, const NewNoteSettings& newNote);
+// What a new note gets from the settings store: the "DefaultFont" the user chose, if any.
+NewNoteSettings newNoteSettingsFromStore();
+
+// Stored blobs of new notes from files, for imports of many files.
+class NoteFileConverter {
+public:
+    // Reads the settings of new notes once.
+    NoteFileConverter();
+    explicit NoteFileConverter(NewNoteSettings newNote) : m_newNote(std::move(newNote)) {}
+
+    // The blob of a new note holding the text of a .txt, .md or .html file; nullopt for a file of
+    // another kind. Safe to call from several threads at once.
+    Result<std::optional<QByteArray>> blobFromFile(const QString& filePath) const;
+
+private:
+    NewNoteSettings m_newNote;
+};
 // The body of a stored note as HTML or as plain text; an empty blob gives an empty body.
 Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml);
 

@@ -1,5 +1,7 @@
 #include "editor/NoteDocument.h"
 
+#include "editor/NoteDocumentCodec.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
@@ -8,7 +10,6 @@ namespace kv::editor {
 namespace {
 
 constexpr char kMagic[4] = {'K', 'V', 'N', 'T'};
-constexpr quint16 kVersion = 1;
 constexpr int kHeaderSize = 16;
 
 QString oneLine(QString text)
@@ -40,7 +41,7 @@ QByteArray lines(const QList<QPair<QString, QString>>& pairs)
     return text.toUtf8();
 }
 
-QList<QPair<QString, QString>> parseLines(const QByteArray& bytes)
+QList<QPair<QString, QString>> parseLines(QByteArrayView bytes)
 {
     QList<QPair<QString, QString>> pairs;
     const QString text = QString::fromUtf8(bytes);
@@ -69,7 +70,7 @@ QByteArray layoutLines(const PageLayout& layout)
 }
 
 // Lenient: a value that does not read keeps the default.
-PageLayout parseLayout(const QByteArray& bytes)
+PageLayout parseLayout(QByteArrayView bytes)
 {
     PageLayout layout;
     for (const auto& [name, value] : parseLines(bytes)) {
@@ -116,27 +117,6 @@ Error damaged(const QString& why)
     return makeError(Damaged, QStringLiteral("The note text is damaged (%1).").arg(why));
 }
 
-Result<QByteArray> inflatePayload(const char* data, qsizetype size, quint32 expected)
-{
-    QByteArray out;
-    out.resize(qsizetype(expected));
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return damaged(QStringLiteral("decompressor"));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    stream.avail_in = uInt(size);
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(expected);
-    const int rc = inflate(&stream, Z_FINISH);
-    const uLong produced = stream.total_out;
-    const uInt leftIn = stream.avail_in;
-    inflateEnd(&stream);
-    // The stream must end exactly at the stored size and at the end of the blob.
-    if (rc != Z_STREAM_END || produced != expected || leftIn != 0)
-        return damaged(QStringLiteral("compressed data"));
-    return out;
-}
-
 }  // namespace
 
 QString NoteDocument::property(const QString& name) const
@@ -179,21 +159,14 @@ QByteArray SaveNoteDocument(const NoteDocument& note)
 
     QByteArray blob(kMagic, 4);
     char word[2];
-    qToLittleEndian(kVersion, word);
+    qToLittleEndian(kNoteVersionCurrent, word);
     blob.append(word, 2);
     qToLittleEndian(quint16(0), word);
     blob.append(word, 2);
     appendU32(blob, quint32(payload.size()));
     appendU32(blob, quint32(crc32(0, reinterpret_cast<const Bytef*>(payload.constData()), uInt(payload.size()))));
 
-    uLongf bound = compressBound(uLong(payload.size()));
-    QByteArray packed;
-    packed.resize(qsizetype(bound));
-    // A fixed level keeps the bytes the same for the same note.
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &bound, reinterpret_cast<const Bytef*>(payload.constData()),
-              uLong(payload.size()), 6);
-    packed.resize(qsizetype(bound));
-    blob.append(packed);
+    blob.append(compressNotePayload(payload));
     return blob;
 }
 
@@ -203,16 +176,13 @@ Result<NoteDocument> LoadNoteDocument(const QByteArray& blob)
         return damaged(QStringLiteral("not a note document"));
     const uchar* head = reinterpret_cast<const uchar*>(blob.constData());
     const quint16 version = qFromLittleEndian<quint16>(head + 4);
-    if (version == 0 || version > kVersion)
+    if (version != kNoteVersionZlib && version != kNoteVersionZstd)
         return damaged(QStringLiteral("unknown version %1").arg(version));
     const quint32 size = qFromLittleEndian<quint32>(head + 8);
     const quint32 crc = qFromLittleEndian<quint32>(head + 12);
     if (size > kMaxNotePayload)
         return damaged(QStringLiteral("size"));
-    // zlib cannot expand by more than about 1032:1; a larger claim is a damaged header.
-    if (quint64(size) > quint64(blob.size() - kHeaderSize) * 1040 + 64)
-        return damaged(QStringLiteral("size"));
-    auto payload = inflatePayload(blob.constData() + kHeaderSize, blob.size() - kHeaderSize, size);
+    auto payload = expandNotePayload(version, blob.constData() + kHeaderSize, blob.size() - kHeaderSize, size);
     if (!payload)
         return payload.error();
     if (crc32(0, reinterpret_cast<const Bytef*>(payload->constData()), uInt(payload->size())) != crc)
@@ -225,12 +195,13 @@ Result<NoteDocument> LoadNoteDocument(const QByteArray& blob)
     while (at < bytes.size()) {
         if (bytes.size() - at < 8)
             return damaged(QStringLiteral("section header"));
-        const QByteArray tag = bytes.mid(at, 4);
+        const QByteArrayView tag(bytes.constData() + at, 4);
         const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
         at += 8;
         if (quint64(length) > quint64(bytes.size() - at))
             return damaged(QStringLiteral("section length"));
-        const QByteArray content = bytes.mid(at, qsizetype(length));
+        // A view, not a copy: a large body is held once as bytes and once as text.
+        const QByteArrayView content(bytes.constData() + at, qsizetype(length));
         at += qsizetype(length);
         if (tag == "PROP") {
             note.properties = parseLines(content);

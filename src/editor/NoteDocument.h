@@ -4,11 +4,11 @@
 //
 // Blob layout (all integers little-endian):
 //   0  4 bytes  magic "KVNT"
-//   4  u16      format version (currently 1; older versions stay loadable forever)
+//   4  u16      format version: 1 zlib, 2 zstd (written now); older versions load forever
 //   6  u16      flags (0)
 //   8  u32      size of the uncompressed payload (at most kMaxNotePayload)
 //  12  u32      CRC-32 of the uncompressed payload
-//  16  ...      zlib stream of the payload
+//  16  ...      the payload compressed: a zlib stream (version 1) or one zstd frame (2)
 // Payload: a sequence of sections, each a 4-byte tag, a u32 length and that many bytes:
 //   "PROP" document properties, UTF-8 lines "name=value" in their stored order
 //   "PAGE" page layout, UTF-8 lines "name=value" (see PageLayout)

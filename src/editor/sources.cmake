@@ -2,6 +2,8 @@
 target_sources(kvcore PRIVATE
   editor/NoteBody.cpp editor/NoteBody.h
   editor/NoteDocument.cpp editor/NoteDocument.h
+  editor/NoteDocumentCodec.cpp editor/NoteDocumentCodec.h
+  editor/NoteDocumentLoader.cpp editor/NoteDocumentLoader.h
   editor/NotePictures.cpp editor/NotePictures.h
   editor/PictureFiles.cpp editor/PictureFiles.h
   editor/StyleTemplates.cpp editor/StyleTemplates.h

@@ -3,14 +3,20 @@
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/Progress.h"
+#include "store/SqliteStatement.h"
 #include "store/SqliteTransaction.h"
 #include "tree/NodeInserter.h"
 #include "tree/NodeStore.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -62,6 +68,60 @@ QFileInfoList naturallySorted(QFileInfoList entries) {
     return entries;
 }
 
+// Documents whose bodies are made together: enough to keep the workers busy between two waits.
+constexpr std::size_t kBatchSize = 256;
+
+using MadeBody = Result<std::optional<QByteArray>>;
+
+struct PendingBody {
+    qint64 nodeId = 0;
+    QString filePath;
+};
+
+// One batch of bodies made on the thread pool. The workers take the next document in turn, so a
+// slow file holds up only its own worker; the results keep the batch's order. Waits for the
+// workers before it goes away, so that nothing outlives the import.
+class BodyBatch {
+public:
+    BodyBatch(const NoteBodyMaker& maker, std::vector<PendingBody> items)
+        : m_maker(maker)
+        , m_items(std::move(items))
+        , m_results(m_items.size(), MadeBody(makeError(Cancelled, QStringLiteral("The import was cancelled.")))) {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        m_workers = int(std::min<std::size_t>(std::max(1, pool->maxThreadCount()), m_items.size()));
+        for (int w = 0; w < m_workers; ++w)
+            pool->start([this] { work(); });
+    }
+    ~BodyBatch() {
+        stop();
+        wait();
+    }
+    BodyBatch(const BodyBatch&) = delete;
+    BodyBatch& operator=(const BodyBatch&) = delete;
+
+    void wait() { m_done.acquire(std::exchange(m_workers, 0)); }
+    const std::vector<PendingBody>& items() const { return m_items; }
+    // After wait().
+    std::vector<MadeBody>& results() { return m_results; }
+
+private:
+    // The workers take no further documents (the import failed or was cancelled).
+    void stop() { m_next.store(m_items.size()); }
+
+    void work() {
+        for (std::size_t i = m_next++; i < m_items.size(); i = m_next++)
+            m_results[i] = m_maker(m_items[i].filePath);
+        m_done.release();
+    }
+
+    const NoteBodyMaker& m_maker;
+    std::vector<PendingBody> m_items;
+    std::vector<MadeBody> m_results;
+    std::atomic<std::size_t> m_next{0};
+    QSemaphore m_done;
+    int m_workers = 0;
+};
+
 }  // namespace
 
 DirectoryImport::DirectoryImport(KnowledgeBase& kb) : m_kb(kb) {}
@@ -102,6 +162,40 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
         return topId.error();
 
     DirectoryImportResult result{*topId, 1};
+    // While one batch of bodies is made, the folders are read on and the next batch gathered.
+    std::vector<PendingBody> gathering;
+    std::unique_ptr<BodyBatch> running;
+    SqliteStatement writeBody;
+    const auto finishRunning = [&]() -> Status {
+        if (!running)
+            return {};
+        running->wait();
+        if (!writeBody.isValid()) {
+            auto prepared = db.prepare("UPDATE NODE SET TXT = ?1 WHERE ID = ?2");
+            if (!prepared)
+                return prepared.error();
+            writeBody = std::move(*prepared);
+        }
+        const std::vector<PendingBody>& items = running->items();
+        auto& bodies = running->results();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!bodies[i])
+                return bodies[i].error();
+            if (!*bodies[i])
+                continue;
+            writeBody.reset();
+            writeBody.bindBlob(1, **bodies[i]).bind(2, items[i].nodeId);
+            KV_TRY(writeBody.run());
+        }
+        running.reset();
+        return {};
+    };
+    const auto handOver = [&]() -> Status {
+        KV_TRY(finishRunning());
+        if (!gathering.empty())
+            running = std::make_unique<BodyBatch>(m_bodyMaker, std::exchange(gathering, {}));
+        return {};
+    };
     // Folders still to read, with the node made for each; a stack, so any depth is fine.
     std::vector<std::pair<QString, qint64>> pending{{top.absoluteFilePath(), *topId}};
     while (!pending.empty()) {
@@ -121,8 +215,11 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
             ++result.nodeCount;
             if (folder)
                 pending.emplace_back(entry.absoluteFilePath(), *id);
-            else if (m_bodyWriter)
-                KV_TRY(m_bodyWriter(*id, entry.absoluteFilePath()));
+            else if (m_bodyMaker) {
+                gathering.push_back({*id, entry.absoluteFilePath()});
+                if (gathering.size() >= kBatchSize)
+                    KV_TRY(handOver());
+            }
             if (result.nodeCount % 256 == 0) {
                 progress.setPosition(result.nodeCount);
                 if (progress.isCancelled())
@@ -130,6 +227,8 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
             }
         }
     }
+    KV_TRY(handOver());
+    KV_TRY(finishRunning());
     KV_TRY(transaction.commit());
     return result;
 }

@@ -3,8 +3,10 @@
 // folder nodes, each .txt, .md and .html file a document titled after the file. The whole import
 // is one transaction: it lands complete or, on an error or a cancel, not at all.
 //
-// The note text is written by a pluggable function so that the importer does not depend on the
-// note format; without one the documents keep an empty body (a note never opened).
+// The note text is made by a pluggable function so that the importer does not depend on the
+// note format; without one the documents keep an empty body (a note never opened). The bodies of
+// a batch of documents are made on the thread pool while the folders are read on, and written
+// in order, inside the import's transaction, as each batch is done.
 
 #include "common/Result.h"
 #include "tree/NodeRecord.h"
@@ -12,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QFileInfo;
 
@@ -20,9 +23,10 @@ namespace kv {
 class KnowledgeBase;
 class Progress;
 
-// Writes the body of the new document `nodeId` from the file at `filePath`, inside the import's
-// transaction. An error ends the import and undoes it.
-using NoteBodyWriter = std::function<Status(qint64 nodeId, const QString& filePath)>;
+// The stored body (NODE.TXT) of the new document made from the file at `filePath`; nullopt keeps
+// the body empty. Called on worker threads, several at once, so it must be thread-safe. An error
+// ends the import and undoes it.
+using NoteBodyMaker = std::function<Result<std::optional<QByteArray>>(const QString& filePath)>;
 
 struct DirectoryImportResult {
     qint64 topId = 0;   // the node made for the folder itself
@@ -33,7 +37,7 @@ class DirectoryImport {
 public:
     explicit DirectoryImport(KnowledgeBase& kb);
 
-    void setBodyWriter(NoteBodyWriter writer) { m_bodyWriter = std::move(writer); }
+    void setBodyMaker(NoteBodyMaker maker) { m_bodyMaker = std::move(maker); }
     void setProgress(Progress& progress) { m_progress = &progress; }
 
     // Imports `dir` at `placement` relative to `targetId`. Symbolic links and hidden entries are
@@ -45,7 +49,7 @@ public:
 
 private:
     KnowledgeBase& m_kb;
-    NoteBodyWriter m_bodyWriter;
+    NoteBodyMaker m_bodyMaker;
     Progress* m_progress = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextBlock>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,58 @@ TEST_F(EditFormTest, SwitchingNotesNeverLosesText)
     EXPECT_FALSE(form->mayLeaveNote());
     EXPECT_EQ(form->currentNoteId(), first);
     EXPECT_TRUE(form->isModified());
+}
+
+// A large note loads in the background: the form answers at once, says it is loading, and a
+// switch to another note meanwhile shows that note and leaves the large one as it was stored.
+TEST_F(EditFormTest, SwitchingNotesDuringALoadShowsTheSecondNoteAndKeepsTheFirst)
+{
+    NoteDocument large = newNoteDocument({});
+    large.bodyHtml = bodyHtmlFromSource(QStringLiteral("<p>A large note with <b>bold</b> words in it.</p>").repeated(8000),
+                                        NoteSourceKind::Html, large.layout);
+    const QByteArray stored = SaveNoteDocument(large);
+    ASSERT_TRUE(WriteNoteText(kb, first, stored).ok());
+    NoteDocument small = newNoteDocument({});
+    small.bodyHtml = bodyHtmlFromSource(QStringLiteral("second note"), NoteSourceKind::PlainText, small.layout);
+    ASSERT_TRUE(WriteNoteText(kb, second, SaveNoteDocument(small)).ok());
+    form->askSaveAction()->setChecked(false);
+    QSignalSpy status(form.get(), &TEditForm::statusTextChanged);
+    QSignalSpy loaded(form.get(), &TEditForm::noteLoaded);
+
+    form->ShowNote(first);
+    ASSERT_TRUE(form->isLoadingNote());
+    EXPECT_EQ(form->currentNoteId(), first);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last().first().toString(), QStringLiteral("Loading the document..."));
+    EXPECT_TRUE(form->editor()->isReadOnly());
+    type(QStringLiteral("typed while loading"));
+    EXPECT_FALSE(form->isModified());
+    EXPECT_FALSE(form->SaveNote(false));
+
+    form->ShowNote(second);
+    EXPECT_FALSE(form->isLoadingNote());
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->currentNoteId(), second);
+    EXPECT_EQ(form->editor()->toPlainText(), QStringLiteral("second note"));
+    EXPECT_EQ(status.last().first().toString(), QString());
+    EXPECT_EQ(ReadNoteText(kb, first).valueOr({}), stored);
+    EXPECT_TRUE(questions.isEmpty());
+
+    // Back on the large note: it arrives whole, as it was stored, and can be edited.
+    loaded.clear();
+    form->ShowNote(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->isLoadingNote(); }, 20000));
+    ASSERT_EQ(loaded.size(), 1);
+    EXPECT_EQ(loaded.first().first().toLongLong(), first);
+    EXPECT_EQ(storedHtmlOf(*form->editor()->document()), large.bodyHtml);
+    EXPECT_FALSE(form->isModified());
+    EXPECT_FALSE(form->editor()->document()->isUndoAvailable());
+    EXPECT_FALSE(form->editor()->isReadOnly());
+    type(QStringLiteral("!"));
+    EXPECT_TRUE(form->isModified());
+    form->ShowNote(second);
+    EXPECT_TRUE(storedText(first).endsWith(QStringLiteral("in it.!")));
 }
 
 TEST_F(EditFormTest, NeverEditedNoteIsSetUpAndStoredAtOnce)

@@ -3,12 +3,19 @@
 
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"
+#include "editor/NoteDocumentCodec.h"
+#include "editor/NoteDocumentLoader.h"
 #include "editor/NoteTextDocument.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
+#include <QtCore/qtestsupport_core.h>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 
@@ -138,11 +145,9 @@ QByteArray loadAndSaveLikeTheEditor(const QByteArray& blob)
 // the fuzzer reach the section parser behind the checksum.
 QByteArray payloadOf(const QByteArray& blob)
 {
-    QByteArray out(qFromLittleEndian<quint32>(blob.constData() + 8), Qt::Uninitialized);
-    uLongf size = uLongf(out.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(blob.constData() + 16),
-               uLong(blob.size() - 16));
-    return out;
+    return expandNotePayload(qFromLittleEndian<quint16>(blob.constData() + 4), blob.constData() + 16,
+                             blob.size() - 16, qFromLittleEndian<quint32>(blob.constData() + 8))
+        .valueOr({});
 }
 
 QByteArray blobAround(const QByteArray& payload)
@@ -175,6 +180,96 @@ TEST(NoteDocument, SaveLoadSaveGivesIdenticalBytes)
     EXPECT_EQ(loaded->property(QStringLiteral("PageNoFontName")), QStringLiteral("Tahoma"));
     EXPECT_TRUE(loaded->layout.landscape);
     EXPECT_EQ(loaded->layout.background, QStringLiteral("#fafafa"));
+}
+
+// A body loaded in the background (into a document of a worker thread, then copied into the
+// editor's) is the same document as one loaded in place: saving either gives the same HTML.
+TEST(NoteDocument, BodyLoadedInTheBackgroundIsTheSameDocument)
+{
+    NoteDocument note = richNote();
+    NoteTextDocument rich;
+    buildRichBody(rich);
+    // A first paragraph with a format of its own, which a copy must carry over too.
+    QTextCursor top(&rich);
+    top.insertBlock();
+    top.movePosition(QTextCursor::Start);
+    QTextBlockFormat title;
+    title.setAlignment(Qt::AlignHCenter);
+    title.setTopMargin(12);
+    top.setBlockFormat(title);
+    top.insertText(QStringLiteral("Title"));
+    QTextCursor end(&rich);
+    end.movePosition(QTextCursor::End);
+    end.insertFragment(QTextDocumentFragment(&rich));
+    end.insertFragment(QTextDocumentFragment(&rich));
+    note.bodyHtml = storedHtmlOf(rich);
+    const QByteArray blob = SaveNoteDocument(note);
+
+    NoteTextDocument inPlace;
+    loadHtmlInto(inPlace, LoadNoteDocument(blob)->bodyHtml, note.layout);
+
+    // Whole, and cut into small pieces (the rich body three times over, so that there are
+    // tables and lists at the cuts).
+    for (const qsizetype pieceChars : {qsizetype(1) << 30, qsizetype(300)}) {
+        SCOPED_TRACE(pieceChars);
+        NoteDocumentLoader loader;
+        loader.setPieceSize(pieceChars);
+        std::optional<QString> copied;
+        std::size_t pieces = 0;
+        loader.start(7, blob, [&](LoadedNote& loaded) {
+            ASSERT_TRUE(loaded.note.ok());
+            ASSERT_FALSE(loaded.body.empty());
+            EXPECT_EQ(loaded.nodeId, 7);
+            EXPECT_EQ(loaded.body.front()->thread(), QThread::currentThread());
+            pieces = loaded.body.size();
+            NoteTextDocument editor;
+            editor.setPlainText(QStringLiteral("text of the note shown before"));
+            copyLoadedBodyInto(editor, loaded.body, loaded.note->layout);
+            EXPECT_FALSE(editor.isUndoAvailable());
+            copied = storedHtmlOf(editor);
+        });
+        EXPECT_TRUE(loader.isBusy());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return copied.has_value(); }, 20000));
+        EXPECT_FALSE(loader.isBusy());
+        EXPECT_EQ(pieces > 1, pieceChars == 300);
+        EXPECT_EQ(*copied, storedHtmlOf(inPlace));
+    }
+}
+
+// Only the newest load is handed over; a cancelled one never arrives.
+TEST(NoteDocument, OnlyTheNewestBackgroundLoadArrives)
+{
+    NoteDocument one = newNoteDocument({});
+    one.bodyHtml = QStringLiteral("<p>one</p>");
+    NoteDocument two = one;
+    two.bodyHtml = QStringLiteral("<p>two</p>");
+    QList<qint64> arrived;
+    QString text;
+    NoteDocumentLoader loader;
+    const auto receive = [&](LoadedNote& loaded) {
+        arrived << loaded.nodeId;
+        text = loaded.body.empty() ? QString() : loaded.body.front()->toPlainText();
+    };
+    loader.start(1, SaveNoteDocument(one), receive);
+    loader.start(2, SaveNoteDocument(two), receive);
+    EXPECT_EQ(loader.busyNodeId(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.isBusy(); }, 20000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived, QList<qint64>{2});
+    EXPECT_EQ(text, QStringLiteral("two"));
+
+    loader.start(3, SaveNoteDocument(one), receive);
+    loader.cancel();
+    loader.start(4, QByteArray("KVNT damaged"), [&](LoadedNote& loaded) {
+        arrived << loaded.nodeId;
+        EXPECT_FALSE(loaded.note.ok());
+        EXPECT_TRUE(loaded.body.empty());
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loader.isBusy(); }, 20000));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(arrived, (QList<qint64>{2, 4}));
 }
 
 TEST(NoteDocument, EveryFeatureSurvivesTheRoundTrip)
@@ -242,6 +337,47 @@ TEST(NoteDocument, EveryFeatureSurvivesTheRoundTrip)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
     EXPECT_EQ(table->cellAt(1, 1).format().background().color(), QColor(0xAA, 0xCC, 0xEE));
+}
+
+// A note saved by the first version of the format (zlib), as the program of that time stored it.
+const QByteArray kVersionOneBlob = QByteArray::fromHex(
+    "4B564E540100000092080000DE34992A789CC555DD6ED33014EE15177D0A136E973A0D13436952695D3B86B4B5D5E8868676"
+    "E3264E63D5B183E3281B8807E03579113876B3D0B221267E442E929CCFE7E47CE7F3F1C9FC7C36FFDAE9742E19ADCF644223"
+    "AFFB4ECADCBEFADD3959D163A972A2A3036B4CE5252BD992D3C8ED37C03153A58E5A4BC97C5AE54BAA5AE8E490B39568CDCB"
+    "5DF3580A3D25398D16249339D942DFB00F347AB90DE85B4E4792275BC9EFE0D79A701603FB1FF00B9150C599A0F797DE68C5"
+    "D6745669B374F86AF21964D829F89488A48C496162CF885A31714A531DF977D64216DF8D73B6CAB6D646526B991BFB423023"
+    "CF88C4EB95929548A2EE98A6A4E2BA2D7D1BB0557BDDD16C7CF5E549A7133E1DCF8E1657F3093A599C9DA2F9C5E8F4F51172"
+    "5C8CDF3E3FC278BC186F16F67B1EC693A9839C4CEB22C0B8AEEB5EFDBC27D50A2FCEF1F9E4C8CD74CEF73D5C42D9B1EE253A"
+    "7186DDD080C330A324198639D5040943C8790F3E99A637DA413190A242474EDF41B8718A33A24A0A58A553F7A5C54B2329D2"
+    "B7A0966302715C9690A0D8439CA18FA8CE98A66E59909806A850D4AD152906E8533753B09A51A35E80FAC5CD002DA5823D73"
+    "6B96E82C409E71E2AC578938A3F19A26419013B5A626ACA11620E7DA7FD1F79CC6F5578EBE750CB1A53C0CF1A6FAA54C6E91"
+    "852207A510E0A62467FC36186CAC7AC371DFF31AC0FA06C2740B1F582DFD363EB74DE06A5904FD17A6A80658DAB608FAFE16"
+    "C6A1A9026F0B50369145DCF7DA5D7219AF5D068D0C154072A36E6B829303E21744EC722FA18D821B97C317E96E0107508033"
+    "BCA4AA64522029280801E146071F8A281EACC1FFE735CC3961620F3D50CA0EEF251CFF86F083CE9B4D61761A80FBE6A50940"
+    "709E1141214199A269E44C61C805D77DFF594615FD5145CB30A1B15444835001AAEE26C900DA894B153CF3E04A53C802E8BA"
+    "55910C7B212E40C98ADF7D6C4B49E4DD577207B34AA2FB52A2564BCECA563BD4B79D0747EC91BB762FD51F6D5A6A667F8839"
+    "FB298707CAFDCB8D53C21E89C4920871C5818926F0836AC6881D5B8FE3F54869602252CECD2463621539FEC62E489258DB33"
+    "FBA195B9253F3B4EBF9FFC919A10D38121B60CFE238D654B036ECADCCCCEC0D3CC5A3370CCCFE7647238863F6FE778365B98"
+    "E737EBB8E1CF");
+
+TEST(NoteDocument, BlobsOfVersionOneLoadForever)
+{
+    ASSERT_EQ(qFromLittleEndian<quint16>(kVersionOneBlob.constData() + 4), 1);
+    auto old = LoadNoteDocument(kVersionOneBlob);
+    ASSERT_TRUE(old.ok()) << qPrintable(old.error().message);
+    EXPECT_TRUE(NoteBodyText(kVersionOneBlob, false)
+                    .valueOr({})
+                    .startsWith(QStringLiteral("Version one\nPlain, bold, italic and a link.\nfirst\nsecond\n")));
+    EXPECT_TRUE(old->bodyHtml.contains(QStringLiteral("href=\"Node:\\12#here\"")));
+    EXPECT_EQ(old->property(QStringLiteral("PageNoFontName")), QStringLiteral("Tahoma"));
+    // Saved again it takes the current version and loads to the same document.
+    const QByteArray resaved = SaveNoteDocument(*old);
+    EXPECT_EQ(qFromLittleEndian<quint16>(resaved.constData() + 4), kNoteVersionCurrent);
+    auto again = LoadNoteDocument(resaved);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(*again, *old);
+    // A version-one blob built around the current payload loads the same way.
+    EXPECT_EQ(LoadNoteDocument(blobAround(payloadOf(resaved))).valueOr({}), *old);
 }
 
 TEST(NoteDocument, DamagedBlobsAreRefused)

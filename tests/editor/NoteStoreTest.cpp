@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -145,8 +147,12 @@ TEST_F(NoteStore, PuttingTextReplacesOnlyTheBody)
         EXPECT_EQ(stored->headerHtml, note.headerHtml);
         EXPECT_EQ(stored->property(QStringLiteral("ZoomPercent")), QStringLiteral("150"));
         EXPECT_EQ(NoteBodyText(*blob, false).valueOr({}), c.expectedText);
-        // Stored in the editor's own form: putting the same text again gives the same bytes.
+        // Stored in the editor's own form: putting the same text again gives the same bytes,
+        // and opening and saving the note gives the body it has.
         EXPECT_EQ(NoteBlobFromFileContent(*blob, c.content, c.kind).valueOr({}), *blob);
+        QTextDocument opened;
+        loadHtmlInto(opened, stored->bodyHtml, stored->layout);
+        EXPECT_EQ(storedHtmlOf(opened), stored->bodyHtml);
     }
     EXPECT_FALSE(NoteBlobFromFileContent(QByteArray("damaged"), "text", NoteSourceKind::PlainText).ok());
     settings::WriteString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QStringLiteral("Serif"));

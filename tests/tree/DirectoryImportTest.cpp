@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QMutex>
 
 using namespace kv;
 using kv::test::childNames;
@@ -37,53 +39,97 @@ protected:
     QString source;
 };
 
-TEST_F(DirectoryImportTest, FoldersAndNoteFilesBecomeABranch) {
-    QStringList written;
-    DirectoryImport import(kb);
-    import.setBodyWriter([&](qint64 id, const QString& path) {
-        written << QFileInfo(path).fileName();
-    EXPECT_EQ(store.node(id)->kind, NodeKind::Document);
-    return Status();
-});
-auto result = import.run(source, existing, Placement::Before);
-ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
-EXPECT_EQ(result->nodeCount, 8);  // Source, Empty, Sub, deeper, A, b, page.v2, c
-EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Source Existing"));
-EXPECT_EQ(childNames(store, result->topId), QStringLiteral("Empty Sub A b page.v2"));
-const qint64 sub = store.children(result->topId)->at(1).id;
-const qint64 deeper = store.children(sub)->at(0).id;
-EXPECT_EQ(childNames(store, deeper), QStringLiteral("c"));
-written.sort();
-EXPECT_EQ(written, (QStringList{QStringLiteral("A.md"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
-                                QStringLiteral("page.v2.HTML")}));
-EXPECT_EQ(test::treeFault(kb), QString());
-}  // namespace
+// The body made from each file, as the file's name; the name of a note and its stored body.
+Result<std::optional<QByteArray>> bodyNamingTheFile(const QString& path) {
+    return std::optional<QByteArray>(QFileInfo(path).fileName().toUtf8());
+}
 
-TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged) {
-    const auto before = test::nodeRows(kb);
-    {
-        DirectoryImport import(kb);
-        import.setBodyWriter([](qint64, const QString&) { return Status(makeError(Failed, QStringLiteral("disk")));
+QMap<QString, QByteArray> bodiesByName(KnowledgeBase& kb) {
+    QMap<QString, QByteArray> bodies;
+    auto stmt = kb.database().prepare("SELECT NAME, TXT FROM NODE WHERE TYP = ?1");
+    EXPECT_TRUE(stmt.ok());
+    stmt->bind(1, int(NodeKind::Document));
+    while (stmt && stmt->step().valueOr(false))
+        bodies.insert(stmt->text(0), stmt->isNull(1) ? QByteArray() : stmt->blob(1));
+    return bodies;
+}
+
+TEST_F(DirectoryImportTest, FoldersAndNoteFilesBecomeABranch) {
+    QStringList made;
+    QMutex lock;
+    DirectoryImport import(kb);
+    import.setBodyMaker([&](const QString& path) {
+        QMutexLocker locked(&lock);
+        made << QFileInfo(path).fileName();
+        return bodyNamingTheFile(path);
+    });
+    auto result = import.run(source, existing, Placement::Before);
+    ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+    EXPECT_EQ(result->nodeCount, 8);  // Source, Empty, Sub, deeper, A, b, page.v2, c
+    EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Source Existing"));
+    EXPECT_EQ(childNames(store, result->topId), QStringLiteral("Empty Sub A b page.v2"));
+    const qint64 sub = store.children(result->topId)->at(1).id;
+    const qint64 deeper = store.children(sub)->at(0).id;
+    EXPECT_EQ(childNames(store, deeper), QStringLiteral("c"));
+    made.sort();
+    EXPECT_EQ(made, (QStringList{QStringLiteral("A.md"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                                 QStringLiteral("page.v2.HTML")}));
+    EXPECT_EQ(bodiesByName(kb).value(QStringLiteral("page.v2")), QByteArray("page.v2.HTML"));
+    EXPECT_EQ(test::treeFault(kb), QString());
+}
+
+// Bodies are made on several threads in batches; each lands in its own note, and a maker that
+// gives nothing leaves the body empty.
+TEST_F(DirectoryImportTest, EveryBodyLandsInItsOwnNoteAcrossBatches) {
+    for (int i = 0; i < 700; ++i)
+        writeFile(source + QStringLiteral("/many/n%1.txt").arg(i));
+    DirectoryImport import(kb);
+    import.setBodyMaker([](const QString& path) -> Result<std::optional<QByteArray>> {
+        if (path.endsWith(QLatin1String("/b.txt")))
+            return std::optional<QByteArray>();
+        return bodyNamingTheFile(path);
     });
     auto result = import.run(source, RootNodeId, Placement::LastChild);
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, QStringLiteral("disk"));
+    ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+    const QMap<QString, QByteArray> bodies = bodiesByName(kb);
+    int matching = 0;
+    for (auto it = bodies.begin(); it != bodies.end(); ++it)
+        matching += it.value() == it.key().toUtf8() + ".txt" ? 1 : 0;
+    EXPECT_EQ(matching, 700 + 1);  // the many notes and c
+    EXPECT_EQ(bodies.value(QStringLiteral("b")), QByteArray());
+    EXPECT_EQ(bodies.value(QStringLiteral("A")), QByteArray("A.md"));
 }
-{
+
+TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged) {
     for (int i = 0; i < 300; ++i)
         writeFile(source + QStringLiteral("/many/%1.txt").arg(i));
-    struct CancelAtOnce : Progress {
-        bool isCancelled() const override { return true; }
-    } cancel;
-    DirectoryImport import(kb);
-    import.setProgress(cancel);
-    auto result = import.run(source, RootNodeId, Placement::LastChild);
-    ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.error().isSilent());
-}
-EXPECT_EQ(DirectoryImport(kb).run(dir.file(QStringLiteral("nowhere")), RootNodeId, Placement::LastChild).error().code,
-          NotFound);
-EXPECT_EQ(test::nodeRows(kb), before);
+    const auto before = test::nodeRows(kb);
+    {
+        // One file in the middle of a batch fails: nothing of the import stays.
+        DirectoryImport import(kb);
+        import.setBodyMaker([](const QString& path) -> Result<std::optional<QByteArray>> {
+            if (path.endsWith(QLatin1String("/many/150.txt")))
+                return makeError(Failed, QStringLiteral("disk"));
+            return bodyNamingTheFile(path);
+        });
+        auto result = import.run(source, RootNodeId, Placement::LastChild);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, QStringLiteral("disk"));
+    }
+    {
+        struct CancelAtOnce : Progress {
+            bool isCancelled() const override { return true; }
+        } cancel;
+        DirectoryImport import(kb);
+        import.setBodyMaker(bodyNamingTheFile);
+        import.setProgress(cancel);
+        auto result = import.run(source, RootNodeId, Placement::LastChild);
+        ASSERT_FALSE(result.ok());
+        EXPECT_TRUE(result.error().isSilent());
+    }
+    EXPECT_EQ(DirectoryImport(kb).run(dir.file(QStringLiteral("nowhere")), RootNodeId, Placement::LastChild).error().code,
+              NotFound);
+    EXPECT_EQ(test::nodeRows(kb), before);
 }
 
 }  // namespace
