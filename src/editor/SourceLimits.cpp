@@ -69,53 +69,56 @@ void measureTags(const QString& text, SourceShape& shape) {
     }
 }
 
-// Closing brackets per paragraph (lines up to a blank line), each a possible link; the sum of
-// their squares.
-qsizetype markdownLinkWork(const QString& text) {
-    qsizetype work = 0;
-    qsizetype inParagraph = 0;
+// Calls `visit` with each line of `text`, without its line end.
+template <class Visit>
+void forEachLine(const QString& text, Visit visit) {
     qsizetype lineStart = 0;
     while (lineStart < text.size()) {
         qsizetype lineEnd = text.indexOf(u'\n', lineStart);
         if (lineEnd < 0)
             lineEnd = text.size();
-        const QStringView line = QStringView(text).mid(lineStart, lineEnd - lineStart);
+        visit(QStringView(text).mid(lineStart, lineEnd - lineStart));
+        lineStart = lineEnd + 1;
+    }
+}
+
+// Closing brackets per paragraph (lines up to a blank line), each a possible link; the sum of
+// their squares.
+qsizetype markdownLinkWork(const QString& text) {
+    qsizetype work = 0;
+    qsizetype inParagraph = 0;
+    forEachLine(text, [&](QStringView line) {
         if (line.trimmed().isEmpty()) {
             work += inParagraph * inParagraph;
             inParagraph = 0;
         } else {
             inParagraph += line.count(u']');
         }
-        lineStart = lineEnd + 1;
-    }
+    });
     return work + inParagraph * inParagraph;
 }
 
-bool startsListItem(const QString& text, qsizetype i, qsizetype lineEnd) {
-    if (i >= lineEnd)
+bool startsListItem(QStringView rest) {
+    if (rest.isEmpty())
         return false;
-    const QChar c = text[i];
+    const QChar c = rest[0];
     if (c == u'-' || c == u'*' || c == u'+')
-        return i + 1 == lineEnd || text[i + 1] == u' ' || text[i + 1] == u'\t';
-    qsizetype digitsEnd = i;
-    while (digitsEnd < lineEnd && text[digitsEnd].isDigit())
+        return rest.size() == 1 || rest[1] == u' ' || rest[1] == u'\t';
+    qsizetype digitsEnd = 0;
+    while (digitsEnd < rest.size() && rest[digitsEnd].isDigit())
         ++digitsEnd;
-    return digitsEnd > i && digitsEnd < lineEnd && (text[digitsEnd] == u'.' || text[digitsEnd] == u')');
+    return digitsEnd > 0 && digitsEnd < rest.size() && (rest[digitsEnd] == u'.' || rest[digitsEnd] == u')');
 }
 
 // Markdown nests block quotes by '>' and lists by indenting list items; the deepest line counts.
 int markdownBlockDepth(const QString& text) {
     int deepest = 0;
-    qsizetype lineStart = 0;
-    while (lineStart < text.size()) {
-        qsizetype lineEnd = text.indexOf(u'\n', lineStart);
-        if (lineEnd < 0)
-            lineEnd = text.size();
+    forEachLine(text, [&](QStringView line) {
         int quotes = 0;
         qsizetype indent = 0;
-        qsizetype i = lineStart;
-        for (; i < lineEnd; ++i) {
-            const QChar c = text[i];
+        qsizetype i = 0;
+        for (; i < line.size(); ++i) {
+            const QChar c = line[i];
             if (c == u'>')
                 ++quotes;
             else if (c == u' ')
@@ -125,10 +128,9 @@ int markdownBlockDepth(const QString& text) {
             else
                 break;
         }
-        const qsizetype listDepth = startsListItem(text, i, lineEnd) ? indent / 2 + 1 : 0;
+        const qsizetype listDepth = startsListItem(line.mid(i)) ? indent / 2 + 1 : 0;
         deepest = std::max(deepest, quotes + int(std::min<qsizetype>(listDepth, 1 << 20)));
-        lineStart = lineEnd + 1;
-    }
+    });
     return deepest;
 }
 

@@ -368,8 +368,9 @@ Status copyIndexes(SqliteDatabase& db, const CopyOptions& options) {
     return {};
 }
 
-Status checkIntegrity(SqliteDatabase& db) {
-    auto check = db.prepare("PRAGMA dst.integrity_check");
+// `schema` is "dst" for the copy attached to the source's connection, "main" for a file of its own.
+Status checkIntegrity(SqliteDatabase& db, const std::string& schema) {
+    auto check = db.prepare("PRAGMA " + schema + ".integrity_check");
     if (!check)
         return check.error();
     auto row = check->step();
@@ -418,16 +419,7 @@ Status buildEmpty(const CopyEnd& target) {
                    "; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
     for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()})
         KV_TRY(schema::createOrUpgrade(db, *def));
-    auto check = db.prepare("PRAGMA integrity_check");
-    if (!check)
-        return check.error();
-    auto row = check->step();
-    if (!row)
-        return row.error();
-    if (!*row || check->text(0) != QLatin1String("ok"))
-        return makeError(Damaged,
-                         QStringLiteral("the new file did not pass the integrity check: %1").arg(check->text(0)));
-    return {};
+    return checkIntegrity(db, "main");
 }
 
 Status buildCopy(SqliteDatabase& db, const CopyEnd& target, Progress& progress, const CopyOptions& options) {
@@ -476,7 +468,7 @@ Status buildCopy(SqliteDatabase& db, const CopyEnd& target, Progress& progress, 
                           .arg(listed.error().message));
         for (const TableDef* def : {&schema::infoTable(), &schema::nodeTable(), &schema::attachTable()})
             KV_TRY(schema::createIn(db, *def, "dst"));
-        KV_TRY(checkIntegrity(db));
+        KV_TRY(checkIntegrity(db, "dst"));
         KV_TRY(attached.detach());
         return syncFile(target.path);
     }
@@ -552,7 +544,7 @@ Status buildCopy(SqliteDatabase& db, const CopyEnd& target, Progress& progress, 
                 return makeError(Failed, QStringLiteral("the copy of table %1 is incomplete.").arg(table.name));
         }
     }
-    KV_TRY(checkIntegrity(db));
+    KV_TRY(checkIntegrity(db, "dst"));
     KV_TRY(attached.detach());
     if (damagedPages() > damagedBefore)
         note(options, QStringLiteral("%1 damaged pages were skipped.").arg(damagedPages() - damagedBefore));
