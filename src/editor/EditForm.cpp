@@ -326,6 +326,7 @@ void TEditForm::setUpNewNote()
 void TEditForm::setLoadingState(bool loading)
 {
     m_editor->setReadOnly(loading || m_readOnly || m_current == 0 || m_damaged);
+    m_styles->setEditable(!loading && !m_readOnly && m_current != 0 && !m_damaged);
     m_pages->setReadOnly(loading || m_readOnly || m_damaged);
     m_actions->updateActions();
     updateModifiedState();

@@ -4,6 +4,7 @@
 #include "app/SettingsStore.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
+#include "editor/StyleActions.h"
 #include "editor/NoteDocument.h"
 #include "editor/NoteEditor.h"
 #include "editor/NotePictures.h"
@@ -242,6 +243,7 @@ TEST_F(EditFormTest, SwitchingNotesDuringALoadShowsTheSecondNoteAndKeepsTheFirst
     EXPECT_FALSE(form->isModified());
     EXPECT_FALSE(form->editor()->document()->isUndoAvailable());
     EXPECT_FALSE(form->editor()->isReadOnly());
+    EXPECT_TRUE(form->styleActions()->styleBox()->isEnabled()) << "styles come back with the text";
     type(QStringLiteral("!"));
     EXPECT_TRUE(form->isModified());
     form->ShowNote(second);
