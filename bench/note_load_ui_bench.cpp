@@ -19,7 +19,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/NoteBody.h"
 #include "editor/NoteDocument.h"

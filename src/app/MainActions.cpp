@@ -1,6 +1,6 @@
 #include "app/MainActions.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "i18n/Translator.h"
 
 #include <QAction>

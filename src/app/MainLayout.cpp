@@ -1,6 +1,6 @@
 #include "app/MainLayout.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/RecentFiles.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "app/StartWindow.h"
 
 #include "app/RecentFiles.h"
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "i18n/Translator.h"
 
 #include <QApplication>

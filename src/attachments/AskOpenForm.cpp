@@ -1,6 +1,6 @@
 #include "attachments/AskOpenForm.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "i18n/Translator.h"
 
 #include <QCheckBox>

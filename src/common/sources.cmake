@@ -1,1 +1,5 @@
-target_sources(kvcore PRIVATE common/Error.h common/Result.h common/HeadlessGui.h common/HeadlessGui.cpp)
+# Pieces every layer uses: errors as values, the settings store, the headless application.
+target_sources(kvcore PRIVATE
+  common/Error.h common/Result.h
+  common/HeadlessGui.cpp common/HeadlessGui.h
+  common/SettingsStore.cpp common/SettingsStore.h)

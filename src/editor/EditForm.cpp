@@ -1,11 +1,11 @@
 #include "editor/EditForm.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
-#include "editor/NoteDocumentLoader.h"
 #include "editor/EditorRulers.h"
 #include "editor/MeasureUnits.h"
+#include "editor/NoteDocumentLoader.h"
 #include "editor/NoteEditor.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"

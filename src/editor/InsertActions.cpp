@@ -1,6 +1,6 @@
 #include "editor/InsertActions.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/InsertCommands.h"
 #include "editor/InsertFile.h"
 #include "editor/NoteEditor.h"

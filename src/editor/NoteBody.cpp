@@ -1,6 +1,6 @@
 #include "editor/NoteBody.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/NoteText.h"
 #include "editor/PlainTextHtml.h"
 #include "editor/SourceLimits.h"

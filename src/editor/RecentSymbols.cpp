@@ -1,6 +1,6 @@
 #include "editor/RecentSymbols.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/UnicodeBlocks.h"
 
 namespace kv::editor {

@@ -1,6 +1,6 @@
 #include "i18n/LanguageMenu.h"
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "i18n/Languages.h"
 #include "i18n/QtTranslations.h"
 #include "i18n/Translator.h"

@@ -3,7 +3,7 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/RecentFiles.h"
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 #include "i18n/Languages.h"

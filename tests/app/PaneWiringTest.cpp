@@ -1,7 +1,7 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/NoteEditor.h"
 #include "editor/StyleActions.h"

@@ -3,9 +3,9 @@
 #include "app/PathHash.h"
 #include "app/ProcessUsage.h"
 #include "app/RecentFiles.h"
-#include "app/SettingsStore.h"
 #include "app/SystemTools.h"
 #include "app/WindowRules.h"
+#include "common/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>

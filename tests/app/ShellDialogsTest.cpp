@@ -1,5 +1,5 @@
-#include "app/SettingsStore.h"
 #include "app/StartWindow.h"
+#include "common/SettingsStore.h"
 #include "store/NewPasswordDialog.h"
 #include "store/PasswordPrompt.h"
 #include "store/ProgressForm.h"

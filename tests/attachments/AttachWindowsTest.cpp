@@ -1,9 +1,9 @@
 // The rename prompt, the open confirmation and the leftover window, offscreen.
 
-#include "app/SettingsStore.h"
 #include "attachments/AskOpenForm.h"
 #include "attachments/AskRenameForm.h"
 #include "attachments/DelTempFileForm.h"
+#include "common/SettingsStore.h"
 #include "support/TempDir.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // for the text typed next, the empty pane without a note, the zoom by Ctrl + wheel and the size
 // of new notes.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
 #include "editor/NoteEditor.h"

@@ -1,15 +1,15 @@
 // The editing cycle of TEditForm, offscreen: the save question, switching notes, setting up a
 // never-edited note, read-only, damaged notes, pasted pictures and the commands' states.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
-#include "editor/StyleActions.h"
 #include "editor/NoteDocument.h"
 #include "editor/NoteEditor.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"
 #include "editor/NoteTextDocument.h"
+#include "editor/StyleActions.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
 

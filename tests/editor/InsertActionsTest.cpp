@@ -2,7 +2,7 @@
 // character in one undo step, notes moving the caret between mark and note with the commands
 // enabled to match, and a refused file reported without changing the text.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/InsertActions.h"
 #include "editor/NoteEditor.h"
 #include "editor/NoteFootnotes.h"

@@ -2,7 +2,7 @@
 // that cannot be read), footnotes and endnotes with their numbering, repair and navigation in
 // the stored HTML form, and the character table and recent list of the Symbol dialog.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/CharacterTableModel.h"
 #include "editor/InsertCommands.h"
 #include "editor/InsertFile.h"

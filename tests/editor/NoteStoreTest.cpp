@@ -1,7 +1,7 @@
 // Note text in the knowledge base: reading and writing NODE.TXT, the read-only refusal,
 // pictures by name, and replacing a body from outside text.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/NoteBody.h"
 #include "editor/NotePictures.h"
 #include "editor/NoteText.h"

@@ -2,7 +2,7 @@
 // ruler area's corner in every ruler state, thumbnails drawn for the pages in view only, the
 // page setup dialog's units and margin rule, and the default font in the settings.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/PageFormats.h"
 #include "editor/PageSetupDialog.h"

@@ -2,7 +2,7 @@
 // formats are kept without marking the note modified, zoom marks it, Web view disables the
 // fit commands, table commands follow the caret, and the page-number dialog.
 
-#include "app/SettingsStore.h"
+#include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/HeaderFooterDialog.h"
 #include "editor/NoteDocument.h"
@@ -10,12 +10,12 @@
 #include "editor/NoteText.h"
 #include "editor/NumberForm.h"
 #include "editor/PageActions.h"
-#include "editor/PageView.h"
-#include "editor/TextMarks.h"
 #include "editor/PagePrinter.h"
 #include "editor/PageThumbnails.h"
+#include "editor/PageView.h"
 #include "editor/RulerMenu.h"
 #include "editor/TableCommands.h"
+#include "editor/TextMarks.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
 
