@@ -6,6 +6,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
 #include "store/DayCount.h"
+#include "tree/NodeStore.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -23,12 +24,12 @@ AcceptProposalPrompt clashReporter() {
 
 // The note must be a document row; the folder, when given, a folder of that note.
 bool checkPlace(KnowledgeBase& kb, AttachStore& store, const QString& path, qint64 note, qint64 folder) {
-    auto kind = kb.database().queryInt("SELECT TYP FROM NODE WHERE ID = ?1", -1, note);
-    if (!kind) {
-        fail(path, kind.error().message);
+    auto record = NodeStore(kb).node(note);
+    if (!record && record.error().code != NotFound) {
+        fail(path, record.error().message);
         return false;
     }
-    if (*kind != 1) {
+    if (!record || record->kind != NodeKind::Document) {
         fail(path, QStringLiteral("%1 is not a note").arg(note));
         return false;
     }
