@@ -77,16 +77,6 @@ public:
     // must exist when the call starts; one that lies below another in the list is just gone.
     Status deleteNodes(const QList<qint64>& ids);
 
-    // --- Idx maintenance (also for import); callers hold a transaction -----------------------
-    // Renumbers the children of `parentId` to 0, 1, 2, ... in display order.
-    Status RenumberChildren(qint64 parentId);
-    // Shifts the children at `position` and after one place down.
-    Status OpenGap(qint64 parentId, int position);
-    // Renumbers the children of `parentId` except `nodeId` consecutively, leaving `position` free.
-    Status RenumberAround(int position, qint64 nodeId, qint64 parentId);
-    // Deletes every node below `nodeId` and their attachments (not the node's own row).
-    Status DeleteSubtree(qint64 nodeId);
-
     // Where a node placed relative to `targetId` lands: its parent and position among the
     // siblings, counted without `movingId` (0 for a new node).
     struct Slot {
@@ -104,6 +94,19 @@ public:
     static Status checkTitle(const QString& name);
 
 private:
+    // --- Idx maintenance; callers hold a transaction ------------------------------------------
+    // Only the store and the directory import (which reserves one place for a whole branch)
+    // renumber siblings: everyone else goes through the operations above.
+    friend class DirectoryImport;
+    // Renumbers the children of `parentId` to 0, 1, 2, ... in display order.
+    Status RenumberChildren(qint64 parentId);
+    // Shifts the children at `position` and after one place down.
+    Status OpenGap(qint64 parentId, int position);
+    // Renumbers the children of `parentId` except `nodeId` consecutively, leaving `position` free.
+    Status RenumberAround(int position, qint64 nodeId, qint64 parentId);
+    // Deletes every node below `nodeId` and their attachments (not the node's own row).
+    Status DeleteSubtree(qint64 nodeId);
+
     Status requireNode(qint64 id);
     Status moveOne(qint64 id, qint64 newParentId, int position, QList<NodeMove>& moves);
     Result<QList<NodeMove>> moveSideways(const QList<qint64>& ids, bool up);
