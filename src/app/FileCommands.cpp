@@ -90,7 +90,7 @@ bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
 
     m_channel->SetOpenPath(path);
     updateTitle();
-    m_status.setText(1, m_kb.isReadOnly() ? own(20) : QString());
+    m_status.setText(StatusPanel::State, m_kb.isReadOnly() ? own(20) : QString());
     emit opened(path);
     QString target = nodeId.isEmpty() ? m_kb.ReadInfo(QStringLiteral("FocusID")) : nodeId;
     // An entry stored empty (no node was focused at the last close) means the root too.
@@ -136,8 +136,8 @@ bool FileCommands::CloseKnowledgeBase() {
         QMessageBox::critical(m_window, m_window->windowTitle(), status.error().message);
     }
     m_channel->SetOpenPath({});
-    m_status.setText(0, QString());
-    m_status.setText(1, QString());
+    m_status.setText(StatusPanel::Size, QString());
+    m_status.setText(StatusPanel::State, QString());
     updateTitle();
     emit closed();
     return true;
@@ -149,7 +149,7 @@ void FileCommands::updateTitle() {
         title = QFileInfo(m_kb.path()).completeBaseName() + QStringLiteral(" - ") + product;
         m_status.setText(
             0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize(), QLocale()));
-        m_status.setText(1, m_kb.isReadOnly() ? own(20) : m_status.text(1));
+        m_status.setText(StatusPanel::State, m_kb.isReadOnly() ? own(20) : m_status.text(StatusPanel::State));
     }
     emit titleChanged(title);
 }

@@ -1,6 +1,7 @@
 #include "app/PaneWiring.h"
 
 #include "app/MainWindow.h"
+#include "app/StatusPanels.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
@@ -21,17 +22,6 @@
 #include <QToolBar>
 
 namespace kv {
-namespace {
-// The tree's "ID: n" text; panels 6 to 9 are the keyboard indicators.
-constexpr int nodeIdPanel = 5;
-constexpr int stateStatusPanel = 1;
-// The editor's caret: "Page n of m", "Line n [...]", "Col n [...]".
-constexpr int pagePanel = 2;
-constexpr int linePanel = 3;
-constexpr int columnPanel = 4;
-constexpr int sizePanel = 0;
-}  // namespace
-
 PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window)
 {
     KnowledgeBase& kb = window.knowledgeBase();
@@ -75,7 +65,7 @@ void PaneWiring::wireTree()
     connect(m_tree, &TreePanel::ShowNote, m_edit, &editor::TEditForm::ShowNote);
     connect(m_tree, &TreePanel::ShowNoNote, m_edit, &editor::TEditForm::ShowNoNote);
     connect(m_tree, &TreePanel::statusTextChanged, this,
-            [this](const QString& text) { m_window.setPanelText(nodeIdPanel, text); });
+            [this](const QString& text) { m_window.setPanelText(StatusPanel::NodeId, text); });
     connect(m_tree, &TreePanel::treeChanged, this, &PaneWiring::refreshFilePanels);
 }
 
@@ -84,12 +74,12 @@ void PaneWiring::wireEditor()
     // A cancelled save question keeps the old note: the tree moves back to it.
     connect(m_edit, &editor::TEditForm::goToNode, m_tree, &TreePanel::GoToNode);
     connect(m_edit, &editor::TEditForm::statusTextChanged, this,
-            [this](const QString& text) { m_window.setPanelText(stateStatusPanel, text); });
+            [this](const QString& text) { m_window.setPanelText(StatusPanel::State, text); });
     connect(m_edit, &editor::TEditForm::caretStatusChanged, this,
             [this](const QString& page, const QString& line, const QString& column) {
-                m_window.setPanelText(pagePanel, page);
-                m_window.setPanelText(linePanel, line);
-                m_window.setPanelText(columnPanel, column);
+                m_window.setPanelText(StatusPanel::Page, page);
+                m_window.setPanelText(StatusPanel::Line, line);
+                m_window.setPanelText(StatusPanel::Column, column);
             });
     QMenu* document = m_window.menu(MenuId::Document);
     document->addAction(m_edit->saveAction());
@@ -156,9 +146,9 @@ void PaneWiring::wireMaintenance()
     });
     // The result of Optimize stays in the size panel until the size changes again.
     connect(m_maintenance, &MaintenanceActions::optimized, this, [this](qint64 before, qint64 after) {
-        m_window.setPanelText(sizePanel, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
-                                             SizeText(before, QLocale()) + QStringLiteral(" \u2192 ") +
-                                             SizeText(after, QLocale()));
+        m_window.setPanelText(StatusPanel::Size, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
+                                                     SizeText(before, QLocale()) + QStringLiteral(" \u2192 ") +
+                                                     SizeText(after, QLocale()));
     });
     // The editor saves pending changes while the file is still writable.
     connect(m_maintenance, &MaintenanceActions::aboutToSwitchReadOnly, this, [this](bool readOnly) {
@@ -168,7 +158,7 @@ void PaneWiring::wireMaintenance()
     connect(m_maintenance, &MaintenanceActions::readOnlyChanged, this, [this](bool readOnly) {
         m_edit->SetEditorReadOnly(readOnly);
         m_tree->updateActions();
-        m_window.setPanelText(stateStatusPanel, readOnly ? i18n::own(20) : QString());
+        m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(20) : QString());
     });
 }
 
@@ -185,8 +175,8 @@ void PaneWiring::refreshFilePanels()
 {
     KnowledgeBase& kb = m_window.knowledgeBase();
     if (kb.isOpen())
-        m_window.setPanelText(sizePanel, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
-                                             SizeText(kb.fileSize(), QLocale()));
+        m_window.setPanelText(StatusPanel::Size, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +
+                                                     SizeText(kb.fileSize(), QLocale()));
 }
 
 }  // namespace kv

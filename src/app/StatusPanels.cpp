@@ -21,7 +21,7 @@ StatusPanels::StatusPanels(QStatusBar* bar) : QObject(bar) {
         label->setTextFormat(Qt::PlainText);
         m_panels[i] = label;
         // The indicators sit at the right end, the document panels at the left.
-        if (i < 6)
+        if (i < StatusPanel::FirstIndicator)
             bar->addWidget(label);
         else
             bar->addPermanentWidget(label);
@@ -48,9 +48,9 @@ void StatusPanels::refreshLockKeys() {
         if (this->text(index) != wanted)
             setText(index, wanted);
     };
-    show(6, keys->num, "NUM");
-    show(7, keys->caps, "CAPS");
-    show(8, keys->scroll, "SCR");
+    show(StatusPanel::NumLock, keys->num, "NUM");
+    show(StatusPanel::CapsLock, keys->caps, "CAPS");
+    show(StatusPanel::ScrollLock, keys->scroll, "SCR");
 }
 
 QLabel* StatusPanels::panel(int index) const {
@@ -72,7 +72,7 @@ QString StatusPanels::text(int index) const {
 }
 
 void StatusPanels::clearDocumentPanels() {
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < StatusPanel::FirstIndicator; ++i)
         setText(i, QString());
 }
 
@@ -82,7 +82,7 @@ bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier && !key->isAutoRepeat()) {
             m_insertMode = !m_insertMode;
-            setText(insertPanel, m_insertMode ? QStringLiteral("INS") : QString());
+            setText(StatusPanel::Insert, m_insertMode ? QStringLiteral("INS") : QString());
         }
     }
     return QObject::eventFilter(watched, event);

@@ -16,18 +16,34 @@ class QStatusBar;
 
 namespace kv {
 
+// The panels by what they show: StatusPanel::NodeId rather than 5.
+namespace StatusPanel {
+enum : int {
+    Size = 0,    // "Size: 40.00 KB"
+    State = 1,   // read-only or modified
+    Page = 2,    // "Page n of m"
+    Line = 3,    // "Line n [...]"
+    Column = 4,  // "Col n [...]"
+    NodeId = 5,  // the tree's "ID: n"
+    NumLock = 6,
+    CapsLock = 7,
+    ScrollLock = 8,
+    Insert = 9,
+    FirstIndicator = NumLock,  // the indicators sit at the right end
+};
+}  // namespace StatusPanel
+
 class StatusPanels : public QObject {
     Q_OBJECT
 public:
     static constexpr int count = 10;
-    static constexpr int insertPanel = 9;
 
     explicit StatusPanels(QStatusBar* bar);
 
     void setText(int index, const QString& text);
     QString text(int index) const;
     QLabel* panel(int index) const;
-    // Empties panels 0 to 5.
+    // Empties the document panels (Size to NodeId).
     void clearDocumentPanels();
 
     bool insertMode() const { return m_insertMode; }
