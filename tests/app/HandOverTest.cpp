@@ -3,6 +3,7 @@
 
 #include "app/InstanceChannel.h"
 #include "store/KnowledgeBase.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,7 @@ protected:
     void SetUp() override {
         m_file = m_dir.file(QStringLiteral("kb.kvr"));
         KnowledgeBase kb;
-        OpenPrompts prompts;
-        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+        const OpenPrompts prompts = test::newFilePrompts();
         ASSERT_TRUE(kb.OpenKnowledgeBase(m_file, prompts));
         ASSERT_TRUE(kb.CloseKnowledgeBase());
 

@@ -12,6 +12,7 @@
 #include "store/KnowledgeBase.h"
 #include "store/PasswordPrompt.h"
 #include "store/ProgressForm.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
@@ -44,8 +45,7 @@ protected:
     QString makeKnowledgeBase(const char* name) {
         const QString path = m_dir.file(QString::fromLatin1(name));
         KnowledgeBase kb;
-        OpenPrompts prompts;
-        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+        const OpenPrompts prompts = test::newFilePrompts();
         EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts));
         EXPECT_TRUE(kb.CloseKnowledgeBase());
         return path;

@@ -9,6 +9,7 @@
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 #include "tree/NodeStore.h"
 #include "tree/TreePanel.h"
@@ -33,8 +34,7 @@ protected:
     {
         const QString path = m_dir.file(QStringLiteral("kb.kvr"));
         KnowledgeBase kb;
-        OpenPrompts prompts;
-        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+        const OpenPrompts prompts = test::newFilePrompts();
         EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
         NodeStore nodes(kb);
         auto folder = nodes.InsertNode(0, Placement::LastChild, NodeKind::Folder, QStringLiteral("Folder"), nowDayCount());

@@ -6,6 +6,7 @@
 #include "attachments/RenamePrompt.h"
 #include "store/KnowledgeBase.h"
 #include "store/Progress.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -49,8 +50,7 @@ private:
 class AttachFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        OpenPrompts prompts;
-        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+        const OpenPrompts prompts = test::newFilePrompts();
         ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), prompts));
         note = addNote();
         store.setRenamePrompt(&prompt);

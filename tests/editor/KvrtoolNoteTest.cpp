@@ -5,6 +5,7 @@
 #include "editor/NoteText.h"
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -29,9 +30,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 // Creates the file with one note at the top level and returns the note's id.
 qint64 createWithNote(KnowledgeBase& kb, const QString& path) {
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
+    EXPECT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_TRUE(
         kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)").ok());
     return kb.database().lastInsertId();

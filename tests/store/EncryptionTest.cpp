@@ -8,6 +8,7 @@
 #include "store/PageCipher.h"
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -22,12 +23,6 @@ namespace {
 
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 const QString marker = QStringLiteral("ZEBRA-MARKER-7731");
-
-OpenPrompts create(const QString& password, int cipher) {
-    OpenPrompts prompts;
-    prompts.askNewPassword = [=](const QString&) { return std::optional<NewPassword>(NewPassword{password, cipher}); };
-    return prompts;
-}
 
 OpenPrompts answers(QStringList typed, int* asked = nullptr) {
     OpenPrompts prompts;
@@ -127,7 +122,8 @@ TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext) {
         QString expected;
         {
             KnowledgeBase kb;
-            ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("p\u00e4ss"), cipher.code)).ok());
+            ASSERT_TRUE(
+                kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("p\u00e4ss"), cipher.code)).ok());
             EXPECT_TRUE(kb.isEncrypted());
             EXPECT_EQ(kb.cipherCode(), cipher.code);
             fill(kb, 12);
@@ -161,7 +157,7 @@ TEST(Encryption, PlainFilesStayPlainSqlite) {
     const QString path = dir.file(QStringLiteral("plain.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create({}, 1)).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts({}, 1)).ok());
         EXPECT_FALSE(kb.isEncrypted());
         fill(kb, 2);
     }
@@ -180,7 +176,7 @@ TEST(Encryption, WrongPasswordAsksAgainAndThePasswordStaysOnTheObject) {
          {std::pair{first, QStringLiteral("same")}, std::pair{second, QStringLiteral("same")},
           std::pair{other, QStringLiteral("different")}}) {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(password, 6)).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(password, 6)).ok());
         fill(kb, 1);
     }
     const QByteArray before = readAll(first);
@@ -215,7 +211,7 @@ TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("busy.kvr"));
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 3)).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 3)).ok());
     fill(kb, 20);
     // A small cache makes SQLite write changed pages into the file before the commit.
     ASSERT_TRUE(kb.database().exec("PRAGMA cache_size = 20").ok());
@@ -247,7 +243,7 @@ TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent) {
     QString expected;
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 1)).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 1)).ok());
         fill(kb, 10);
         expected = content(kb).valueOr({});
     }

@@ -1,5 +1,6 @@
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -13,13 +14,6 @@ using namespace kv;
 namespace {
 
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
-
-OpenPrompts noPassword()
-{
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    return prompts;
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -68,11 +62,11 @@ TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed)
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("held.kvr"));
     KnowledgeBase first;
-    ASSERT_TRUE(first.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(first.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     ASSERT_TRUE(first.WriteInfo(QStringLiteral("Marker"), QStringLiteral("1")).ok());
 
     KnowledgeBase second;
-    Status refused = second.OpenKnowledgeBase(path, noPassword());
+    Status refused = second.OpenKnowledgeBase(path, test::newFilePrompts());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, CannotOpen);
     EXPECT_TRUE(refused.error().message.startsWith(QStringLiteral("Cannot open file:'") + path + QStringLiteral("' Error code: 30364. ErrorMessage: ")))
@@ -80,7 +74,7 @@ TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed)
     EXPECT_FALSE(second.isOpen());
 
     ASSERT_TRUE(first.CloseKnowledgeBase().ok());
-    ASSERT_TRUE(second.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(second.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_EQ(second.ReadInfo(QStringLiteral("marker")), QStringLiteral("1"));
 }
 
@@ -90,12 +84,12 @@ TEST(OpenKnowledgeBase, ReadOnlyEntryOpensReadOnlyAndKeepsFocus)
     const QString path = dir.file(QStringLiteral("ro.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
         ASSERT_TRUE(kb.WriteInfoBool(QStringLiteral("ReadOnly"), true).ok());
         ASSERT_TRUE(kb.CloseKnowledgeBase(QStringLiteral("17")).ok());
     }
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_TRUE(kb.isReadOnly());
     EXPECT_EQ(kb.ReadInfoInt(QStringLiteral("FocusID"), 0), 17);
     Status write = kb.WriteInfo(QStringLiteral("Other"), QStringLiteral("x"));
@@ -103,7 +97,7 @@ TEST(OpenKnowledgeBase, ReadOnlyEntryOpensReadOnlyAndKeepsFocus)
     EXPECT_EQ(write.error().code, ReadOnlyFile);
     EXPECT_FALSE(kb.database().exec("DELETE FROM NODE").ok());  // the connection refuses writes too
     ASSERT_TRUE(kb.CloseKnowledgeBase(QStringLiteral("99")).ok());  // nothing stored while read-only
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_EQ(kb.ReadInfo(QStringLiteral("FocusID")), QStringLiteral("17"));
 }
 
@@ -112,7 +106,7 @@ TEST(Info, ReadAndWriteRules)
     test::TempDir dir;
     KnowledgeBase kb;
     EXPECT_EQ(kb.ReadInfo(QStringLiteral("x"), QStringLiteral("closed")), QStringLiteral("closed"));
-    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("info.kvr")), noPassword()).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("info.kvr")), test::newFilePrompts()).ok());
 
     // Keys are case-insensitive.
     ASSERT_TRUE(kb.WriteInfoBool(QStringLiteral("ReadOnlyX"), false).ok());
@@ -157,7 +151,7 @@ TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere)
     const QString damaged = dir.file(QStringLiteral("damaged.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(damaged, noPassword()).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(damaged, test::newFilePrompts()).ok());
         for (int i = 0; i < 200; ++i)
             ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)",
                                           i, QString(2000, u'x')).ok());
@@ -172,7 +166,7 @@ TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere)
     for (const QString& path : {text, foreign, damaged, truncated}) {
         const QByteArray before = readAll(path);
         KnowledgeBase kb;
-        Status opened = kb.OpenKnowledgeBase(path, noPassword());
+        Status opened = kb.OpenKnowledgeBase(path, test::newFilePrompts());
         if (opened.ok()) {  // SQLite may only notice damage when the pages are read
             auto count = kb.database().queryInt("SELECT count(*) FROM NODE WHERE length(TXT) > 0", 0);
             EXPECT_FALSE(count.ok() && *count == 200) << qPrintable(path);
@@ -260,7 +254,7 @@ TEST(OpenKnowledgeBase, OnlyAMissingPathIsCreatedAndNoForeignFileIsChanged) {
         {
             KnowledgeBase kb;
             OpenPrompts prompts = withPassword(QStringLiteral("pw"));
-            prompts.askNewPassword = noPassword().askNewPassword;
+            prompts.askNewPassword = test::newFilePrompts().askNewPassword;
             Status opened = kb.OpenKnowledgeBase(path, prompts);
             EXPECT_FALSE(opened.ok());
             EXPECT_TRUE(!opened.ok() &&
@@ -289,13 +283,13 @@ TEST(OpenKnowledgeBase, StaleMaintenanceCopyIsRemovedAtTheNextOpen) {
     const QString path = dir.file(QStringLiteral("kept.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     }
     // What an interrupted password change leaves: possibly a decrypted copy.
     writeFile(path + QStringLiteral(".tmp"), "SQLite format 3\0 plaintext of every note");
     writeFile(path + QStringLiteral(".tmp-journal"), "journal");
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp-journal")));
 }
@@ -304,7 +298,7 @@ TEST(OpenKnowledgeBase, FileHeldByTheProgramFailsAfterTheWaitWithTheCause) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("held.kvr"));
     KnowledgeBase holder;
-    ASSERT_TRUE(holder.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(holder.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
 
     QProcess tool;
     tool.start(QStringLiteral(KVRTOOL_PATH), {QStringLiteral("info"), path});

@@ -4,6 +4,7 @@
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -30,11 +31,7 @@ QString makeKnowledgeBase(test::TempDir& dir, const QString& name, bool encrypte
     crypto::setIterationsForTests(1000);
     const QString path = dir.file(name);
     KnowledgeBase kb;
-    OpenPrompts prompts;
-    prompts.askNewPassword = [&](const QString&) {
-        return std::optional<NewPassword>(NewPassword{encrypted ? QStringLiteral("pw") : QString(), 1});
-    };
-    EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
+    EXPECT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(encrypted ? QStringLiteral("pw") : QString())).ok());
     for (int i = 0; i < 12; ++i)
         EXPECT_TRUE(kb.database()
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, zeroblob(3000))",

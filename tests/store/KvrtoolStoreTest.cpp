@@ -1,5 +1,6 @@
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -71,8 +72,7 @@ TEST(Kvrtool, FailuresAreOneLineAndChangeNothing)
     }
     const QString held = dir.file(QStringLiteral("held.kvr"));
     KnowledgeBase holder;
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+    const OpenPrompts prompts = test::newFilePrompts();
     ASSERT_TRUE(holder.OpenKnowledgeBase(held, prompts).ok());
 
     const struct {

@@ -1,6 +1,7 @@
 #include "store/EncryptionHeader.h"
 #include "store/MaintenanceActions.h"
 #include "store/Progress.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -33,8 +34,7 @@ TEST(MaintenanceActions, StatesFollowTheKnowledgeBaseAndCommandsRun) {
         EXPECT_FALSE(action->isEnabled());
     EXPECT_EQ(actions.optimizeAction()->text(), QStringLiteral("Optimize"));
 
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
+    const OpenPrompts prompts = test::newFilePrompts();
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), prompts).ok());
     actions.updateStates();
     EXPECT_TRUE(actions.repairAction()->isEnabled());

@@ -5,6 +5,7 @@
 #include "store/Progress.h"
 #include "store/Repair.h"
 #include "store/SqliteTransaction.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -17,12 +18,6 @@ using namespace kv;
 namespace {
 
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
-
-OpenPrompts create(const QString& password, int cipher = 1) {
-    OpenPrompts prompts;
-    prompts.askNewPassword = [=](const QString&) { return std::optional<NewPassword>(NewPassword{password, cipher}); };
-    return prompts;
-}
 
 // Answers the password prompt once, then cancels.
 OpenPrompts typing(const QString& password) {
@@ -92,7 +87,7 @@ TEST(Maintenance, PasswordChangesAcrossCiphersKeepTheContent) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, create({})).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts({})).ok());
     fill(kb, 150);
     const QString expected = summary(kb);
 
@@ -136,7 +131,7 @@ TEST(Maintenance, CompactShrinksAndKeepsIdentities) {
         test::TempDir dir;
         const QString path = dir.file(QStringLiteral("kb.kvr"));
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(password, 5)).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(password, 5)).ok());
         fill(kb, 200);
         ASSERT_TRUE(kb.database().exec("DELETE FROM NODE WHERE ID > 20; DELETE FROM ATTACH WHERE ID > 20").ok());
         ASSERT_TRUE(kb.WriteInfo(QStringLiteral("Keep"), QStringLiteral("me")).ok());
@@ -158,7 +153,7 @@ TEST(Maintenance, CancelLeavesTheOldFileAndReopensIt) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"))).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"))).ok());
     fill(kb, 300);
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, {}).ok());
@@ -189,7 +184,7 @@ TEST(Maintenance, ReadOnlySwitchFollowsTheInfoEntry) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"))).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"))).ok());
     fill(kb, 3);
     ASSERT_TRUE(kb.SetReadOnly(true).ok());
     EXPECT_TRUE(kb.isReadOnly());
@@ -217,7 +212,7 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 0)).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 0)).ok());
     SqliteDatabase& db = kb.database();
     // 1: orphan with the lowest ID (parent 50 never existed); 2, 3: top level; 4: child of 3;
     // 5: orphan of deleted 6.
@@ -298,7 +293,7 @@ TEST(Repair, NotesInParentRingsComeBackThroughLostAndFound) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), create({})).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts({})).ok());
         ASSERT_TRUE(kb.database()
                         .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'top'), " +
                               std::string(c.rows))
@@ -327,7 +322,7 @@ TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen) {
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 6)).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 6)).ok());
         fill(kb, 400);
     }
     QFile file(path);
@@ -372,7 +367,7 @@ TEST(Repair, DamagedQuestionOnOpenRepairsFirst) {
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, create(QStringLiteral("pw"), 1)).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 1)).ok());
         fill(kb, 50);
     }
     // SQLite's first page holds the schema: damage there shows on open.
@@ -407,7 +402,7 @@ TEST(Repair, DamagedQuestionOnOpenRepairsFirst) {
 TEST(Repair, CancelDuringTheOrphanNodePassSkipsTheAttachmentPass) {
     test::TempDir dir;
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), create({})).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts({})).ok());
     ASSERT_TRUE(kb.database()
                     .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'a'), (2, 9, 0, 1, 'b');"
                           "INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME) VALUES (1, 8, 0, 0, 'x')")

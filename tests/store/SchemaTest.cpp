@@ -1,5 +1,6 @@
 #include "store/KnowledgeBase.h"
 #include "store/Schema.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,6 @@
 using namespace kv;
 
 namespace {
-
-OpenPrompts noPassword()
-{
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    return prompts;
-}
 
 QStringList fieldsOf(SqliteDatabase& db, const char* table)
 {
@@ -72,7 +66,7 @@ TEST(Schema, NewFileHasTheThreeTablesWithFieldsInOrder)
     const QString path = dir.file(QStringLiteral("new.kvr"));
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     }
     SqliteDatabase db;
     ASSERT_TRUE(db.open(path, SqliteDatabase::Access::ReadOnly).ok());
@@ -94,7 +88,7 @@ TEST(Schema, OlderFileGainsMissingFieldsKeepingRowsAndIdentities)
     writeOldFile(path);
     {
         KnowledgeBase kb;
-        ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
         SqliteDatabase& db = kb.database();
         EXPECT_EQ(fieldsOf(db, "NODE"), expectedFields(schema::nodeTable()));
         EXPECT_EQ(fieldsOf(db, "ATTACH"), expectedFields(schema::attachTable()));
@@ -121,7 +115,7 @@ TEST(Schema, OlderFileGainsMissingFieldsKeepingRowsAndIdentities)
     }
     // The upgrade is done once: the next open finds nothing missing.
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_TRUE(schema::missingFields(kb.database(), schema::nodeTable())->isEmpty());
 }
 
@@ -136,7 +130,7 @@ TEST(Schema, ReadOnlyFileIsUsedWithoutUpgrade)
         ASSERT_TRUE(db.exec("INSERT INTO INFO VALUES ('ReadOnly', '-1')").ok());
     }
     KnowledgeBase kb;
-    ASSERT_TRUE(kb.OpenKnowledgeBase(path, noPassword()).ok());
+    ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_TRUE(kb.isReadOnly());
     EXPECT_EQ(schema::missingFields(kb.database(), schema::nodeTable())->join(u','), QStringLiteral("CurrentFolder"));
     EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM NODE", 0).valueOr(0), 2);

@@ -3,6 +3,7 @@
 
 #include "store/KnowledgeBase.h"
 #include "store/SqliteDatabase.h"
+#include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 #include "tree/NodeStore.h"
 
@@ -12,12 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace kv::test {
-
-inline OpenPrompts newFilePrompts() {
-    OpenPrompts prompts;
-    prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-    return prompts;
-}
 
 // One row of NODE as the checks compare it.
 struct NodeRow {
