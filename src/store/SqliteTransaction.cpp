@@ -1,6 +1,7 @@
 #include "store/SqliteTransaction.h"
 
 #include "store/SqliteDatabase.h"
+#include "store/StoreLog.h"
 
 namespace kv {
 
@@ -13,9 +14,12 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
 SqliteTransaction::~SqliteTransaction()
 {
     if (m_active) {
-        // Undo the work, then end the savepoint so that no transaction stays open.
-        (void)m_db.exec("ROLLBACK TO kv_unit");
-        (void)m_db.exec("RELEASE kv_unit");
+        // Undo the work, then end the savepoint so that no transaction stays open. The caller is
+        // already returning an error of its own, so a failure here can only be logged.
+        if (Status rolledBack = m_db.exec("ROLLBACK TO kv_unit"); !rolledBack)
+            qCWarning(storeLog) << "rollback failed:" << rolledBack.error().message;
+        if (Status released = m_db.exec("RELEASE kv_unit"); !released)
+            qCWarning(storeLog) << "ending the rolled-back transaction failed:" << released.error().message;
     }
 }
 

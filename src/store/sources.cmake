@@ -10,7 +10,8 @@ target_sources(kvcore PRIVATE
   store/SizeText.cpp store/SizeText.h
   store/SqliteDatabase.cpp store/SqliteDatabase.h
   store/SqliteStatement.cpp store/SqliteStatement.h
-  store/SqliteTransaction.cpp store/SqliteTransaction.h)
+  store/SqliteTransaction.cpp store/SqliteTransaction.h
+  store/StoreLog.cpp store/StoreLog.h)
 
 # Encryption and maintenance.
 target_sources(kvcore PRIVATE
