@@ -30,6 +30,7 @@ class InsertActions;
 class RulerMenu;
 class TableActions;
 struct PageLayout;
+struct PageSetUp;
 struct NoteDocument;
 
 class PageActions : public QObject {
@@ -81,6 +82,10 @@ public:
     // A new page set-up (the page setup dialog, a margin dragged on a ruler, a unit chosen):
     // laid out again and a change of the note.
     void setPageLayout(const PageLayout& layout);
+    // The note's page set-up as it stands.
+    PageSetUp setUp() const;
+    // Puts `setUp` into the note and the page view without recording it (undo and redo).
+    void showSetUp(const PageSetUp& setUp);
     // Paints the note's pages (body, header, footer, numbers); false when it failed.
     bool paintNote(QPagedPaintDevice& device) const;
 
@@ -98,7 +103,9 @@ private:
     // The zoom in force: the fit of the page to the editor, or the custom percentage.
     int fitZoom();
     void editorResized();
-    void followUndoneMargins();
+    // A set-up change of the user: shown, and one undo step of the text. `marksChanged` false
+    // keeps the note's modified state (a page format chosen in the box).
+    void changeSetUp(const PageSetUp& after, bool marksChanged = true);
     void markChanged();
     void pageNumberDialog();
     void pageSetupDialog();
@@ -127,9 +134,6 @@ private:
     RulerMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
     InPlacePartEditor* m_inPlace = nullptr;
-    // The page set-ups this note had while shown, so that an undone margin change (the margins
-    // live in the document) finds the set-up it came from.
-    QList<PageLayout> m_setUps;
     QComboBox* m_formatBox = nullptr;
 };
 
