@@ -31,6 +31,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -70,7 +71,15 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     m_editor->viewport()->installEventFilter(this);
     connect(m_inPlace, &InPlacePartEditor::edited, this, &PageActions::markChanged);
     connect(m_inPlace, &InPlacePartEditor::closed, this, [this](PagePart part, const QString& html) {
+        auto text = [part](PageSetUp& s) -> QString& { return part == PagePart::Header ? s.headerHtml : s.footerHtml; };
+        PageSetUp before = setUp();
+        text(before) = m_partBefore;
         (part == PagePart::Header ? m_note.headerHtml : m_note.footerHtml) = html;
+        // The part's own typing ends with the editing: what it changed is one step of the text.
+        // An undo that puts another set-up in place closes the part itself and records nothing.
+        const PageSetUp after = setUp();
+        if (!m_showingSetUp && m_hasNote && !m_readOnly && before != after)
+            recordSetUp(before, after, true);
         updateActions();
     });
     retranslate();
@@ -352,11 +361,15 @@ void PageActions::changeSetUp(const PageSetUp& after, bool marksChanged) {
     const PageSetUp before = setUp();
     if (after == before)
         return;
-    QTextDocument* doc = m_editor->document();
     if (!m_hasNote || m_readOnly) {
         showSetUp(after);
         return;
     }
+    recordSetUp(before, after, marksChanged);
+}
+
+void PageActions::recordSetUp(const PageSetUp& before, const PageSetUp& after, bool marksChanged) {
+    QTextDocument* doc = m_editor->document();
     const bool modified = doc->isModified();
     // The item goes first: laying out may rewrite the margins in the document's root frame,
     // and that format change belongs to the same undo step.
@@ -372,6 +385,7 @@ void PageActions::changeSetUp(const PageSetUp& after, bool marksChanged) {
 }
 
 void PageActions::showSetUp(const PageSetUp& setUp) {
+    const QScopedValueRollback<bool> showing(m_showingSetUp, true);
     PageView* view = m_editor->pageView();
     if (setUp.headerHtml != m_note.headerHtml || setUp.footerHtml != m_note.footerHtml) {
         // A part open for editing in place would otherwise write its old text back over this.
@@ -477,7 +491,8 @@ void PageActions::editHeaderFooter(bool header) {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
     if (s.pageViewMode && !s.preview) {
         commitHeaderFooter();
-        m_inPlace->start(header ? PagePart::Header : PagePart::Footer);
+        m_inPlace->start(header ? PagePart::Header : PagePart::Footer);  // closes the other part first
+        m_partBefore = header ? m_note.headerHtml : m_note.footerHtml;
         updateActions();
         return;
     }

@@ -106,6 +106,8 @@ private:
     // A set-up change of the user: shown, and one undo step of the text. `marksChanged` false
     // keeps the note's modified state (a page format chosen in the box).
     void changeSetUp(const PageSetUp& after, bool marksChanged = true);
+    // Shows `after` as one undo step back to `before`.
+    void recordSetUp(const PageSetUp& before, const PageSetUp& after, bool marksChanged);
     void markChanged();
     void pageNumberDialog();
     void pageSetupDialog();
@@ -134,6 +136,8 @@ private:
     RulerMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
     InPlacePartEditor* m_inPlace = nullptr;
+    QString m_partBefore;         // the stored text of the part edited in place, as it started
+    bool m_showingSetUp = false;  // a set-up is being put in place (undo, redo, a change)
     QComboBox* m_formatBox = nullptr;
 };
 

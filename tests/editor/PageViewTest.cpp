@@ -516,6 +516,12 @@ TEST_F(PageViewTest, EachSetUpChangeIsAnUndoStepOfItsOwn) {
              answerPartDialog("Foot line");
              action("editFooter")->trigger();
          }},
+        {"header edited in place", true,
+         [&] {
+             action("editHeader")->trigger();
+             form->editor()->viewport()->findChild<QTextEdit*>("PartEditor")->insertPlainText("On the page");
+             action("closeHeaderFooter")->trigger();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
