@@ -2,7 +2,9 @@
 // The View commands of the note editor, the Document menu's page-number, page setup and print
 // commands, and the Table and Insert menus (TableActions, InsertActions). View modes, zoom, page format and orientation are kept in the current
 // note's properties (NoteDocument) by the rules of ViewSettings: view mode and page format do
-// not mark the note modified, zoom does. The main window puts viewActions(), tableActions(),
+// not mark the note modified, zoom does. Every change of the page set-up (format, orientation,
+// margins, unit, page numbers, header, footer) is a step of the text's undo stack
+// (PageLayoutUndoItem); view mode and zoom are not. The main window puts viewActions(), tableActions(),
 // insertActions() and documentActions() into its menus and zoomBox() / pageFormatBox() into a
 // tool bar.
 
