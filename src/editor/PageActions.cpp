@@ -9,9 +9,10 @@
 #include "editor/NumberForm.h"
 #include "editor/PageFormats.h"
 #include "editor/PageGeometry.h"
+#include "editor/PageLayoutUndoItem.h"
+#include "editor/PagePrinter.h"
 #include "editor/PageSetupDialog.h"
 #include "editor/PageView.h"
-#include "editor/PagePrinter.h"
 #include "editor/RulerMenu.h"
 #include "editor/TableActions.h"
 #include "i18n/Translator.h"
@@ -30,7 +31,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QWheelEvent>
 
@@ -64,12 +67,19 @@ PageActions::PageActions(NoteEditor* editor, NoteDocument& note, std::function<Q
     connect(m_editor, &QTextEdit::selectionChanged, this, &PageActions::updateActions);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &PageActions::retranslate);
     connect(m_editor->pageView(), &PageView::resized, this, &PageActions::editorResized);
-    connect(m_editor->document(), &QTextDocument::contentsChanged, this, &PageActions::followUndoneMargins);
     m_inPlace = new InPlacePartEditor(m_editor);
     m_editor->viewport()->installEventFilter(this);
     connect(m_inPlace, &InPlacePartEditor::edited, this, &PageActions::markChanged);
     connect(m_inPlace, &InPlacePartEditor::closed, this, [this](PagePart part, const QString& html) {
+        auto text = [part](PageSetUp& s) -> QString& { return part == PagePart::Header ? s.headerHtml : s.footerHtml; };
+        PageSetUp before = setUp();
+        text(before) = m_partBefore;
         (part == PagePart::Header ? m_note.headerHtml : m_note.footerHtml) = html;
+        // The part's own typing ends with the editing: what it changed is one step of the text.
+        // An undo that puts another set-up in place closes the part itself and records nothing.
+        const PageSetUp after = setUp();
+        if (!m_showingSetUp && m_hasNote && !m_readOnly && before != after)
+            recordSetUp(before, after, true);
         updateActions();
     });
     retranslate();
@@ -233,7 +243,6 @@ void PageActions::updateActions() {
 }
 
 void PageActions::noteLoaded() {
-    m_setUps.clear();
     m_mode = ReadViewMode(m_note);
     m_zoomMode = ReadZoomMode(m_note);
     m_zoomPercent = ReadZoomPercent(m_note);
@@ -321,66 +330,83 @@ void PageActions::setFitMode(ZoomMode mode, bool checked) {
 void PageActions::setPageFormat(int index) {
     if (index < 0 || index >= kPageFormatCount)
         return;
-    m_setUps.append(m_note.layout);  // a small format can squeeze the margins
-    m_note.layout.pageFormat = index;
-    m_setUps.append(m_note.layout);
-    WritePageFormat(m_note, index);  // like the view mode, not a change of the text
+    PageSetUp after = setUp();
+    after.layout.pageFormat = index;
+    // Like the view mode, a format chosen in the box is kept with the next save: not a change.
+    changeSetUp(after, false);
     if (m_formatBox->currentIndex() != index)
         m_formatBox->setCurrentIndex(index);
-    applyMode();
 }
 
 void PageActions::setLandscape(bool landscape) {
-    if (m_note.layout.landscape == landscape)
-        return;
-    m_setUps.append(m_note.layout);
-    m_note.layout.landscape = landscape;
-    m_setUps.append(m_note.layout);
-    applyMode();
-    markChanged();
+    PageSetUp after = setUp();
+    after.layout.landscape = landscape;
+    changeSetUp(after);
     updateActions();
 }
 
 void PageActions::setPageLayout(const PageLayout& layout) {
-    if (!m_hasNote || m_readOnly || layout == m_note.layout)
+    if (!m_hasNote || m_readOnly)
         return;
-    const bool formatChanged = layout.pageFormat != m_note.layout.pageFormat;
-    m_setUps.append(m_note.layout);
-    m_setUps.append(layout);
-    m_note.layout = layout;
-    if (formatChanged) {
-        WritePageFormat(m_note, layout.pageFormat);
-        m_formatBox->setCurrentIndex(layout.pageFormat);
-    }
-    applyMode();
-    markChanged();
-    updateActions();
+    PageSetUp after = setUp();
+    after.layout = layout;
+    changeSetUp(after);
 }
 
-void PageActions::followUndoneMargins() {
-    PageView* view = m_editor->pageView();
-    if (!m_hasNote || m_setUps.isEmpty() || view->documentHasMargins(m_note.layout))
+PageSetUp PageActions::setUp() const {
+    return {m_note.layout, m_note.headerHtml, m_note.footerHtml, ReadPageNumbers(m_note)};
+}
+
+void PageActions::changeSetUp(const PageSetUp& after, bool marksChanged) {
+    const PageSetUp before = setUp();
+    if (after == before)
         return;
-    // Undo or redo put back the margins of an earlier set-up: the note takes its page again. The
-    // document already has those margins, so laying out again adds no undo step of its own.
-    for (auto it = m_setUps.crbegin(); it != m_setUps.crend(); ++it) {
-        if (!view->documentHasMargins(*it))
-            continue;
-        PageLayout& page = m_note.layout;
-        page.marginLeft = it->marginLeft;
-        page.marginTop = it->marginTop;
-        page.marginRight = it->marginRight;
-        page.marginBottom = it->marginBottom;
-        page.landscape = it->landscape;
-        if (page.pageFormat != it->pageFormat) {
-            page.pageFormat = it->pageFormat;
-            WritePageFormat(m_note, page.pageFormat);
-            m_formatBox->setCurrentIndex(page.pageFormat);
-        }
-        applyMode();
-        updateActions();
+    if (!m_hasNote || m_readOnly) {
+        showSetUp(after);
         return;
     }
+    recordSetUp(before, after, marksChanged);
+}
+
+void PageActions::recordSetUp(const PageSetUp& before, const PageSetUp& after, bool marksChanged) {
+    QTextDocument* doc = m_editor->document();
+    const bool modified = doc->isModified();
+    // The item goes first: laying out may rewrite the margins in the document's root frame,
+    // and that format change belongs to the same undo step.
+    QTextCursor step = m_editor->textCursor();  // undo puts the caret back where it was
+    step.beginEditBlock();
+    doc->appendUndoItem(new PageLayoutUndoItem(this, before, after));
+    showSetUp(after);
+    step.endEditBlock();
+    if (marksChanged)
+        markChanged();
+    else
+        doc->setModified(modified);
+}
+
+void PageActions::showSetUp(const PageSetUp& setUp) {
+    const QScopedValueRollback<bool> showing(m_showingSetUp, true);
+    PageView* view = m_editor->pageView();
+    if (setUp.headerHtml != m_note.headerHtml || setUp.footerHtml != m_note.footerHtml) {
+        // A part open for editing in place would otherwise write its old text back over this.
+        m_inPlace->close();
+        m_note.headerHtml = setUp.headerHtml;
+        m_note.footerHtml = setUp.footerHtml;
+        view->setHeaderFooter(m_note.headerHtml, m_note.footerHtml);
+    }
+    if (setUp.numbers != ReadPageNumbers(m_note)) {
+        WritePageNumbers(m_note, setUp.numbers);
+        view->setPageNumbers(setUp.numbers);
+    }
+    if (setUp.layout != m_note.layout) {
+        if (setUp.layout.pageFormat != m_note.layout.pageFormat) {
+            WritePageFormat(m_note, setUp.layout.pageFormat);
+            m_formatBox->setCurrentIndex(setUp.layout.pageFormat);
+        }
+        m_note.layout = setUp.layout;
+        applyMode();
+    }
+    updateActions();
 }
 
 void PageActions::pageSetupDialog() {
@@ -392,9 +418,9 @@ void PageActions::pageSetupDialog() {
 }
 
 void PageActions::setPageNumbers(const PageNumbers& numbers) {
-    WritePageNumbers(m_note, numbers);
-    m_editor->pageView()->setPageNumbers(numbers);
-    markChanged();
+    PageSetUp after = setUp();
+    after.numbers = numbers;
+    changeSetUp(after);
 }
 
 void PageActions::markChanged() {
@@ -465,15 +491,19 @@ void PageActions::editHeaderFooter(bool header) {
     const ViewModeSettings s = ViewModeSettingsOf(m_mode);
     if (s.pageViewMode && !s.preview) {
         commitHeaderFooter();
-        m_inPlace->start(header ? PagePart::Header : PagePart::Footer);
+        m_inPlace->start(header ? PagePart::Header : PagePart::Footer);  // closes the other part first
+        m_partBefore = header ? m_note.headerHtml : m_note.footerHtml;
         updateActions();
         return;
     }
     HeaderFooterDialog dialog(m_note, header ? HeaderFooterDialog::Part::Header : HeaderFooterDialog::Part::Footer,
                               m_owner);
-    if (dialog.exec() == QDialog::Accepted && dialog.applyTo(m_note)) {
-        m_editor->pageView()->setHeaderFooter(m_note.headerHtml, m_note.footerHtml);
-        markChanged();
+    NoteDocument edited = m_note;
+    if (dialog.exec() == QDialog::Accepted && dialog.applyTo(edited)) {
+        PageSetUp after = setUp();
+        after.headerHtml = edited.headerHtml;
+        after.footerHtml = edited.footerHtml;
+        changeSetUp(after);
     }
 }
 

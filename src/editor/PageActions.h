@@ -1,8 +1,10 @@
 #pragma once
 // The View commands of the note editor, the Document menu's page-number, page setup and print
-// commands, and the Table and Insert menus (TableActions, InsertActions). View modes, zoom, page format and orientation are kept in the current
-// note's properties (NoteDocument) by the rules of ViewSettings: view mode and page format do
-// not mark the note modified, zoom does. The main window puts viewActions(), tableActions(),
+// commands, and the Table and Insert menus (TableActions, InsertActions). View modes, zoom, page format and orientation
+// are kept in the current note's properties (NoteDocument) by the rules of ViewSettings: view mode and page format do
+// not mark the note modified, zoom does. Every change of the page set-up (format, orientation,
+// margins, unit, page numbers, header, footer) is a step of the text's undo stack
+// (PageLayoutUndoItem); view mode and zoom are not. The main window puts viewActions(), tableActions(),
 // insertActions() and documentActions() into its menus and zoomBox() / pageFormatBox() into a
 // tool bar.
 
@@ -30,6 +32,7 @@ class InsertActions;
 class RulerMenu;
 class TableActions;
 struct PageLayout;
+struct PageSetUp;
 struct NoteDocument;
 
 class PageActions : public QObject {
@@ -81,6 +84,10 @@ public:
     // A new page set-up (the page setup dialog, a margin dragged on a ruler, a unit chosen):
     // laid out again and a change of the note.
     void setPageLayout(const PageLayout& layout);
+    // The note's page set-up as it stands.
+    PageSetUp setUp() const;
+    // Puts `setUp` into the note and the page view without recording it (undo and redo).
+    void showSetUp(const PageSetUp& setUp);
     // Paints the note's pages (body, header, footer, numbers); false when it failed.
     bool paintNote(QPagedPaintDevice& device) const;
 
@@ -98,7 +105,11 @@ private:
     // The zoom in force: the fit of the page to the editor, or the custom percentage.
     int fitZoom();
     void editorResized();
-    void followUndoneMargins();
+    // A set-up change of the user: shown, and one undo step of the text. `marksChanged` false
+    // keeps the note's modified state (a page format chosen in the box).
+    void changeSetUp(const PageSetUp& after, bool marksChanged = true);
+    // Shows `after` as one undo step back to `before`.
+    void recordSetUp(const PageSetUp& before, const PageSetUp& after, bool marksChanged);
     void markChanged();
     void pageNumberDialog();
     void pageSetupDialog();
@@ -127,9 +138,8 @@ private:
     RulerMenu* m_rulerMenu = nullptr;
     QComboBox* m_zoomBox = nullptr;
     InPlacePartEditor* m_inPlace = nullptr;
-    // The page set-ups this note had while shown, so that an undone margin change (the margins
-    // live in the document) finds the set-up it came from.
-    QList<PageLayout> m_setUps;
+    QString m_partBefore;         // the stored text of the part edited in place, as it started
+    bool m_showingSetUp = false;  // a set-up is being put in place (undo, redo, a change)
     QComboBox* m_formatBox = nullptr;
 };
 

@@ -49,7 +49,7 @@ public:
     // the set-up's margins differ from the ones in place; returns whether they were.
     bool apply(const PageLayout& layout, ViewMode mode, int zoomPercent);
     const PageGeometry& geometry() const { return m_geometry; }
-    // Whether the document carries the margins of `layout` (an undo may have put others back).
+    // Whether the document carries the margins of `layout`.
     bool documentHasMargins(const PageLayout& layout) const;
     // The room the pages have: the editor less its frame and a vertical scroll bar.
     QSize availableSize() const;

@@ -43,6 +43,7 @@ target_sources(kvui PRIVATE
   editor/HeaderFooterDialog.cpp editor/HeaderFooterDialog.h
   editor/NumberForm.cpp editor/NumberForm.h
   editor/PageActions.cpp editor/PageActions.h
+  editor/PageLayoutUndoItem.cpp editor/PageLayoutUndoItem.h
   editor/EditorRulers.cpp editor/EditorRulers.h
   editor/InPlacePartEditor.cpp editor/InPlacePartEditor.h
   editor/PageView.cpp editor/PageView.h)

@@ -4,12 +4,14 @@
 
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
+#include "editor/EditorRulers.h"
 #include "editor/HeaderFooterDialog.h"
 #include "editor/NoteDocument.h"
 #include "editor/NoteEditor.h"
 #include "editor/NoteText.h"
 #include "editor/NumberForm.h"
 #include "editor/PageActions.h"
+#include "editor/PageLayoutUndoItem.h"
 #include "editor/PagePrinter.h"
 #include "editor/PageThumbnails.h"
 #include "editor/PageView.h"
@@ -20,17 +22,19 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextTable>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -461,4 +465,128 @@ TEST_F(PageViewTest, UndoPastAFormatThatSqueezedTheMarginsDoesNotStick) {
     EXPECT_EQ(form->editor()->toPlainText(), "");
     EXPECT_EQ(form->noteDocument().layout.pageFormat, 7);
     EXPECT_EQ(pages().pageFormatBox()->currentIndex(), 7);
+}
+
+TEST_F(PageViewTest, EachSetUpChangeIsAnUndoStepOfItsOwn) {
+    // Writes `text` into the header or footer dialog that opens next and confirms it.
+    auto answerPartDialog = [](const char* text) {
+        QTimer::singleShot(0, [text] {
+            auto* dialog = qobject_cast<HeaderFooterDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->editor()->setPlainText(QString::fromLatin1(text));
+            dialog->accept();
+        });
+    };
+    const struct {
+        const char* name;
+        bool pages;  // in the Pages view
+        std::function<void()> change;
+    } cases[] = {
+        {"format", false,
+         [&] {
+             pages().pageFormatBox()->setCurrentIndex(36);
+             emit pages().pageFormatBox()->activated(36);
+         }},
+        // A10 leaves no room for 20 mm margins: the squeezed margins go into the document.
+        {"format squeezing the margins", true, [&] { pages().setPageFormat(13); }},
+        {"orientation", false, [&] { action("landscape")->trigger(); }},
+        {"margins", false,
+         [&] {
+             PageLayout wider = form->noteDocument().layout;
+             wider.marginLeft = 45;
+             pages().setPageLayout(wider);
+         }},
+        {"margins dragged on a ruler", true,
+         [&] { emit form->findChild<EditorRulers*>()->marginsDragged(Qt::Horizontal, 30, 25); }},
+        {"unit", false, [&] { emit pages().rulerMenu()->unitChosen(2); }},
+        {"page numbers", true,
+         [&] {
+             PageNumbers numbers = ReadPageNumbers(form->noteDocument());
+             numbers.hAlign = 2;
+             numbers.first = 3;
+             pages().setPageNumbers(numbers);
+         }},
+        {"header", false,
+         [&] {
+             answerPartDialog("Head line");
+             action("editHeader")->trigger();
+         }},
+        {"footer", false,
+         [&] {
+             answerPartDialog("Foot line");
+             action("editFooter")->trigger();
+         }},
+        {"header edited in place", true,
+         [&] {
+             action("editHeader")->trigger();
+             form->editor()->viewport()->findChild<QTextEdit*>("PartEditor")->insertPlainText("On the page");
+             action("closeHeaderFooter")->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(kb.database()
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, ?1, 0)",
+                             QString::fromLatin1(c.name))
+                        .ok());
+        const qint64 id = kb.database().lastInsertId();
+        form->ShowNote(id);
+        action(c.pages ? "viewPages" : "viewNormal")->trigger();
+        NoteEditor* editor = form->editor();
+        PageView* view = editor->pageView();
+        editor->insertPlainText("typed");
+        const PageSetUp before = pages().setUp();
+        c.change();
+        const PageSetUp after = pages().setUp();
+        ASSERT_FALSE(after == before);
+
+        editor->undo();
+        EXPECT_TRUE(pages().setUp() == before);
+        EXPECT_TRUE(view->documentHasMargins(before.layout));
+        EXPECT_EQ(pages().pageFormatBox()->currentIndex(), before.layout.pageFormat);
+        EXPECT_EQ(editor->toPlainText(), "typed");
+        editor->undo();
+        EXPECT_EQ(editor->toPlainText(), "");
+        EXPECT_TRUE(pages().setUp() == before);
+
+        editor->redo();
+        EXPECT_EQ(editor->toPlainText(), "typed");
+        EXPECT_TRUE(pages().setUp() == before);
+        editor->redo();
+        EXPECT_TRUE(pages().setUp() == after);
+        EXPECT_TRUE(view->documentHasMargins(after.layout));
+        EXPECT_EQ(pages().pageFormatBox()->currentIndex(), after.layout.pageFormat);
+        EXPECT_FALSE(editor->document()->isRedoAvailable());
+
+        // What is shown is what is saved.
+        ASSERT_TRUE(form->SaveNote(false));
+        const NoteDocument saved = LoadNoteDocument(ReadNoteText(kb, id).valueOr({})).valueOr({});
+        EXPECT_TRUE(saved.layout == after.layout);
+        EXPECT_EQ(saved.headerHtml, after.headerHtml);
+        EXPECT_EQ(saved.footerHtml, after.footerHtml);
+        EXPECT_TRUE(ReadPageNumbers(saved) == after.numbers);
+        EXPECT_EQ(ReadPageFormat(saved), after.layout.pageFormat);
+    }
+}
+
+TEST_F(PageViewTest, SetUpChangesInARowAreUndoneOneByOne) {
+    form->ShowNote(note);
+    pages().setPageFormat(36);
+    action("landscape")->trigger();
+    form->editor()->undo();
+    EXPECT_FALSE(form->noteDocument().layout.landscape);
+    EXPECT_EQ(form->noteDocument().layout.pageFormat, 36);
+    form->editor()->undo();
+    EXPECT_EQ(form->noteDocument().layout.pageFormat, 7);
+    EXPECT_FALSE(form->editor()->document()->isUndoAvailable());
+
+    // Another note starts with nothing to undo: no set-up of this one can reach it.
+    form->editor()->redo();
+    ASSERT_TRUE(kb.database()
+                    .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, ?1, 0)",
+                         QStringLiteral("Other"))
+                    .ok());
+    form->ShowNote(kb.database().lastInsertId());
+    EXPECT_FALSE(form->editor()->document()->isUndoAvailable());
+    EXPECT_EQ(form->noteDocument().layout.pageFormat, 7);
 }
