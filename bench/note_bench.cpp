@@ -17,7 +17,6 @@
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 
-
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -34,8 +33,7 @@ using namespace kv::editor;
 
 namespace {
 
-double bestMs(int runs, const std::function<void()>& work)
-{
+double bestMs(int runs, const std::function<void()>& work) {
     double best = 1e300;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -47,12 +45,12 @@ double bestMs(int runs, const std::function<void()>& work)
 }
 
 // Realistic text: paragraphs of words with some bold, italic and coloured runs.
-QString bodyHtml(qsizetype textBytes, int tableRows)
-{
-    static const QStringList words = QStringLiteral(
-        "the knowledge base keeps notes folders attachments and links between them so that nothing is lost "
-        "meeting project budget plan review draft idea reference chapter summary question answer")
-                                         .split(u' ');
+QString bodyHtml(qsizetype textBytes, int tableRows) {
+    static const QStringList words =
+        QStringLiteral(
+            "the knowledge base keeps notes folders attachments and links between them so that nothing is lost "
+            "meeting project budget plan review draft idea reference chapter summary question answer")
+            .split(u' ');
     QRandomGenerator random(42);
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -82,8 +80,7 @@ QString bodyHtml(qsizetype textBytes, int tableRows)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -167,8 +164,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "warning: %s: save after load changed the bytes\n", size.name);
 
         std::printf("%-8s %10lld %10lld %6.1f%% | %9.2f %9.2f %6.2f | %9.2f %9.2f %6.2f | %9.2f %9.2f\n", size.name,
-                    qlonglong(htmlBytes), qlonglong(blob.size()), 100.0 * double(blob.size()) / double(htmlBytes),
-                    load, setHtml, load / setHtml, save, toHtml, save / toHtml, write, read);
+                    qlonglong(htmlBytes), qlonglong(blob.size()), 100.0 * double(blob.size()) / double(htmlBytes), load,
+                    setHtml, load / setHtml, save, toHtml, save / toHtml, write, read);
     }
     std::printf("ratio: stored size / raw HTML size; x: our time / QTextDocument's time for the same HTML\n");
     std::printf("page size: %d\n", crypto::newFilePageSize());

@@ -25,19 +25,18 @@ using namespace kv;
 
 namespace {
 
-long peakRssKb()
-{
+long peakRssKb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-QString noteText(QRandomGenerator& random)
-{
-    static const QStringList words = QStringLiteral(
-        "the knowledge base keeps notes folders attachments and links between them so that nothing is lost "
-        "meeting project budget plan review draft idea reference chapter summary question answer")
-                                         .split(u' ');
+QString noteText(QRandomGenerator& random) {
+    static const QStringList words =
+        QStringLiteral(
+            "the knowledge base keeps notes folders attachments and links between them so that nothing is lost "
+            "meeting project budget plan review draft idea reference chapter summary question answer")
+            .split(u' ');
     QString text;
     const int length = 1500 + int(random.bounded(3500));
     while (text.size() < length) {
@@ -49,8 +48,7 @@ QString noteText(QRandomGenerator& random)
 
 // Breadth-first: every folder above level 4 gets 8 folders and 24 notes, a folder on the last
 // level (random 3 to 5) gets 40 notes, until `total` nodes exist.
-bool createKnowledgeBase(const QString& path, int total)
-{
+bool createKnowledgeBase(const QString& path, int total) {
     KnowledgeBase kb;
     OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
@@ -98,8 +96,7 @@ bool createKnowledgeBase(const QString& path, int total)
     return transaction.commit().ok() && kb.CloseKnowledgeBase().ok();
 }
 
-int openChild(const QString& path)
-{
+int openChild(const QString& path) {
     QElapsedTimer timer;
     timer.start();
     KnowledgeBase kb;
@@ -116,8 +113,7 @@ int openChild(const QString& path)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QLatin1String("--open"))
@@ -127,8 +123,8 @@ int main(int argc, char* argv[])
     QString dir = temp.path();
     if (args.size() == 3 && args[1] == QLatin1String("--keep"))
         dir = args[2];
-    std::printf("%-10s %12s %12s %14s %16s %10s\n", "nodes", "create s", "file MB", "open+top ms",
-                "open peak RSS MB", "top rows");
+    std::printf("%-10s %12s %12s %14s %16s %10s\n", "nodes", "create s", "file MB", "open+top ms", "open peak RSS MB",
+                "top rows");
     for (int total : {1000, 100000}) {
         const QString path = dir + QStringLiteral("/bench-%1.kvr").arg(total);
         QFile::remove(path);
@@ -156,8 +152,8 @@ int main(int argc, char* argv[])
             rssKb = parts[1].toLong();
             rows = parts[2].toInt();
         }
-        std::printf("%-10d %12.2f %12.2f %14.2f %16.1f %10d\n", total, createSeconds,
-                    QFile(path).size() / 1048576.0, bestMs, rssKb / 1024.0, rows);
+        std::printf("%-10d %12.2f %12.2f %14.2f %16.1f %10d\n", total, createSeconds, QFile(path).size() / 1048576.0,
+                    bestMs, rssKb / 1024.0, rows);
     }
     return 0;
 }

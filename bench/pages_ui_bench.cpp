@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     std::printf("zoom to 150%%: %d pages laid out again in %lld ms; back to 100%% in %lld ms\n", zoomedPages,
                 static_cast<long long>(zoomMs), static_cast<long long>(backMs));
     std::printf("one character typed on page 1, pages counted again: %lld ms\n", static_cast<long long>(typeMs));
-    std::printf("caret at the end: page %d of %d, line %d, found in %lld ms\n", place.page, place.pageCount,
-                place.line, static_cast<long long>(caretMs));
+    std::printf("caret at the end: page %d of %d, line %d, found in %lld ms\n", place.page, place.pageCount, place.line,
+                static_cast<long long>(caretMs));
     std::printf("print to PDF: %d pages in %lld ms (%lld KiB)\n", *printed, static_cast<long long>(pdfMs),
                 static_cast<long long>(QFileInfo(pdf).size() / 1024));
 

@@ -22,8 +22,7 @@
 #include <QToolBar>
 
 namespace kv {
-PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window)
-{
+PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) {
     KnowledgeBase& kb = window.knowledgeBase();
     m_tree = new TreePanel(kb);
     m_edit = new editor::TEditForm(kb);
@@ -53,8 +52,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window)
     window.setLeaveNoteGuard([this] { return m_edit->mayLeaveNote(); });
 }
 
-void PaneWiring::wireTree()
-{
+void PaneWiring::wireTree() {
     QMenu* structure = m_window.menu(MenuId::Structure);
     for (QAction* action : m_tree->treeActions()) {
         if (action)
@@ -69,8 +67,7 @@ void PaneWiring::wireTree()
     connect(m_tree, &TreePanel::treeChanged, this, &PaneWiring::refreshFilePanels);
 }
 
-void PaneWiring::wireEditor()
-{
+void PaneWiring::wireEditor() {
     // A cancelled save question keeps the old note: the tree moves back to it.
     connect(m_edit, &editor::TEditForm::goToNode, m_tree, &TreePanel::GoToNode);
     connect(m_edit, &editor::TEditForm::statusTextChanged, this,
@@ -117,8 +114,7 @@ void PaneWiring::wireEditor()
             [formatBar] { formatBar->setWindowTitle(i18n::own(110)); });
 }
 
-void PaneWiring::wireMaintenance()
-{
+void PaneWiring::wireMaintenance() {
     QWidget* owner = &m_window;
     m_maintenance = new MaintenanceActions(
         m_window.knowledgeBase(), owner,
@@ -162,8 +158,7 @@ void PaneWiring::wireMaintenance()
     });
 }
 
-void PaneWiring::afterOpen()
-{
+void PaneWiring::afterOpen() {
     // The stored focus first; a node named on the command line follows through goToNode.
     m_tree->afterOpen();
     m_edit->SetEditorReadOnly(m_window.knowledgeBase().isReadOnly());
@@ -171,8 +166,7 @@ void PaneWiring::afterOpen()
     m_maintenance->updateStates();
 }
 
-void PaneWiring::refreshFilePanels()
-{
+void PaneWiring::refreshFilePanels() {
     KnowledgeBase& kb = m_window.knowledgeBase();
     if (kb.isOpen())
         m_window.setPanelText(StatusPanel::Size, i18n::asTitle(i18n::text("shell.size")) + QStringLiteral(": ") +

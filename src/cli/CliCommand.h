@@ -21,8 +21,7 @@ struct CliArgs {
     QSet<QString> flags;                 // --flag
 
     bool has(const QString& flag) const { return flags.contains(flag) || values.contains(flag); }
-    QString value(const QString& option, const QString& fallback = {}) const
-    {
+    QString value(const QString& option, const QString& fallback = {}) const {
         auto it = values.constFind(option);
         return it == values.cend() || it->isEmpty() ? fallback : it->last();
     }
@@ -30,8 +29,8 @@ struct CliArgs {
 
 struct CliCommand {
     QString name;
-    QString usage;    // the arguments, e.g. "FILE [--json]"
-    QString summary;  // one line for the command list
+    QString usage;             // the arguments, e.g. "FILE [--json]"
+    QString summary;           // one line for the command list
     QStringList valueOptions;  // options that take a value, with their "--"
     QStringList flagOptions;   // options without a value, with their "--"
     int minPositional = 0;

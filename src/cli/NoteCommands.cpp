@@ -12,15 +12,13 @@
 namespace kv::cli {
 namespace {
 
-std::optional<qint64> nodeIdArg(const QString& text)
-{
+std::optional<qint64> nodeIdArg(const QString& text) {
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
-int catCommand(const CliArgs& args)
-{
+int catCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto id = nodeIdArg(args.positional.at(1));
     if (!id)
@@ -49,8 +47,7 @@ int catCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int putCommand(const CliArgs& args)
-{
+int putCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const auto id = nodeIdArg(args.positional.at(1));
     if (!id)
@@ -107,9 +104,13 @@ const CliRegistrar cat{{QStringLiteral("cat"),
                         2,
                         2,
                         catCommand}};
-const CliRegistrar put{{QStringLiteral("put"), QStringLiteral("FILE ID (--html F | --text F | --markdown F)"),
+const CliRegistrar put{{QStringLiteral("put"),
+                        QStringLiteral("FILE ID (--html F | --text F | --markdown F)"),
                         QStringLiteral("Replaces the body of a note, keeping its header, footer and settings."),
-                        {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown")}, {}, 2, 2,
+                        {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown")},
+                        {},
+                        2,
+                        2,
                         putCommand}};
 
 }  // namespace

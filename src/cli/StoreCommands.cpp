@@ -13,8 +13,7 @@
 namespace kv::cli {
 namespace {
 
-int createCommand(const CliArgs& args)
-{
+int createCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     if (QFileInfo::exists(path))
         return fail(path, QStringLiteral("the file exists already; kvrtool create never overwrites"));
@@ -38,8 +37,7 @@ int createCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int infoCommand(const CliArgs& args)
-{
+int infoCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Reading))
@@ -72,14 +70,13 @@ int infoCommand(const CliArgs& args)
         printOut(QStringLiteral("folders:     %1").arg(counts->folders));
         printOut(QStringLiteral("attachments: %1").arg(counts->attachments));
         printOut(QStringLiteral("read-only:   %1").arg(kb.isReadOnly() ? QStringLiteral("yes") : QStringLiteral("no")));
-        printOut(QStringLiteral("encrypted:   %1").arg(kb.isEncrypted() ? QStringLiteral("yes, ") + cipherName
-                                                                        : QStringLiteral("no")));
+        printOut(QStringLiteral("encrypted:   %1")
+                     .arg(kb.isEncrypted() ? QStringLiteral("yes, ") + cipherName : QStringLiteral("no")));
     }
     return ExitOk;
 }
 
-int getInfoCommand(const CliArgs& args)
-{
+int getInfoCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     KnowledgeBase kb;
     if (!openExisting(kb, path, args, OpenFor::Reading))
@@ -91,8 +88,7 @@ int getInfoCommand(const CliArgs& args)
     return ExitOk;
 }
 
-int setInfoCommand(const CliArgs& args)
-{
+int setInfoCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const QString name = args.positional.at(1);
     if (name.isEmpty() || name.size() > 30)
@@ -113,18 +109,38 @@ int setInfoCommand(const CliArgs& args)
     return ExitOk;
 }
 
-const CliRegistrar create{{QStringLiteral("create"), QStringLiteral("FILE [--cipher NAME --password-stdin]"),
+const CliRegistrar create{{QStringLiteral("create"),
+                           QStringLiteral("FILE [--cipher NAME --password-stdin]"),
                            QStringLiteral("Creates an empty knowledge base; never overwrites a file."),
-                           {QStringLiteral("--cipher")}, {}, 1, 1, createCommand}};
-const CliRegistrar info{{QStringLiteral("info"), QStringLiteral("FILE [--json]"),
+                           {QStringLiteral("--cipher")},
+                           {},
+                           1,
+                           1,
+                           createCommand}};
+const CliRegistrar info{{QStringLiteral("info"),
+                         QStringLiteral("FILE [--json]"),
                          QStringLiteral("Shows size, counts, read-only and encryption of a knowledge base."),
-                         {}, {QStringLiteral("--json")}, 1, 1, infoCommand}};
-const CliRegistrar getInfo{{QStringLiteral("get-info"), QStringLiteral("FILE NAME"),
+                         {},
+                         {QStringLiteral("--json")},
+                         1,
+                         1,
+                         infoCommand}};
+const CliRegistrar getInfo{{QStringLiteral("get-info"),
+                            QStringLiteral("FILE NAME"),
                             QStringLiteral("Prints a document-level value (empty when absent)."),
-                            {}, {}, 2, 2, getInfoCommand}};
-const CliRegistrar setInfo{{QStringLiteral("set-info"), QStringLiteral("FILE NAME VALUE"),
+                            {},
+                            {},
+                            2,
+                            2,
+                            getInfoCommand}};
+const CliRegistrar setInfo{{QStringLiteral("set-info"),
+                            QStringLiteral("FILE NAME VALUE"),
                             QStringLiteral("Sets a document-level value; an empty value deletes it."),
-                            {}, {}, 3, 3, setInfoCommand}};
+                            {},
+                            {},
+                            3,
+                            3,
+                            setInfoCommand}};
 
 }  // namespace
 }  // namespace kv::cli

@@ -222,13 +222,14 @@ int importDirCommand(const CliArgs& args) {
         return ExitFailure;
     DirectoryImport import(kb);
     const editor::NoteFileConverter converter;
-    import.setBodyMaker([&converter](const QString& filePath) { return converter.blobFromFile(filePath); });
-    auto imported = import.run(args.positional.at(1), where->target, where->placement);
-    if (!imported)
-        return fail(path, imported.error().message);
-    printOut(QString::number(imported->nodeCount));
-    return ExitOk;
-}
+    import.setBodyMaker([&converter](const QString& filePath) { return converter.blobFromFile(filePath);
+});
+auto imported = import.run(args.positional.at(1), where->target, where->placement);
+if (!imported)
+    return fail(path, imported.error().message);
+printOut(QString::number(imported->nodeCount));
+return ExitOk;
+}  // namespace
 
 const QString kPlaces = QStringLiteral("[--target ID] [--place before|after|first|last]");
 
@@ -283,5 +284,5 @@ const CliRegistrar importDir{{QStringLiteral("import-dir"),
                               2,
                               importDirCommand}};
 
-}  // namespace
+}  // namespace kv::cli
 }  // namespace kv::cli

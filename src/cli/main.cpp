@@ -12,27 +12,23 @@
 
 namespace kv::cli {
 
-QList<CliCommand>& commandRegistry()
-{
+QList<CliCommand>& commandRegistry() {
     static QList<CliCommand> commands;
     return commands;
 }
 
-std::optional<qint64> parseId(const QString& text)
-{
+std::optional<qint64> parseId(const QString& text) {
     bool isNumber = false;
     const qint64 id = text.toLongLong(&isNumber);
     return isNumber && id >= 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
-void printOut(const QString& text)
-{
+void printOut(const QString& text) {
     QTextStream out(stdout);
     out << text << '\n';
 }
 
-void printErr(const QString& text)
-{
+void printErr(const QString& text) {
     QTextStream err(stderr);
     err << text << '\n';
 }
@@ -60,22 +56,19 @@ QString printableText(const QString& text) {
     return out;
 }
 
-int fail(const QString& file, const QString& cause)
-{
+int fail(const QString& file, const QString& cause) {
     printErr(QStringLiteral("kvrtool: ") + (file.isEmpty() ? cause : file + QStringLiteral(": ") + cause));
     return ExitFailure;
 }
 
-int fail(const Error& error)
-{
+int fail(const Error& error) {
     printErr(QStringLiteral("kvrtool: ") + error.message);
     return ExitFailure;
 }
 
 namespace {
 
-void printUsage()
-{
+void printUsage() {
     auto commands = commandRegistry();
     std::sort(commands.begin(), commands.end(),
               [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
@@ -86,24 +79,23 @@ void printUsage()
     printErr(text);
 }
 
-int usageError(const CliCommand& command, const QString& problem)
-{
+int usageError(const CliCommand& command, const QString& problem) {
     printErr(QStringLiteral("kvrtool %1: %2\nusage: kvrtool %1 %3").arg(command.name, problem, command.usage));
     return ExitUsage;
 }
 
 }  // namespace
 
-int runCommandLine(const QStringList& arguments)
-{
-    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") || arguments.first() == QLatin1String("-h")) {
+int runCommandLine(const QStringList& arguments) {
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
+        arguments.first() == QLatin1String("-h")) {
         printUsage();
         return arguments.isEmpty() ? ExitUsage : ExitOk;
     }
     const QString name = arguments.first();
     const auto& commands = commandRegistry();
-    const auto found = std::find_if(commands.begin(), commands.end(),
-                                    [&](const CliCommand& command) { return command.name == name; });
+    const auto found =
+        std::find_if(commands.begin(), commands.end(), [&](const CliCommand& command) { return command.name == name; });
     if (found == commands.end()) {
         printErr(QStringLiteral("kvrtool: unknown command '%1' (kvrtool --help lists them)").arg(name));
         return ExitUsage;
@@ -137,8 +129,7 @@ int runCommandLine(const QStringList& arguments)
 
 }  // namespace kv::cli
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Notes are converted through Qt's rich text, which needs fonts; kvrtool never needs a display.
     const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::Always);
     QCoreApplication::setApplicationName(QStringLiteral("kvrtool"));

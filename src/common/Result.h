@@ -50,13 +50,15 @@ private:
 
 using Status = Result<void>;
 
-inline Error makeError(int code, QString message) { return Error{code, std::move(message)}; }
+inline Error makeError(int code, QString message) {
+    return Error{code, std::move(message)};
+}
 
 }  // namespace kv
 
 // Returns the error of a failed Status or Result from the enclosing function.
-#define KV_TRY(expr)                             \
-    do {                                         \
+#define KV_TRY(expr)                                   \
+    do {                                               \
         if (auto kvTryResult_ = (expr); !kvTryResult_) \
-            return kvTryResult_.error();         \
+            return kvTryResult_.error();               \
     } while (false)

@@ -14,8 +14,7 @@
 namespace kv::editor {
 
 TAskSaveForm::TAskSaveForm(const QString& noteName, QWidget* parent)
-    : QDialog(parent), m_confirm(new QCheckBox(i18n::own(84), this))
-{
+    : QDialog(parent), m_confirm(new QCheckBox(i18n::own(84), this)) {
     setObjectName(QStringLiteral("AskSaveForm"));
     setWindowTitle(QApplication::applicationDisplayName());
     setModal(true);
@@ -58,6 +57,8 @@ TAskSaveForm::TAskSaveForm(const QString& noteName, QWidget* parent)
     layout->addWidget(buttons);
 }
 
-bool TAskSaveForm::confirmChanges() const { return m_confirm->isChecked(); }
+bool TAskSaveForm::confirmChanges() const {
+    return m_confirm->isChecked();
+}
 
 }  // namespace kv::editor

@@ -29,12 +29,13 @@ namespace {
 constexpr qreal kIndentStep = 24;
 const int kStandardSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-QString caption(const QString& id) { return i18n::text(("editor." + id.toStdString()).c_str()); }
+QString caption(const QString& id) {
+    return i18n::text(("editor." + id.toStdString()).c_str());
+}
 
 }  // namespace
 
-EditActions::EditActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner)
-{
+EditActions::EditActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m_editor(editor), m_owner(owner) {
     createEditActions();
     createFormatActions();
     createParagraphActions();
@@ -45,8 +46,7 @@ EditActions::EditActions(NoteEditor* editor, QWidget* owner) : QObject(owner), m
     updateActions();
 }
 
-QAction* EditActions::add(QList<QAction*>& menu, const char* id, const QKeySequence& shortcut, bool checkable)
-{
+QAction* EditActions::add(QList<QAction*>& menu, const char* id, const QKeySequence& shortcut, bool checkable) {
     auto* action = new QAction(this);
     action->setObjectName(QStringLiteral("Action_") + QLatin1String(id));
     action->setShortcut(shortcut);
@@ -56,15 +56,13 @@ QAction* EditActions::add(QList<QAction*>& menu, const char* id, const QKeySeque
     return action;
 }
 
-void EditActions::separator(QList<QAction*>& menu)
-{
+void EditActions::separator(QList<QAction*>& menu) {
     auto* action = new QAction(this);
     action->setSeparator(true);
     menu.append(action);
 }
 
-void EditActions::createEditActions()
-{
+void EditActions::createEditActions() {
     NoteEditor* e = m_editor;
     connect(add(m_edit, "undo", QKeySequence::Undo), &QAction::triggered, e, &QTextEdit::undo);
     QAction* redo = add(m_edit, "redo");
@@ -82,8 +80,7 @@ void EditActions::createEditActions()
     connect(add(m_edit, "selectAll", QKeySequence::SelectAll), &QAction::triggered, e, &QTextEdit::selectAll);
 }
 
-void EditActions::createFormatActions()
-{
+void EditActions::createFormatActions() {
     auto merge = [this](auto apply) {
         return [this, apply](bool checked) {
             QTextCharFormat f;
@@ -106,8 +103,8 @@ void EditActions::createFormatActions()
             merge([](QTextCharFormat& f, bool on) { f.setFontStrikeOut(on); }));
     connect(add(m_format, "overline", {}, true), &QAction::triggered, this,
             merge([](QTextCharFormat& f, bool on) { f.setFontOverline(on); }));
-    connect(add(m_format, "superscript", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), true),
-            &QAction::triggered, this, merge([](QTextCharFormat& f, bool on) {
+    connect(add(m_format, "superscript", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus), true), &QAction::triggered,
+            this, merge([](QTextCharFormat& f, bool on) {
                 f.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
             }));
     connect(add(m_format, "subscript", QKeySequence(Qt::CTRL | Qt::Key_Equal), true), &QAction::triggered, this,
@@ -127,8 +124,8 @@ void EditActions::createFormatActions()
         m_editor->setTextCursor(cursor);
         updateActions();
     });
-    connect(add(m_format, "allCaps", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), true), &QAction::triggered,
-            this, merge([](QTextCharFormat& f, bool on) {
+    connect(add(m_format, "allCaps", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A), true), &QAction::triggered, this,
+            merge([](QTextCharFormat& f, bool on) {
                 f.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase);
             }));
     QAction* caseAction = add(m_format, "changeCase");
@@ -158,8 +155,7 @@ void EditActions::createFormatActions()
     });
 }
 
-void EditActions::createParagraphActions()
-{
+void EditActions::createParagraphActions() {
     auto* alignGroup = new QActionGroup(this);
     const struct {
         const char* id;
@@ -203,7 +199,8 @@ void EditActions::createParagraphActions()
     separator(m_paragraph);
     connect(add(m_paragraph, "bullets", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), true), &QAction::triggered,
             this, [this](bool on) {
-                setListStyle(m_editor->textCursor(), on ? QTextListFormat::ListDisc : QTextListFormat::ListStyleUndefined);
+                setListStyle(m_editor->textCursor(),
+                             on ? QTextListFormat::ListDisc : QTextListFormat::ListStyleUndefined);
                 updateActions();
             });
     connect(add(m_paragraph, "numbering", {}, true), &QAction::triggered, this, [this](bool on) {
@@ -234,8 +231,7 @@ void EditActions::createParagraphActions()
     }
 }
 
-void EditActions::createBoxes()
-{
+void EditActions::createBoxes() {
     m_fontName = new QFontComboBox(m_owner);
     m_fontName->setObjectName(QStringLiteral("FontNameCmb"));
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
@@ -261,8 +257,7 @@ void EditActions::applyCharFormat(const QTextCharFormat& format) {
     updateActions();
 }
 
-void EditActions::fillSizes(const QString& family)
-{
+void EditActions::fillSizes(const QString& family) {
     if (family == m_sizesFamily && m_fontSize->count() > 0)
         return;
     m_sizesFamily = family;
@@ -282,8 +277,7 @@ void EditActions::fillSizes(const QString& family)
     m_fontSize->setEditText(text);
 }
 
-void EditActions::applyFontName()
-{
+void EditActions::applyFontName() {
     if (m_updating)
         return;
     const QString family = m_fontName->currentText();
@@ -299,8 +293,7 @@ void EditActions::applyFontName()
         m_editor->setFocus();
 }
 
-void EditActions::applyFontSize()
-{
+void EditActions::applyFontSize() {
     if (m_updating)
         return;
     bool ok = false;
@@ -315,8 +308,7 @@ void EditActions::applyFontSize()
     m_editor->setFocus();
 }
 
-void EditActions::chooseFont()
-{
+void EditActions::chooseFont() {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, m_editor->currentCharFormat().font(), m_owner);
     if (!ok)
@@ -327,11 +319,11 @@ void EditActions::chooseFont()
     updateActions();
 }
 
-void EditActions::chooseColour(bool background)
-{
+void EditActions::chooseColour(bool background) {
     const QTextCharFormat current = m_editor->currentCharFormat();
     const QColor start = background ? current.background().color() : current.foreground().color();
-    const QColor colour = QColorDialog::getColor(start, m_owner, i18n::asTitle(caption(background ? "backColor" : "fontColor")));
+    const QColor colour =
+        QColorDialog::getColor(start, m_owner, i18n::asTitle(caption(background ? "backColor" : "fontColor")));
     if (!colour.isValid())
         return;
     QTextCharFormat f;
@@ -342,8 +334,7 @@ void EditActions::chooseColour(bool background)
     applyCharFormat(f);
 }
 
-void EditActions::pasteSpecial()
-{
+void EditActions::pasteSpecial() {
     const auto formats = NoteEditor::availableFormats(QApplication::clipboard()->mimeData());
     if (formats.isEmpty())
         return;
@@ -352,8 +343,7 @@ void EditActions::pasteSpecial()
         m_editor->pasteAs(dialog.chosenFormat());
 }
 
-void EditActions::paragraphDialog()
-{
+void EditActions::paragraphDialog() {
     ParagraphDialog dialog(m_editor->textCursor().blockFormat(), m_owner);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -362,8 +352,7 @@ void EditActions::paragraphDialog()
     updateActions();
 }
 
-void EditActions::listDialog()
-{
+void EditActions::listDialog() {
     QTextList* list = m_editor->textCursor().currentList();
     ListStyleDialog dialog(list ? list->format().style() : QTextListFormat::ListStyleUndefined, m_owner);
     if (dialog.exec() != QDialog::Accepted)
@@ -372,16 +361,14 @@ void EditActions::listDialog()
     updateActions();
 }
 
-void EditActions::fillColour()
-{
+void EditActions::fillColour() {
     const QColor start = m_editor->textCursor().blockFormat().background().color();
     const QColor colour = QColorDialog::getColor(start, m_owner, i18n::asTitle(caption("fill")));
     if (colour.isValid())
         setParagraphFill(m_editor->textCursor(), colour);
 }
 
-void EditActions::connectEditor()
-{
+void EditActions::connectEditor() {
     connect(m_editor, &QTextEdit::currentCharFormatChanged, this, &EditActions::updateActions);
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, &EditActions::updateActions);
     connect(m_editor, &QTextEdit::selectionChanged, this, &EditActions::updateActions);
@@ -390,14 +377,12 @@ void EditActions::connectEditor()
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditActions::updateActions);
 }
 
-void EditActions::setHasNote(bool hasNote)
-{
+void EditActions::setHasNote(bool hasNote) {
     m_hasNote = hasNote;
     updateActions();
 }
 
-void EditActions::updateActions()
-{
+void EditActions::updateActions() {
     const bool writable = m_hasNote && !m_editor->isReadOnly();
     const bool selection = m_editor->textCursor().hasSelection();
     // Every command changes the note except copy and select all.
@@ -437,9 +422,9 @@ void EditActions::updateActions()
     action(QStringLiteral("spacing2"))->setChecked(spacing == 200);
     const QTextList* list = cursor.currentList();
     const int style = list ? list->format().style() : 0;
-    action(QStringLiteral("bullets"))->setChecked(style == QTextListFormat::ListDisc ||
-                                                  style == QTextListFormat::ListCircle ||
-                                                  style == QTextListFormat::ListSquare);
+    action(QStringLiteral("bullets"))
+        ->setChecked(style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                     style == QTextListFormat::ListSquare);
     action(QStringLiteral("numbering"))->setChecked(list && !action(QStringLiteral("bullets"))->isChecked());
     action(QStringLiteral("borders"))->setChecked(hasParagraphBorder(cursor));
     action(QStringLiteral("rtl"))->setChecked(b.layoutDirection() == Qt::RightToLeft);
@@ -457,8 +442,7 @@ void EditActions::updateActions()
     m_updating = false;
 }
 
-void EditActions::retranslate()
-{
+void EditActions::retranslate() {
     for (auto it = m_byId.cbegin(); it != m_byId.cend(); ++it) {
         const QString text = caption(it.key());
         it.value()->setText(text);

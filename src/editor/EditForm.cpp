@@ -26,9 +26,9 @@
 #include <QMessageBox>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QtEndian>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtEndian>
 
 namespace kv::editor {
 namespace {
@@ -43,8 +43,7 @@ const QString kDefaultFont = QStringLiteral("DefaultFont");
 constexpr quint32 kBackgroundLoadBytes = 256 * 1024;
 
 // The uncompressed size a stored note claims in its header (0 when it has none).
-quint32 claimedPayloadSize(const QByteArray& blob)
-{
+quint32 claimedPayloadSize(const QByteArray& blob) {
     return blob.size() >= 12 ? qFromLittleEndian<quint32>(blob.constData() + 8) : 0;
 }
 
@@ -145,25 +144,41 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
 
 TEditForm::~TEditForm() = default;
 
-QList<QAction*> TEditForm::editActions() const { return m_actions->editActions(); }
-QList<QAction*> TEditForm::formatActions() const { return m_actions->formatActions(); }
-QList<QAction*> TEditForm::paragraphActions() const { return m_actions->paragraphActions(); }
-QList<QAction*> TEditForm::viewActions() const { return m_pages->viewActions(); }
-QList<QAction*> TEditForm::tableActions() const { return m_pages->tableActions(); }
-QList<QAction*> TEditForm::insertActions() const { return m_pages->insertActions(); }
-QList<QAction*> TEditForm::documentPageActions() const { return m_pages->documentActions(); }
+QList<QAction*> TEditForm::editActions() const {
+    return m_actions->editActions();
+}
+QList<QAction*> TEditForm::formatActions() const {
+    return m_actions->formatActions();
+}
+QList<QAction*> TEditForm::paragraphActions() const {
+    return m_actions->paragraphActions();
+}
+QList<QAction*> TEditForm::viewActions() const {
+    return m_pages->viewActions();
+}
+QList<QAction*> TEditForm::tableActions() const {
+    return m_pages->tableActions();
+}
+QList<QAction*> TEditForm::insertActions() const {
+    return m_pages->insertActions();
+}
+QList<QAction*> TEditForm::documentPageActions() const {
+    return m_pages->documentActions();
+}
 
-bool TEditForm::isModified() const
-{
+bool TEditForm::isModified() const {
     return m_current != 0 && !isLoadingNote() && m_editor->document()->isModified();
 }
 
-bool TEditForm::isLoadingNote() const { return m_loader->isBusy() || !m_pendingPieces.empty(); }
+bool TEditForm::isLoadingNote() const {
+    return m_loader->isBusy() || !m_pendingPieces.empty();
+}
 
-bool TEditForm::confirmChanges() const { return m_askSave->isChecked(); }
+bool TEditForm::confirmChanges() const {
+    return m_askSave->isChecked();
+}
 
-void TEditForm::ShowNote(qint64 nodeId)
-{
+void TEditForm::ShowNote(qint64 nodeId) {
     if (nodeId <= 0) {
         ShowNoNote();
         return;
@@ -184,8 +199,7 @@ void TEditForm::ShowNote(qint64 nodeId)
         emit noteLoaded(nodeId);
 }
 
-void TEditForm::ShowNoNote()
-{
+void TEditForm::ShowNoNote() {
     if (m_current != 0 && !OpenNote(0)) {
         emit goToNode(m_current);
         return;
@@ -205,8 +219,7 @@ void TEditForm::ShowNoNote()
     emit noteShown(0);
 }
 
-bool TEditForm::mayLeaveNote()
-{
+bool TEditForm::mayLeaveNote() {
     if (m_current == 0)
         return true;
     if (!OpenNote(0))
@@ -215,8 +228,7 @@ bool TEditForm::mayLeaveNote()
     return true;
 }
 
-bool TEditForm::OpenNote(qint64 nodeId)
-{
+bool TEditForm::OpenNote(qint64 nodeId) {
     if (nodeId < 0)
         nodeId = 0;
     if (isModified() && !m_readOnly && !m_damaged && !m_kb.isReadOnly()) {
@@ -248,8 +260,7 @@ bool TEditForm::OpenNote(qint64 nodeId)
     return switched;
 }
 
-void TEditForm::clearEditor()
-{
+void TEditForm::clearEditor() {
     // A load still running belongs to the note being left: its text must never arrive.
     ++m_loadNumber;
     if (isLoadingNote()) {
@@ -270,8 +281,7 @@ void TEditForm::clearEditor()
     m_loading = false;
 }
 
-NewNoteSettings TEditForm::newNoteSettings() const
-{
+NewNoteSettings TEditForm::newNoteSettings() const {
     NewNoteSettings settings = m_pageNumbers;
     const QFont font = ReadDefaultFont();
     settings.fontName = font.family();
@@ -279,8 +289,7 @@ NewNoteSettings TEditForm::newNoteSettings() const
     return settings;
 }
 
-void TEditForm::LoadNote()
-{
+void TEditForm::LoadNote() {
     clearEditor();
     auto blob = ReadNoteText(m_kb, m_current);
     if (!blob) {
@@ -311,8 +320,7 @@ void TEditForm::LoadNote()
     applyLoadedNote();
 }
 
-void TEditForm::setUpNewNote()
-{
+void TEditForm::setUpNewNote() {
     m_note = newNoteDocument(newNoteSettings());
     // A read-only knowledge base is never written: the new note is only shown.
     if (m_kb.isReadOnly())
@@ -323,8 +331,7 @@ void TEditForm::setUpNewNote()
     }
 }
 
-void TEditForm::setLoadingState(bool loading)
-{
+void TEditForm::setLoadingState(bool loading) {
     m_editor->setReadOnly(loading || m_readOnly || m_current == 0 || m_damaged);
     m_styles->setEditable(!loading && !m_readOnly && m_current != 0 && !m_damaged);
     m_pages->setReadOnly(loading || m_readOnly || m_damaged);
@@ -332,8 +339,7 @@ void TEditForm::setLoadingState(bool loading)
     updateModifiedState();
 }
 
-void TEditForm::finishBackgroundLoad(LoadedNote& loaded)
-{
+void TEditForm::finishBackgroundLoad(LoadedNote& loaded) {
     // The loader hands over only the newest load, which clearEditor() cancels on every switch.
     Q_ASSERT(loaded.nodeId == m_current);
     if (!loaded.note || loaded.body.empty()) {
@@ -354,8 +360,7 @@ void TEditForm::finishBackgroundLoad(LoadedNote& loaded)
     appendNextPiece();
 }
 
-void TEditForm::appendNextPiece()
-{
+void TEditForm::appendNextPiece() {
     if (m_nextPiece >= m_pendingPieces.size())
         return;
     // One piece per turn of the event loop: the window stays responsive and shows the text
@@ -390,8 +395,7 @@ void TEditForm::appendNextPiece()
     emit noteLoaded(m_current);
 }
 
-void TEditForm::applyLoadedNote()
-{
+void TEditForm::applyLoadedNote() {
     m_loading = true;
     QTextDocument* doc = m_editor->document();
     loadHtmlInto(*doc, m_note.bodyHtml, m_note.layout);
@@ -405,8 +409,7 @@ void TEditForm::applyLoadedNote()
     m_loading = false;
 }
 
-void TEditForm::applyNoteSettings()
-{
+void TEditForm::applyNoteSettings() {
     QPalette palette = m_editor->palette();
     const QColor background(m_note.layout.background);
     palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
@@ -430,8 +433,7 @@ void TEditForm::applyNoteSettings()
     m_loading = applying;
 }
 
-bool TEditForm::SaveNote(bool askFirst)
-{
+bool TEditForm::SaveNote(bool askFirst) {
     // A note still loading has nothing to save, and half of it must never replace the stored text.
     if (m_kb.isReadOnly() || m_current == 0 || m_damaged || isLoadingNote())
         return false;
@@ -473,8 +475,7 @@ bool TEditForm::SaveNote(bool askFirst)
     return true;
 }
 
-TEditForm::SaveQuestionResult TEditForm::askSave(const QString& noteName)
-{
+TEditForm::SaveQuestionResult TEditForm::askSave(const QString& noteName) {
     if (m_question)
         return m_question(noteName);
     TAskSaveForm dialog(noteName, this);
@@ -482,8 +483,7 @@ TEditForm::SaveQuestionResult TEditForm::askSave(const QString& noteName)
     return {dialog.answer(), dialog.confirmChanges()};
 }
 
-void TEditForm::updateModifiedState()
-{
+void TEditForm::updateModifiedState() {
     if (m_loading)
         return;
     const bool modified = isModified() && !m_readOnly;
@@ -502,16 +502,14 @@ void TEditForm::updateModifiedState()
     emit modifiedChanged(modified);
 }
 
-void TEditForm::setSaveEnabled(bool enabled)
-{
+void TEditForm::setSaveEnabled(bool enabled) {
     if (m_save->isEnabled() == enabled)
         return;
     m_save->setEnabled(enabled);
     emit saveEnabledChanged(enabled);
 }
 
-void TEditForm::SetEditorReadOnly(bool readOnly)
-{
+void TEditForm::SetEditorReadOnly(bool readOnly) {
     if (readOnly)
         SaveEditorPreferences();
     m_readOnly = readOnly;
@@ -522,15 +520,13 @@ void TEditForm::SetEditorReadOnly(bool readOnly)
     updateModifiedState();
 }
 
-void TEditForm::setPreferences(const EditorPreferences& preferences)
-{
+void TEditForm::setPreferences(const EditorPreferences& preferences) {
     m_preferences = preferences;
     m_preferences.pageScrollWidth = qMax(150, m_preferences.pageScrollWidth);
     applyPreferences();
 }
 
-void TEditForm::applyPreferences()
-{
+void TEditForm::applyPreferences() {
     QTextOption option = m_editor->document()->defaultTextOption();
     auto flags = option.flags();
     flags.setFlag(QTextOption::ShowTabsAndSpaces, m_preferences.specialCharacters);
@@ -549,16 +545,15 @@ void TEditForm::applyPreferences()
     if (m_thumbnails->isHidden() == m_preferences.thumbnails) {
         m_thumbnails->setVisible(m_preferences.thumbnails);
         if (m_preferences.thumbnails)
-            m_splitter->setSizes({qMax(1, m_splitter->width() - m_preferences.pageScrollWidth),
-                                  m_preferences.pageScrollWidth});
+            m_splitter->setSizes(
+                {qMax(1, m_splitter->width() - m_preferences.pageScrollWidth), m_preferences.pageScrollWidth});
     }
     m_pages->action(QStringLiteral("specialCharacters"))->setChecked(m_preferences.specialCharacters);
     m_pages->action(QStringLiteral("marginsRect"))->setChecked(m_preferences.marginsRect);
     m_pages->action(QStringLiteral("showAnchors"))->setChecked(m_preferences.showAnchors);
 }
 
-void TEditForm::wirePagePanels()
-{
+void TEditForm::wirePagePanels() {
     PageView* view = m_editor->pageView();
     m_rulers = new EditorRulers(m_editor, m_rulerArea, m_note.layout);
     m_rulers->addMenu(m_pages->rulerMenu());
@@ -596,8 +591,7 @@ void TEditForm::wirePagePanels()
     });
 }
 
-void TEditForm::updateCaretStatus()
-{
+void TEditForm::updateCaretStatus() {
     if (m_current == 0) {
         emit caretStatusChanged({}, {}, {});
         return;
@@ -617,8 +611,7 @@ void TEditForm::updateCaretStatus()
         m_thumbnails->setCurrentPage(place.page);
 }
 
-void TEditForm::LoadEditorPreferences()
-{
+void TEditForm::LoadEditorPreferences() {
     EditorPreferences p = m_preferences;
     p.pageScrollWidth = int(m_kb.ReadInfoInt(QStringLiteral("PageScrollWidth"), p.pageScrollWidth));
     p.thumbnails = m_kb.ReadInfoBool(QStringLiteral("Thumbnails"), p.thumbnails);
@@ -633,8 +626,7 @@ void TEditForm::LoadEditorPreferences()
     SetEditorReadOnly(m_kb.isReadOnly());
 }
 
-void TEditForm::SaveEditorPreferences()
-{
+void TEditForm::SaveEditorPreferences() {
     if (!m_kb.isOpen() || m_kb.isReadOnly())
         return;
     const EditorPreferences& p = m_preferences;
@@ -651,8 +643,7 @@ void TEditForm::SaveEditorPreferences()
         SaveNote(confirmChanges());
 }
 
-std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QString& extension)
-{
+std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QString& extension) {
     if (m_current == 0 || m_readOnly || m_kb.isReadOnly())
         return std::nullopt;
     auto id = addPictureAttachment(m_kb, m_current, QStringLiteral("Picture"), extension, data);
@@ -664,8 +655,7 @@ std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QSt
     return attachmentPictureName(*id, extension);
 }
 
-void TEditForm::showMessage(const QString& key)
-{
+void TEditForm::showMessage(const QString& key) {
     const QString message = i18n::text(key.toUtf8().constData());
     if (m_messages) {
         m_messages(message);
@@ -677,8 +667,7 @@ void TEditForm::showMessage(const QString& key)
     QMessageBox::critical(this, title, message);
 }
 
-void TEditForm::retranslate()
-{
+void TEditForm::retranslate() {
     m_save->setText(i18n::text("editor.save"));
     m_save->setToolTip(i18n::asTitle(i18n::text("editor.save")));
     m_save->setStatusTip(i18n::own(149));

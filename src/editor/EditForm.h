@@ -191,7 +191,7 @@ private:
     // The pieces of a note read in the background, put into the editor one per event-loop turn.
     std::vector<std::unique_ptr<QTextDocument>> m_pendingPieces;
     std::size_t m_nextPiece = 0;
-    quint64 m_loadNumber = 0;  // counts the loads begun; a piece of an older one is not put in
+    quint64 m_loadNumber = 0;   // counts the loads begun; a piece of an older one is not put in
     bool m_saveFailed = false;  // the last save of the current note failed
     SaveQuestion m_question;
     MessageSink m_messages;

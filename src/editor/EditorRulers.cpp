@@ -18,9 +18,8 @@ EditorRulers::EditorRulers(NoteEditor* editor, RulerArea* area, const PageLayout
     : QObject(area), m_editor(editor), m_area(area), m_layout(layout) {
     for (Ruler* ruler : {m_area->horizontal(), m_area->vertical()}) {
         connectMenu(ruler->menu());
-        connect(ruler, &Ruler::marginsChanged, this, [this, ruler](double start, double end) {
-            emit marginsDragged(ruler->orientation(), start, end);
-        });
+        connect(ruler, &Ruler::marginsChanged, this,
+                [this, ruler](double start, double end) { emit marginsDragged(ruler->orientation(), start, end); });
     }
     PageView* view = m_editor->pageView();
     connect(view, &PageView::pagesChanged, this, &EditorRulers::refresh);

@@ -13,7 +13,7 @@ namespace {
 
 struct StyleEntry {
     QTextListFormat::Style style;
-    const char* key;   // caption key, or nullptr for the sample text
+    const char* key;  // caption key, or nullptr for the sample text
     const char* sample;
 };
 
@@ -32,8 +32,7 @@ const StyleEntry kStyles[] = {
 }  // namespace
 
 ListStyleDialog::ListStyleDialog(QTextListFormat::Style current, QWidget* parent)
-    : QDialog(parent), m_styles(new QListWidget(this))
-{
+    : QDialog(parent), m_styles(new QListWidget(this)) {
     setWindowTitle(i18n::asTitle(i18n::text("editor.lists")));
     for (const StyleEntry& entry : kStyles) {
         QString label = entry.key ? i18n::text(entry.key) : QString();
@@ -54,8 +53,7 @@ ListStyleDialog::ListStyleDialog(QTextListFormat::Style current, QWidget* parent
     layout->addWidget(buttons);
 }
 
-QTextListFormat::Style ListStyleDialog::chosenStyle() const
-{
+QTextListFormat::Style ListStyleDialog::chosenStyle() const {
     const QListWidgetItem* item = m_styles->currentItem();
     return item ? QTextListFormat::Style(item->data(Qt::UserRole).toInt()) : QTextListFormat::ListStyleUndefined;
 }

@@ -10,16 +10,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QStringDecoder>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
 namespace kv::editor {
 
-std::optional<NoteSourceKind> noteSourceKindForPath(const QString& path)
-{
+std::optional<NoteSourceKind> noteSourceKindForPath(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("txt"))
         return NoteSourceKind::PlainText;
@@ -30,8 +29,7 @@ std::optional<NoteSourceKind> noteSourceKindForPath(const QString& path)
     return std::nullopt;
 }
 
-NoteDocument newNoteDocument(const NewNoteSettings& s)
-{
+NoteDocument newNoteDocument(const NewNoteSettings& s) {
     NoteDocument note;
     note.layout.pageFormat = s.pageFormat & 127;
     note.layout.defaultFontName = s.fontName;
@@ -54,8 +52,7 @@ NoteDocument newNoteDocument(const NewNoteSettings& s)
     return note;
 }
 
-void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& layout)
-{
+void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& layout) {
     QFont font = doc.defaultFont();
     if (!layout.defaultFontName.isEmpty())
         font.setFamilies({layout.defaultFontName});
@@ -69,8 +66,7 @@ void loadHtmlInto(QTextDocument& doc, const QString& html, const PageLayout& lay
 namespace {
 
 // `tag` ("<p", "</table") stands at `at` as a whole name: a blank, '>' or '/' follows.
-bool startsWithTag(const QString& html, qsizetype at, QLatin1String tag)
-{
+bool startsWithTag(const QString& html, qsizetype at, QLatin1String tag) {
     if (!QStringView(html).sliced(at).startsWith(tag))
         return false;
     const qsizetype after = at + tag.size();
@@ -78,11 +74,10 @@ bool startsWithTag(const QString& html, qsizetype at, QLatin1String tag)
 }
 
 // A top-level block starts at `at` (just after a line break), as the stored form writes them.
-bool blockStartsAt(const QString& html, qsizetype at)
-{
-    static const QLatin1String blocks[] = {QLatin1String("<p"),  QLatin1String("<h1"), QLatin1String("<h2"),
-                                           QLatin1String("<h3"), QLatin1String("<h4"), QLatin1String("<h5"),
-                                           QLatin1String("<h6"), QLatin1String("<ul"), QLatin1String("<ol"),
+bool blockStartsAt(const QString& html, qsizetype at) {
+    static const QLatin1String blocks[] = {QLatin1String("<p"),     QLatin1String("<h1"), QLatin1String("<h2"),
+                                           QLatin1String("<h3"),    QLatin1String("<h4"), QLatin1String("<h5"),
+                                           QLatin1String("<h6"),    QLatin1String("<ul"), QLatin1String("<ol"),
                                            QLatin1String("<table"), QLatin1String("<hr"), QLatin1String("<pre")};
     for (QLatin1String tag : blocks)
         if (startsWithTag(html, at, tag))
@@ -97,8 +92,7 @@ const QString kPieceBreak = QStringLiteral("\n<p style=\"-qt-paragraph-type:empt
 
 }  // namespace
 
-QStringList splitStoredHtml(const QString& html, qsizetype pieceChars)
-{
+QStringList splitStoredHtml(const QString& html, qsizetype pieceChars) {
     const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));
     const qsizetype contentStart = bodyTag < 0 ? -1 : html.indexOf(u'>', bodyTag) + 1;
     const qsizetype contentEnd = html.lastIndexOf(QLatin1String("</body>"));
@@ -115,10 +109,9 @@ QStringList splitStoredHtml(const QString& html, qsizetype pieceChars)
     static const QLatin1String closing[] = {QLatin1String("</table"), QLatin1String("</ul"), QLatin1String("</ol"),
                                             QLatin1String("</pre")};
     for (qsizetype at = html.indexOf(u'<', contentStart); at >= 0 && at < contentEnd; at = html.indexOf(u'<', at + 1)) {
-        if (depth == 0 && at - pieceStart >= pieceChars && html.at(at - 1) == u'\n' &&
-            blockStartsAt(html, at)) {
-            pieces.append(head + (pieces.isEmpty() ? QString() : kPieceBreak) + html.mid(pieceStart, at - 1 - pieceStart) +
-                          tail);
+        if (depth == 0 && at - pieceStart >= pieceChars && html.at(at - 1) == u'\n' && blockStartsAt(html, at)) {
+            pieces.append(head + (pieces.isEmpty() ? QString() : kPieceBreak) +
+                          html.mid(pieceStart, at - 1 - pieceStart) + tail);
             pieceStart = at - 1;
         }
         for (int kind = 0; kind < 4; ++kind) {
@@ -133,10 +126,11 @@ QStringList splitStoredHtml(const QString& html, qsizetype pieceChars)
     return pieces;
 }
 
-void startLoadedBody(QTextDocument& doc, const PageLayout& layout) { loadHtmlInto(doc, QString(), layout); }
+void startLoadedBody(QTextDocument& doc, const PageLayout& layout) {
+    loadHtmlInto(doc, QString(), layout);
+}
 
-void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece)
-{
+void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece) {
     // The empty paragraph a later piece starts with merges into the last paragraph so far.
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
@@ -144,8 +138,7 @@ void appendLoadedPiece(QTextDocument& doc, const QTextDocument& piece)
 }
 
 void copyLoadedBodyInto(QTextDocument& doc, std::vector<std::unique_ptr<QTextDocument>>& pieces,
-                        const PageLayout& layout)
-{
+                        const PageLayout& layout) {
     startLoadedBody(doc, layout);
     const bool undo = doc.isUndoRedoEnabled();
     doc.setUndoRedoEnabled(false);
@@ -156,16 +149,15 @@ void copyLoadedBodyInto(QTextDocument& doc, std::vector<std::unique_ptr<QTextDoc
     doc.setUndoRedoEnabled(undo);
 }
 
-QString storedHtmlOf(const QTextDocument& doc)
-{
+QString storedHtmlOf(const QTextDocument& doc) {
     if (doc.isEmpty())
         return QString();
     styleCodesToStates(doc);
     // The page margins the editor keeps in the root frame belong to the page set-up, which is
     // stored on its own; the exporter writes them as a wrapping table that is left out here.
     QString html = doc.toHtml();
-    static const QRegularExpression rootTable(
-        QStringLiteral("<body([^>]*)>\n<table style=\"-qt-table-type: root;[^\"]*\">\n<tr>\n<td style=\"border: none;\">"));
+    static const QRegularExpression rootTable(QStringLiteral(
+        "<body([^>]*)>\n<table style=\"-qt-table-type: root;[^\"]*\">\n<tr>\n<td style=\"border: none;\">"));
     const QRegularExpressionMatch open = rootTable.match(html);
     static const QString close = QStringLiteral("</td></tr></table></body></html>");
     if (open.hasMatch() && html.endsWith(close)) {
@@ -176,16 +168,15 @@ QString storedHtmlOf(const QTextDocument& doc)
     return html;
 }
 
-QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind)
-{
-    std::optional<QStringConverter::Encoding> encoding =
-        kind == NoteSourceKind::Html ? QStringConverter::encodingForHtml(bytes) : QStringConverter::encodingForData(bytes);
+QString decodeSourceBytes(const QByteArray& bytes, NoteSourceKind kind) {
+    std::optional<QStringConverter::Encoding> encoding = kind == NoteSourceKind::Html
+                                                             ? QStringConverter::encodingForHtml(bytes)
+                                                             : QStringConverter::encodingForData(bytes);
     QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
     return decoder.decode(bytes);
 }
 
-QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout)
-{
+QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const PageLayout& layout) {
     // One conversion: the editor's HTML of a document read from outside is already a fixed point
     // of loading and saving, so the note opened and saved again gives the same bytes.
     if (kind == NoteSourceKind::PlainText) {
@@ -200,21 +191,20 @@ QString bodyHtmlFromSource(const QString& content, NoteSourceKind kind, const Pa
     QTextDocument doc;
     loadHtmlInto(doc, QString(), layout);
     switch (kind) {
-    case NoteSourceKind::PlainText:
-        doc.setPlainText(content);
-        break;
-    case NoteSourceKind::Markdown:
-        doc.setMarkdown(content);
-        break;
-    case NoteSourceKind::Html:
-        doc.setHtml(content);
-        break;
+        case NoteSourceKind::PlainText:
+            doc.setPlainText(content);
+            break;
+        case NoteSourceKind::Markdown:
+            doc.setMarkdown(content);
+            break;
+        case NoteSourceKind::Html:
+            doc.setHtml(content);
+            break;
     }
     return storedHtmlOf(doc);
 }
 
-NewNoteSettings newNoteSettingsFromStore()
-{
+NewNoteSettings newNoteSettingsFromStore() {
     // The user's default font of new notes, when one was chosen.
     NewNoteSettings settings;
     settings.fontName = settings::ReadString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QString());
@@ -224,8 +214,7 @@ NewNoteSettings newNoteSettingsFromStore()
 }
 
 Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
-                                           NoteSourceKind kind, const NewNoteSettings& newNote)
-{
+                                           NoteSourceKind kind, const NewNoteSettings& newNote) {
     KV_TRY(checkSourceSize(content.size(), kind));
     const QString text = decodeSourceBytes(content, kind);
     KV_TRY(checkSourceShape(text, kind));
@@ -243,16 +232,14 @@ Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const 
 }
 
 Result<QByteArray> NoteBlobFromFileContent(const QByteArray& currentBlob, const QByteArray& content,
-                                           NoteSourceKind kind)
-{
+                                           NoteSourceKind kind) {
     return NoteBlobFromFileContent(currentBlob, content, kind,
                                    currentBlob.isEmpty() ? newNoteSettingsFromStore() : NewNoteSettings{});
 }
 
 NoteFileConverter::NoteFileConverter() : m_newNote(newNoteSettingsFromStore()) {}
 
-Result<std::optional<QByteArray>> NoteFileConverter::blobFromFile(const QString& filePath) const
-{
+Result<std::optional<QByteArray>> NoteFileConverter::blobFromFile(const QString& filePath) const {
     const std::optional<NoteSourceKind> kind = noteSourceKindForPath(filePath);
     if (!kind)
         return std::optional<QByteArray>();
@@ -267,8 +254,7 @@ Result<std::optional<QByteArray>> NoteFileConverter::blobFromFile(const QString&
     return std::optional<QByteArray>(std::move(*blob));
 }
 
-Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml)
-{
+Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml) {
     if (blob.isEmpty())
         return QString();
     auto note = LoadNoteDocument(blob);
@@ -285,8 +271,7 @@ Result<QString> NoteBodyText(const QByteArray& blob, bool asHtml)
 
 namespace kv::editor {
 
-Status WriteNoteBodyFromFile(KnowledgeBase& kb, qint64 nodeId, const QString& filePath)
-{
+Status WriteNoteBodyFromFile(KnowledgeBase& kb, qint64 nodeId, const QString& filePath) {
     auto blob = NoteFileConverter().blobFromFile(filePath);
     if (!blob)
         return blob.error();

@@ -12,37 +12,32 @@ namespace {
 constexpr char kMagic[4] = {'K', 'V', 'N', 'T'};
 constexpr int kHeaderSize = 16;
 
-QString oneLine(QString text)
-{
+QString oneLine(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }
 
-void appendU32(QByteArray& out, quint32 value)
-{
+void appendU32(QByteArray& out, quint32 value) {
     char bytes[4];
     qToLittleEndian(value, bytes);
     out.append(bytes, 4);
 }
 
-void appendSection(QByteArray& out, const char* tag, const QByteArray& content)
-{
+void appendSection(QByteArray& out, const char* tag, const QByteArray& content) {
     out.append(tag, 4);
     appendU32(out, quint32(content.size()));
     out.append(content);
 }
 
-QByteArray lines(const QList<QPair<QString, QString>>& pairs)
-{
+QByteArray lines(const QList<QPair<QString, QString>>& pairs) {
     QString text;
     for (const auto& [name, value] : pairs)
         text += name + QLatin1Char('=') + value + QLatin1Char('\n');
     return text.toUtf8();
 }
 
-QList<QPair<QString, QString>> parseLines(QByteArrayView bytes)
-{
+QList<QPair<QString, QString>> parseLines(QByteArrayView bytes) {
     QList<QPair<QString, QString>> pairs;
     const QString text = QString::fromUtf8(bytes);
     for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
@@ -53,10 +48,11 @@ QList<QPair<QString, QString>> parseLines(QByteArrayView bytes)
     return pairs;
 }
 
-QString number(double value) { return QString::number(value, 'g', 10); }
+QString number(double value) {
+    return QString::number(value, 'g', 10);
+}
 
-QByteArray layoutLines(const PageLayout& layout)
-{
+QByteArray layoutLines(const PageLayout& layout) {
     return lines({{QStringLiteral("PageFormat"), QString::number(layout.pageFormat)},
                   {QStringLiteral("Landscape"), layout.landscape ? QStringLiteral("-1") : QStringLiteral("0")},
                   {QStringLiteral("MarginLeft"), number(layout.marginLeft)},
@@ -70,8 +66,7 @@ QByteArray layoutLines(const PageLayout& layout)
 }
 
 // Lenient: a value that does not read keeps the default.
-PageLayout parseLayout(QByteArrayView bytes)
-{
+PageLayout parseLayout(QByteArrayView bytes) {
     PageLayout layout;
     for (const auto& [name, value] : parseLines(bytes)) {
         bool ok = false;
@@ -112,31 +107,27 @@ PageLayout parseLayout(QByteArrayView bytes)
     return layout;
 }
 
-Error damaged(const QString& why)
-{
+Error damaged(const QString& why) {
     return makeError(Damaged, QStringLiteral("The note text is damaged (%1).").arg(why));
 }
 
 }  // namespace
 
-QString NoteDocument::property(const QString& name) const
-{
+QString NoteDocument::property(const QString& name) const {
     for (const auto& [key, value] : properties)
         if (key == name)
             return value;
     return {};
 }
 
-bool NoteDocument::hasProperty(const QString& name) const
-{
+bool NoteDocument::hasProperty(const QString& name) const {
     for (const auto& entry : properties)
         if (entry.first == name)
             return true;
     return false;
 }
 
-void NoteDocument::setProperty(const QString& name, const QString& value)
-{
+void NoteDocument::setProperty(const QString& name, const QString& value) {
     QString key = oneLine(name);
     key.remove(QLatin1Char('='));
     for (auto& entry : properties) {
@@ -148,8 +139,7 @@ void NoteDocument::setProperty(const QString& name, const QString& value)
     properties.append({key, oneLine(value)});
 }
 
-QByteArray SaveNoteDocument(const NoteDocument& note)
-{
+QByteArray SaveNoteDocument(const NoteDocument& note) {
     QByteArray payload;
     appendSection(payload, "PROP", lines(note.properties));
     appendSection(payload, "PAGE", layoutLines(note.layout));
@@ -170,8 +160,7 @@ QByteArray SaveNoteDocument(const NoteDocument& note)
     return blob;
 }
 
-Result<NoteDocument> LoadNoteDocument(const QByteArray& blob)
-{
+Result<NoteDocument> LoadNoteDocument(const QByteArray& blob) {
     if (blob.size() < kHeaderSize || !blob.startsWith(QByteArray(kMagic, 4)))
         return damaged(QStringLiteral("not a note document"));
     const uchar* head = reinterpret_cast<const uchar*>(blob.constData());

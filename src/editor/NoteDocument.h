@@ -35,9 +35,9 @@ struct PageLayout {
     bool landscape = false;
     double marginLeft = 20, marginTop = 20, marginRight = 20, marginBottom = 20;
     int unit = 1;
-    QString background;         // "#rrggbb", empty: none
-    QString defaultFontName;    // the font of text style 0 (empty: the program's font)
-    int defaultFontSize = 0;    // points, 0: the program's size
+    QString background;       // "#rrggbb", empty: none
+    QString defaultFontName;  // the font of text style 0 (empty: the program's font)
+    int defaultFontSize = 0;  // points, 0: the program's size
 
     bool operator==(const PageLayout&) const = default;
 };

@@ -24,8 +24,7 @@ const QString kRtfMime = QStringLiteral("text/rtf");
 // Larger downloads are not pictures worth waiting for.
 constexpr qint64 kMaxRemotePicture = 64 * 1024 * 1024;
 
-QImage imageOf(const QMimeData* source)
-{
+QImage imageOf(const QMimeData* source) {
     if (!source->hasImage())
         return {};
     return qvariant_cast<QImage>(source->imageData());
@@ -33,8 +32,7 @@ QImage imageOf(const QMimeData* source)
 
 }  // namespace
 
-NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this))
-{
+NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this)) {
     setDocument(m_document);
     m_document->setRemoteFetcher([this](const QUrl& url) { fetchRemotePicture(url); });
     setAcceptRichText(true);
@@ -42,16 +40,14 @@ NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new Note
     m_pageView = new PageView(this);
 }
 
-void NoteEditor::setPageMargins(const QMargins& margins)
-{
+void NoteEditor::setPageMargins(const QMargins& margins) {
     if (margins == m_pageMargins)
         return;
     m_pageMargins = margins;
     setViewportMargins(margins);
 }
 
-void NoteEditor::paintEvent(QPaintEvent* event)
-{
+void NoteEditor::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(viewport());
         m_pageView->paintBackground(painter, event->rect());
@@ -61,20 +57,17 @@ void NoteEditor::paintEvent(QPaintEvent* event)
     m_pageView->paintOverlay(painter, event->rect());
 }
 
-void NoteEditor::resizeEvent(QResizeEvent* event)
-{
+void NoteEditor::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
     m_pageView->editorResized();
 }
 
-void NoteEditor::showEvent(QShowEvent* event)
-{
+void NoteEditor::showEvent(QShowEvent* event) {
     QTextEdit::showEvent(event);
     m_pageView->editorResized();
 }
 
-void NoteEditor::fetchRemotePicture(const QUrl& url)
-{
+void NoteEditor::fetchRemotePicture(const QUrl& url) {
     // Fetched again on every load of the note, as the picture may have changed on the server.
     if (!m_network) {
         m_network = new QNetworkAccessManager(this);
@@ -101,8 +94,7 @@ void NoteEditor::fetchRemotePicture(const QUrl& url)
     });
 }
 
-QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* data)
-{
+QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* data) {
     QList<PasteFormat> formats;
     if (!data)
         return formats;
@@ -120,20 +112,17 @@ QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* dat
     return formats;
 }
 
-bool NoteEditor::pasteAs(PasteFormat format)
-{
+bool NoteEditor::pasteAs(PasteFormat format) {
     if (isReadOnly())
         return false;
     return insertAs(QApplication::clipboard()->mimeData(), format);
 }
 
-bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const
-{
+bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const {
     return !availableFormats(source).isEmpty();
 }
 
-void NoteEditor::insertFromMimeData(const QMimeData* source)
-{
+void NoteEditor::insertFromMimeData(const QMimeData* source) {
     QList<PasteFormat> formats = availableFormats(source);
     // HTML that carries text keeps its formatting; a picture whose HTML is nothing but the picture
     // (a picture copied in a browser) becomes an attachment instead of a link to its address.
@@ -148,31 +137,29 @@ void NoteEditor::insertFromMimeData(const QMimeData* source)
             return;
 }
 
-bool NoteEditor::insertAs(const QMimeData* source, PasteFormat format)
-{
+bool NoteEditor::insertAs(const QMimeData* source, PasteFormat format) {
     if (!source || isReadOnly())
         return false;
     switch (format) {
-    case PasteFormat::RichText:
-    case PasteFormat::Html:
-        if (!source->hasHtml())
-            return false;
-        insertRichHtml(source->html());
-        return true;
-    case PasteFormat::PlainText:
-        if (!source->hasText())
-            return false;
-        textCursor().insertText(source->text());
-        ensureCursorVisible();
-        return true;
-    case PasteFormat::Picture:
-        return insertPicture(imageOf(source));
+        case PasteFormat::RichText:
+        case PasteFormat::Html:
+            if (!source->hasHtml())
+                return false;
+            insertRichHtml(source->html());
+            return true;
+        case PasteFormat::PlainText:
+            if (!source->hasText())
+                return false;
+            textCursor().insertText(source->text());
+            ensureCursorVisible();
+            return true;
+        case PasteFormat::Picture:
+            return insertPicture(imageOf(source));
     }
     return false;
 }
 
-void NoteEditor::insertRichHtml(const QString& html)
-{
+void NoteEditor::insertRichHtml(const QString& html) {
     // Pictures embedded as data cannot be fetched again by name on the next load: they become
     // attachments of the note first, and the pasted HTML names them.
     QString named = html;
@@ -184,8 +171,10 @@ void NoteEditor::insertRichHtml(const QString& html)
             break;
         const QByteArray data = QByteArray::fromBase64(m.captured(2).toLatin1());
         QString ext = m.captured(1).toLower();
-        ext = QStringLiteral(".") + (ext == QLatin1String("jpeg") ? QStringLiteral("jpg") : ext.section(QLatin1Char('+'), 0, 0));
-        const std::optional<QString> name = m_pictureStore && !data.isEmpty() ? m_pictureStore(data, ext) : std::nullopt;
+        ext = QStringLiteral(".") +
+              (ext == QLatin1String("jpeg") ? QStringLiteral("jpg") : ext.section(QLatin1Char('+'), 0, 0));
+        const std::optional<QString> name =
+            m_pictureStore && !data.isEmpty() ? m_pictureStore(data, ext) : std::nullopt;
         const QString replacement = QStringLiteral("src=\"%1\"").arg(name ? name->toHtmlEscaped() : QString());
         named.replace(m.capturedStart(), m.capturedLength(), replacement);
         from = m.capturedStart() + replacement.size();
@@ -195,8 +184,7 @@ void NoteEditor::insertRichHtml(const QString& html)
     ensureCursorVisible();
 }
 
-bool NoteEditor::insertPicture(const QImage& image)
-{
+bool NoteEditor::insertPicture(const QImage& image) {
     if (image.isNull() || !m_pictureStore)
         return false;
     QByteArray png;

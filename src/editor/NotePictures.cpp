@@ -13,16 +13,14 @@
 namespace kv::editor {
 namespace {
 
-const QString& prefix()
-{
+const QString& prefix() {
     static const QString text = QString::fromUtf16(kAttachPrefix);
     return text;
 }
 
 }  // namespace
 
-std::optional<qint64> attachmentIdOfName(const QString& name)
-{
+std::optional<qint64> attachmentIdOfName(const QString& name) {
     if (!name.startsWith(prefix(), Qt::CaseInsensitive))
         return std::nullopt;
     qsizetype end = prefix().size();
@@ -35,20 +33,17 @@ std::optional<qint64> attachmentIdOfName(const QString& name)
     return ok ? std::optional<qint64>(id) : std::nullopt;
 }
 
-QString attachmentPictureName(qint64 attachId, const QString& extension)
-{
+QString attachmentPictureName(qint64 attachId, const QString& extension) {
     return prefix() + QString::number(attachId) + extension;
 }
 
-Result<QByteArray> readAttachmentFile(KnowledgeBase& kb, qint64 attachId)
-{
+Result<QByteArray> readAttachmentFile(KnowledgeBase& kb, qint64 attachId) {
     AttachStore store(kb);
     return store.ReadAttachBytes(attachId);
 }
 
-Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QString& baseName,
-                                    const QString& extension, const QByteArray& data)
-{
+Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QString& baseName, const QString& extension,
+                                    const QByteArray& data) {
     if (kb.isReadOnly())
         return makeError(ReadOnlyFile, QStringLiteral("The file is read-only."));
     // The store makes the thumbnail; a taken name gets the free name name(k).ext without asking.
@@ -72,8 +67,7 @@ Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QStr
     return imported.ids.first();
 }
 
-QByteArray LoadPictureFromLink(KnowledgeBase& kb, const QString& name)
-{
+QByteArray LoadPictureFromLink(KnowledgeBase& kb, const QString& name) {
     if (name.isEmpty())
         return {};
     if (const auto id = attachmentIdOfName(name)) {
@@ -83,9 +77,7 @@ QByteArray LoadPictureFromLink(KnowledgeBase& kb, const QString& name)
     if (name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
         name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return {};
-    const QString path = name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)
-                             ? QUrl(name).toLocalFile()
-                             : name;
+    const QString path = name.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(name).toLocalFile() : name;
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};

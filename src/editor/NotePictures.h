@@ -31,8 +31,8 @@ Result<QByteArray> readAttachmentFile(KnowledgeBase& kb, qint64 attachId);
 // Stores picture data as a new file attachment at the top level of the note's attachments and
 // returns its id. The attachment name is `baseName` + extension, made unique among the note's
 // top-level items by the free-name rule name(k).ext.
-Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QString& baseName,
-                                    const QString& extension, const QByteArray& data);
+Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QString& baseName, const QString& extension,
+                                    const QByteArray& data);
 
 // The picture data for a name: an attachment's content, an existing file's content; empty when
 // nothing can be had. "http://" and "https://" addresses give nothing here (the store does no

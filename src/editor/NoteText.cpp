@@ -5,12 +5,13 @@
 namespace kv::editor {
 namespace {
 
-Error notFound() { return makeError(NotFound, QStringLiteral("ID not found.")); }
+Error notFound() {
+    return makeError(NotFound, QStringLiteral("ID not found."));
+}
 
 }  // namespace
 
-Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId)
-{
+Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId) {
     auto stmt = kb.database().prepare("SELECT TXT FROM NODE WHERE ID = ?1");
     if (!stmt)
         return stmt.error();
@@ -23,8 +24,7 @@ Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId)
     return stmt->isNull(0) ? QByteArray() : stmt->blob(0);
 }
 
-Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob)
-{
+Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob) {
     if (kb.isReadOnly())
         return makeError(ReadOnlyFile, QStringLiteral("The file is read-only."));
     auto stmt = kb.database().prepare("UPDATE NODE SET TXT = ?1 WHERE ID = ?2");
@@ -37,8 +37,7 @@ Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob)
     return {};
 }
 
-Result<QString> ReadNodeName(KnowledgeBase& kb, qint64 nodeId)
-{
+Result<QString> ReadNodeName(KnowledgeBase& kb, qint64 nodeId) {
     auto stmt = kb.database().prepare("SELECT NAME FROM NODE WHERE ID = ?1");
     if (!stmt)
         return stmt.error();

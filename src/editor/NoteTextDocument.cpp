@@ -8,8 +8,7 @@ namespace kv::editor {
 
 NoteTextDocument::NoteTextDocument(QObject* parent) : QTextDocument(parent) {}
 
-QImage NoteTextDocument::missingPictureMark()
-{
+QImage NoteTextDocument::missingPictureMark() {
     QImage mark(32, 32, QImage::Format_ARGB32);
     mark.fill(Qt::white);
     QPainter painter(&mark);
@@ -20,8 +19,7 @@ QImage NoteTextDocument::missingPictureMark()
     return mark;
 }
 
-QString NoteTextDocument::pictureNameOf(const QUrl& url)
-{
+QString NoteTextDocument::pictureNameOf(const QUrl& url) {
     // The resource system passes names through QUrl, which lowers the scheme and may encode
     // the backslash of "Attach:\"; undo both so that the loader sees the stored name.
     if (url.scheme().isEmpty())
@@ -34,14 +32,12 @@ QString NoteTextDocument::pictureNameOf(const QUrl& url)
     return scheme + QLatin1Char(':') + url.path(QUrl::FullyDecoded);
 }
 
-bool NoteTextDocument::isRemoteName(const QString& name)
-{
+bool NoteTextDocument::isRemoteName(const QString& name) {
     return name.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
            name.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-QVariant NoteTextDocument::loadResource(int type, const QUrl& name)
-{
+QVariant NoteTextDocument::loadResource(int type, const QUrl& name) {
     if (type != QTextDocument::ImageResource)
         return QTextDocument::loadResource(type, name);
     QImage image;

@@ -181,8 +181,12 @@ void PageActions::createDocumentActions() {
     connect(add(m_document, "printPreview"), &QAction::triggered, this, &PageActions::printPreview);
 }
 
-QList<QAction*> PageActions::tableActions() const { return m_tables->actions(); }
-QList<QAction*> PageActions::insertActions() const { return m_inserts->actions(); }
+QList<QAction*> PageActions::tableActions() const {
+    return m_tables->actions();
+}
+QList<QAction*> PageActions::insertActions() const {
+    return m_inserts->actions();
+}
 
 QList<QAction*> PageActions::allActions() const {
     return m_byId.values() + m_tables->actions() + m_inserts->actions();

@@ -76,7 +76,8 @@ void PaintPageFurniture(QPainter& painter, const PageFurniture& f) {
     painter.setFont(numberFont(*f.numbers, f.fontScale));
     const int h = f.numbers->hAlign == 0 ? Qt::AlignLeft : f.numbers->hAlign == 2 ? Qt::AlignRight : Qt::AlignHCenter;
     const bool atTop = f.numbers->vAlign == 0;
-    painter.drawText(atTop ? topBand : bottomBand, h | (atTop ? Qt::AlignTop : Qt::AlignBottom), QString::number(*number));
+    painter.drawText(atTop ? topBand : bottomBand, h | (atTop ? Qt::AlignTop : Qt::AlignBottom),
+                     QString::number(*number));
     painter.restore();
 }
 
@@ -129,8 +130,8 @@ Result<int> PaintPages(const PrintParts& parts, QPagedPaintDevice& device) {
 
         // The device's origin is the text area's top left corner.
         const QRectF text(QPointF(0, 0), body.size());
-        PaintPageFurniture(painter, {full.translated(-body.topLeft()), text, page, header.get(), footer.get(),
-                                     &parts.numbers, 1.0});
+        PaintPageFurniture(
+            painter, {full.translated(-body.topLeft()), text, page, header.get(), footer.get(), &parts.numbers, 1.0});
     }
     painter.end();
     return pages;

@@ -34,9 +34,9 @@ QRectF FooterBand(const QRectF& page, const QRectF& text);
 
 // What goes around the text of one page: header, footer and page number.
 struct PageFurniture {
-    QRectF page;  // the paper
-    QRectF text;  // its text area
-    int pageNumber = 1;  // 1-based
+    QRectF page;                            // the paper
+    QRectF text;                            // its text area
+    int pageNumber = 1;                     // 1-based
     const QTextDocument* header = nullptr;  // laid out at the painter's resolution; null or empty: none
     const QTextDocument* footer = nullptr;
     const PageNumbers* numbers = nullptr;

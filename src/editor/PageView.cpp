@@ -1,7 +1,7 @@
 #include "editor/PageView.h"
 
-#include "editor/NoteBody.h"
 #include "editor/MeasureUnits.h"
+#include "editor/NoteBody.h"
 #include "editor/NoteEditor.h"
 #include "editor/PagePrinter.h"
 #include "editor/TextMarks.h"
@@ -54,7 +54,10 @@ int firstLineAtOrBelow(QAbstractTextDocumentLayout* layout, QTextBlock block, in
 }  // namespace
 
 PageView::PageView(NoteEditor* editor)
-    : QObject(editor), m_editor(editor), m_device(1, 1, QImage::Format_RGB32), m_settings(ViewModeSettingsOf(ViewMode::Normal)) {
+    : QObject(editor)
+    , m_editor(editor)
+    , m_device(1, 1, QImage::Format_RGB32)
+    , m_settings(ViewModeSettingsOf(ViewMode::Normal)) {
     QAbstractTextDocumentLayout* layout = m_editor->document()->documentLayout();
     layout->setPaintDevice(&m_device);
     // Counting pages lays the whole text out: once after a burst of changes, never in between.

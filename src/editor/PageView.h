@@ -31,9 +31,9 @@ enum class PagePart { Header, Footer };
 
 // Where the caret is, for the status bar.
 struct CaretPlace {
-    int page = 1;       // 1-based
+    int page = 1;  // 1-based
     int pageCount = 1;
-    int line = 1;       // on its page in page modes, else in the document
+    int line = 1;  // on its page in page modes, else in the document
     int column = 1;
     bool positionKnown = false;
     double xMm = 0, yMm = 0;  // from the page's (or the document's) top left corner

@@ -13,8 +13,7 @@
 namespace kv::editor {
 namespace {
 
-QDoubleSpinBox* spin(QWidget* parent, qreal value, qreal min)
-{
+QDoubleSpinBox* spin(QWidget* parent, qreal value, qreal min) {
     auto* box = new QDoubleSpinBox(parent);
     box->setRange(min, 2000);
     box->setDecimals(1);
@@ -24,8 +23,7 @@ QDoubleSpinBox* spin(QWidget* parent, qreal value, qreal min)
 
 }  // namespace
 
-ParagraphDialog::ParagraphDialog(const QTextBlockFormat& current, QWidget* parent) : QDialog(parent)
-{
+ParagraphDialog::ParagraphDialog(const QTextBlockFormat& current, QWidget* parent) : QDialog(parent) {
     setWindowTitle(i18n::asTitle(i18n::text("editor.paragraph")));
     m_left = spin(this, current.leftMargin(), 0);
     m_right = spin(this, current.rightMargin(), 0);
@@ -53,8 +51,7 @@ ParagraphDialog::ParagraphDialog(const QTextBlockFormat& current, QWidget* paren
     form->addRow(buttons);
 }
 
-QTextBlockFormat ParagraphDialog::changes() const
-{
+QTextBlockFormat ParagraphDialog::changes() const {
     QTextBlockFormat f;
     f.setLeftMargin(m_left->value());
     f.setRightMargin(m_right->value());

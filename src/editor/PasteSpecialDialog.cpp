@@ -11,17 +11,16 @@
 namespace kv::editor {
 namespace {
 
-const char* captionKey(NoteEditor::PasteFormat format)
-{
+const char* captionKey(NoteEditor::PasteFormat format) {
     switch (format) {
-    case NoteEditor::PasteFormat::RichText:
-        return "editor.formatRich";
-    case NoteEditor::PasteFormat::Html:
-        return "editor.formatHtml";
-    case NoteEditor::PasteFormat::PlainText:
-        return "editor.formatText";
-    case NoteEditor::PasteFormat::Picture:
-        return "editor.formatPicture";
+        case NoteEditor::PasteFormat::RichText:
+            return "editor.formatRich";
+        case NoteEditor::PasteFormat::Html:
+            return "editor.formatHtml";
+        case NoteEditor::PasteFormat::PlainText:
+            return "editor.formatText";
+        case NoteEditor::PasteFormat::Picture:
+            return "editor.formatPicture";
     }
     return "editor.formatText";
 }
@@ -29,8 +28,7 @@ const char* captionKey(NoteEditor::PasteFormat format)
 }  // namespace
 
 PasteSpecialDialog::PasteSpecialDialog(const QList<NoteEditor::PasteFormat>& formats, QWidget* parent)
-    : QDialog(parent), m_formats(new QListWidget(this))
-{
+    : QDialog(parent), m_formats(new QListWidget(this)) {
     setWindowTitle(i18n::asTitle(i18n::text("editor.pasteSpecial")));
     for (NoteEditor::PasteFormat format : formats) {
         auto* item = new QListWidgetItem(i18n::text(captionKey(format)), m_formats);
@@ -44,8 +42,7 @@ PasteSpecialDialog::PasteSpecialDialog(const QList<NoteEditor::PasteFormat>& for
     layout->addWidget(buttons);
 }
 
-NoteEditor::PasteFormat PasteSpecialDialog::chosenFormat() const
-{
+NoteEditor::PasteFormat PasteSpecialDialog::chosenFormat() const {
     const QListWidgetItem* item = m_formats->currentItem();
     return item ? NoteEditor::PasteFormat(item->data(Qt::UserRole).toInt()) : NoteEditor::PasteFormat::PlainText;
 }

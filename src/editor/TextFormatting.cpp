@@ -19,8 +19,7 @@ bool isWordCharacter(QChar ch) {
 
 // The selection, or the word the caret stands inside. At a word's edge (as after typing) there is
 // no word: a change then goes only into the caret's format, for the text typed next.
-QTextCursor selectedOrWord(QTextCursor cursor)
-{
+QTextCursor selectedOrWord(QTextCursor cursor) {
     if (cursor.hasSelection())
         return cursor;
     QTextDocument* doc = cursor.document();
@@ -31,8 +30,7 @@ QTextCursor selectedOrWord(QTextCursor cursor)
 }
 
 template <class Change>
-void forEachBlock(QTextCursor cursor, Change change)
-{
+void forEachBlock(QTextCursor cursor, Change change) {
     const int end = cursor.selectionEnd();
     QTextBlock block = cursor.document()->findBlock(cursor.selectionStart());
     cursor.beginEditBlock();
@@ -47,8 +45,7 @@ void forEachBlock(QTextCursor cursor, Change change)
     cursor.endEditBlock();
 }
 
-QString titleCase(const QString& text)
-{
+QString titleCase(const QString& text) {
     QString out = text.toLower();
     bool start = true;
     for (QChar& ch : out) {
@@ -68,8 +65,7 @@ void mergeCharFormat(QTextCursor& cursor, const QTextCharFormat& format) {
     cursor.mergeCharFormat(format);
 }
 
-qreal nextFontSize(qreal size, bool grow)
-{
+qreal nextFontSize(qreal size, bool grow) {
     if (grow) {
         for (qreal s : kSizes)
             if (s > size)
@@ -118,8 +114,7 @@ void changeFontSize(QTextCursor& cursor, bool grow) {
     target.endEditBlock();
 }
 
-void changeCase(QTextCursor cursor, TextCase textCase)
-{
+void changeCase(QTextCursor cursor, TextCase textCase) {
     QTextCursor target = selectedOrWord(cursor);
     if (!target.hasSelection())
         return;
@@ -132,20 +127,20 @@ void changeCase(QTextCursor cursor, TextCase textCase)
     const QString whole = text.mid(start, end - start);
     QString changed;
     switch (textCase) {
-    case TextCase::Upper:
-        changed = whole.toUpper();
-        break;
-    case TextCase::Lower:
-        changed = whole.toLower();
-        break;
-    case TextCase::Title:
-        changed = titleCase(whole);
-        break;
-    case TextCase::Toggle:
-        changed = whole;
-        for (QChar& ch : changed)
-            ch = ch.isUpper() ? ch.toLower() : ch.toUpper();
-        break;
+        case TextCase::Upper:
+            changed = whole.toUpper();
+            break;
+        case TextCase::Lower:
+            changed = whole.toLower();
+            break;
+        case TextCase::Title:
+            changed = titleCase(whole);
+            break;
+        case TextCase::Toggle:
+            changed = whole;
+            for (QChar& ch : changed)
+                ch = ch.isUpper() ? ch.toLower() : ch.toUpper();
+            break;
     }
     for (int i = 0; i < whole.size() && i < changed.size(); ++i) {
         if (whole.at(i) == changed.at(i) || !whole.at(i).isLetter())
@@ -166,13 +161,11 @@ void clearCharFormat(QTextCursor& cursor) {
     cursor.setCharFormat(QTextCharFormat());
 }
 
-void setAlignment(QTextCursor cursor, Qt::Alignment alignment)
-{
+void setAlignment(QTextCursor cursor, Qt::Alignment alignment) {
     forEachBlock(cursor, [&](QTextBlockFormat& f) { f.setAlignment(alignment | Qt::AlignAbsolute); });
 }
 
-void changeIndent(QTextCursor cursor, qreal step)
-{
+void changeIndent(QTextCursor cursor, qreal step) {
     if (QTextList* list = cursor.currentList()) {
         QTextListFormat format = list->format();
         format.setIndent(qMax(1, format.indent() + (step > 0 ? 1 : -1)));
@@ -184,19 +177,15 @@ void changeIndent(QTextCursor cursor, qreal step)
     forEachBlock(cursor, [&](QTextBlockFormat& f) { f.setLeftMargin(qMax<qreal>(0, f.leftMargin() + step)); });
 }
 
-void setLineSpacing(QTextCursor cursor, int percent)
-{
-    forEachBlock(cursor,
-                 [&](QTextBlockFormat& f) { f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight); });
+void setLineSpacing(QTextCursor cursor, int percent) {
+    forEachBlock(cursor, [&](QTextBlockFormat& f) { f.setLineHeight(percent, QTextBlockFormat::ProportionalHeight); });
 }
 
-void setDirection(QTextCursor cursor, Qt::LayoutDirection direction)
-{
+void setDirection(QTextCursor cursor, Qt::LayoutDirection direction) {
     forEachBlock(cursor, [&](QTextBlockFormat& f) { f.setLayoutDirection(direction); });
 }
 
-void setParagraphFill(QTextCursor cursor, const QColor& colour)
-{
+void setParagraphFill(QTextCursor cursor, const QColor& colour) {
     forEachBlock(cursor, [&](QTextBlockFormat& f) {
         if (colour.isValid())
             f.setBackground(colour);
@@ -205,8 +194,7 @@ void setParagraphFill(QTextCursor cursor, const QColor& colour)
     });
 }
 
-void setParagraphBorder(QTextCursor cursor, bool on)
-{
+void setParagraphBorder(QTextCursor cursor, bool on) {
     QTextFrame* frame = cursor.currentFrame();
     const bool inBox = frame && frame != cursor.document()->rootFrame();
     if (!inBox && !on)
@@ -228,14 +216,12 @@ void setParagraphBorder(QTextCursor cursor, bool on)
     cursor.endEditBlock();
 }
 
-bool hasParagraphBorder(const QTextCursor& cursor)
-{
+bool hasParagraphBorder(const QTextCursor& cursor) {
     QTextFrame* frame = cursor.currentFrame();
     return frame && frame != cursor.document()->rootFrame() && frame->frameFormat().border() > 0;
 }
 
-void setListStyle(QTextCursor cursor, QTextListFormat::Style style)
-{
+void setListStyle(QTextCursor cursor, QTextListFormat::Style style) {
     cursor.beginEditBlock();
     if (style == QTextListFormat::ListStyleUndefined) {
         const int end = cursor.selectionEnd();

@@ -34,16 +34,19 @@ constexpr LanguageInfo languages[] = {
 };
 }  // namespace
 
-std::span<const LanguageInfo> languageList() { return languages; }
+std::span<const LanguageInfo> languageList() {
+    return languages;
+}
 
-const LanguageInfo* findLanguage(const QString& name)
-{
+const LanguageInfo* findLanguage(const QString& name) {
     for (const LanguageInfo& language : languages)
         if (name == QString::fromUtf8(language.name))
             return &language;
     return nullptr;
 }
 
-const LanguageInfo& defaultLanguage() { return languages[0]; }
+const LanguageInfo& defaultLanguage() {
+    return languages[0];
+}
 
 }  // namespace kv::i18n

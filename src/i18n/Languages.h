@@ -10,9 +10,9 @@
 namespace kv::i18n {
 
 struct LanguageInfo {
-    const char* name;     // as shown in the Language menu and stored in Settings/Language
-    int charset;          // the font character set number of the language
-    const char* folder;   // data/lang/<folder>
+    const char* name;        // as shown in the Language menu and stored in Settings/Language
+    int charset;             // the font character set number of the language
+    const char* folder;      // data/lang/<folder>
     const char* nativeName;  // UTF-8, as the language writes its own name; shown in the menu
 };
 

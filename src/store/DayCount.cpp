@@ -8,8 +8,7 @@ const QDate epoch(1899, 12, 30);
 constexpr double msPerDay = 86400000.0;
 }  // namespace
 
-double toDayCount(const QDateTime& time)
-{
+double toDayCount(const QDateTime& time) {
     const QDateTime local = time.toLocalTime();
     const qint64 days = epoch.daysTo(local.date());
     const double fraction = local.time().msecsSinceStartOfDay() / msPerDay;
@@ -17,8 +16,7 @@ double toDayCount(const QDateTime& time)
     return days >= 0 ? days + fraction : days - fraction;
 }
 
-QDateTime fromDayCount(double value)
-{
+QDateTime fromDayCount(double value) {
     // The whole value is rounded to milliseconds before it is split into day and time, so that
     // a value a hair below midnight is the next day's 00:00, not this day's. Before the epoch
     // the fraction counts away from zero (-1.25 is the day before the epoch, 06:00).
@@ -32,6 +30,8 @@ QDateTime fromDayCount(double value)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(msOfDay), Qt::LocalTime);
 }
 
-double nowDayCount() { return toDayCount(QDateTime::currentDateTime()); }
+double nowDayCount() {
+    return toDayCount(QDateTime::currentDateTime());
+}
 
 }  // namespace kv

@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 #include <set>
+#include <string>
 #include <vector>
 
 #ifdef Q_OS_UNIX

@@ -193,8 +193,9 @@ Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress) {
             if (!row)
                 return row.error();
             if (!*row) {
-                KV_TRY(db.exec("UPDATE ATTACH SET ParentID = (SELECT owner.ParentID FROM ATTACH AS owner"
-                               " WHERE owner.ID = ATTACH.ParentFolder) WHERE TYP = 2"));
+                KV_TRY(
+                    db.exec("UPDATE ATTACH SET ParentID = (SELECT owner.ParentID FROM ATTACH AS owner"
+                            " WHERE owner.ID = ATTACH.ParentFolder) WHERE TYP = 2"));
                 return moved;
             }
             last = next->int64(0);

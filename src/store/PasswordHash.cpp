@@ -4,8 +4,7 @@
 
 namespace kv {
 
-QString HashPassword(const QString& password)
-{
+QString HashPassword(const QString& password) {
     if (password.isEmpty())
         return {};
     QByteArray utf16le;

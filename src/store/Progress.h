@@ -26,8 +26,7 @@ public:
 };
 
 // Reports nowhere and never cancels.
-inline Progress& noProgress()
-{
+inline Progress& noProgress() {
     static Progress quiet;
     return quiet;
 }

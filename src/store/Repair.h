@@ -16,7 +16,7 @@ class SqliteDatabase;
 namespace crypto {
 struct KeyMaterial;
 struct EncryptionHeader;
-}
+}  // namespace crypto
 
 // `keys`: those of the encrypted file, or null for a plain one. `log` receives the report,
 // lines separated by CR LF. Cancelled leaves the old file as it was.

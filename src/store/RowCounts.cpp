@@ -6,8 +6,7 @@
 
 namespace kv {
 
-Result<RowCounts> CountRows(KnowledgeBase& kb)
-{
+Result<RowCounts> CountRows(KnowledgeBase& kb) {
     SqliteDatabase& db = kb.database();
     auto stmt = db.prepare("SELECT count(*), coalesce(sum(TYP = 1), 0), coalesce(sum(TYP = 0), 0) FROM NODE");
     if (!stmt)

@@ -9,7 +9,9 @@ namespace kv::schema {
 namespace {
 
 // Table names are fixed text of this file; they are the only names spliced into SQL here.
-std::string quoted(const char* name) { return std::string("\"") + name + "\""; }
+std::string quoted(const char* name) {
+    return std::string("\"") + name + "\"";
+}
 
 std::string createStatement(const TableDef& table, const char* tableName, bool newFile,
                             const char* schemaName = nullptr) {
@@ -31,8 +33,7 @@ std::string createStatement(const TableDef& table, const char* tableName, bool n
     return sql;
 }
 
-Status createIndexes(SqliteDatabase& db, const TableDef& table)
-{
+Status createIndexes(SqliteDatabase& db, const TableDef& table) {
     for (const char* index : table.indexes)
         KV_TRY(db.exec(index));
     return {};
@@ -40,53 +41,47 @@ Status createIndexes(SqliteDatabase& db, const TableDef& table)
 
 }  // namespace
 
-const TableDef& infoTable()
-{
-    static const TableDef def{
-        "INFO",
-        {{"NAME", "VARCHAR(30) COLLATE NOCASE"}, {"VALUE", "TEXT"}},
-        {"CREATE UNIQUE INDEX IF NOT EXISTS ByName ON INFO (NAME COLLATE NOCASE)"}};
+const TableDef& infoTable() {
+    static const TableDef def{"INFO",
+                              {{"NAME", "VARCHAR(30) COLLATE NOCASE"}, {"VALUE", "TEXT"}},
+                              {"CREATE UNIQUE INDEX IF NOT EXISTS ByName ON INFO (NAME COLLATE NOCASE)"}};
     return def;
 }
 
-const TableDef& nodeTable()
-{
-    static const TableDef def{
-        "NODE",
-        {{"ID", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-         {"ParentID", "INTEGER"},
-         {"Idx", "INTEGER"},
-         {"TYP", "TINYINT"},
-         {"Expanded", "BOOLEAN"},
-         {"NAME", "VARCHAR(255)"},
-         {"Icon", "INTEGER"},
-         {"DateTime", "REAL"},
-         {"CurrentFolder", "INTEGER"},
-         {"TXT", "BLOB"}},
-        // Children are always read by parent in position order, so the parent index carries Idx.
-        {"CREATE INDEX IF NOT EXISTS ByParentID ON NODE (ParentID, Idx)",
-         "CREATE INDEX IF NOT EXISTS ByDateTime ON NODE (DateTime)",
-         "CREATE INDEX IF NOT EXISTS ByIndex ON NODE (Idx)"}};
+const TableDef& nodeTable() {
+    static const TableDef def{"NODE",
+                              {{"ID", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                               {"ParentID", "INTEGER"},
+                               {"Idx", "INTEGER"},
+                               {"TYP", "TINYINT"},
+                               {"Expanded", "BOOLEAN"},
+                               {"NAME", "VARCHAR(255)"},
+                               {"Icon", "INTEGER"},
+                               {"DateTime", "REAL"},
+                               {"CurrentFolder", "INTEGER"},
+                               {"TXT", "BLOB"}},
+                              // Children are always read by parent in position order, so the parent index carries Idx.
+                              {"CREATE INDEX IF NOT EXISTS ByParentID ON NODE (ParentID, Idx)",
+                               "CREATE INDEX IF NOT EXISTS ByDateTime ON NODE (DateTime)",
+                               "CREATE INDEX IF NOT EXISTS ByIndex ON NODE (Idx)"}};
     return def;
 }
 
-const TableDef& attachTable()
-{
-    static const TableDef def{
-        "ATTACH",
-        {{"ID", "INTEGER PRIMARY KEY AUTOINCREMENT"},
-         {"ParentID", "INTEGER"},
-         {"ParentFolder", "INTEGER"},
-         {"TYP", "TINYINT"},
-         {"NAME", "VARCHAR(255)"},
-         {"FSize", "INTEGER"},
-         {"Attribute", "INTEGER"},
-         {"Modifed", "REAL"},
-         {"FILE", "BLOB"},
-         {"THUMB", "BLOB"},
-         {"NOTE", "TEXT"}},
-        // Index names are global in the file; NODE holds the plain ByParentID.
-        {"CREATE INDEX IF NOT EXISTS ATTACH_ByParentID ON ATTACH (ParentID, ParentFolder)"}};
+const TableDef& attachTable() {
+    static const TableDef def{"ATTACH",
+                              {{"ID", "INTEGER PRIMARY KEY AUTOINCREMENT"},
+                               {"ParentID", "INTEGER"},
+                               {"ParentFolder", "INTEGER"},
+                               {"TYP", "TINYINT"},
+                               {"NAME", "VARCHAR(255)"},
+                               {"FSize", "INTEGER"},
+                               {"Attribute", "INTEGER"},
+                               {"Modifed", "REAL"},
+                               {"FILE", "BLOB"},
+                               {"THUMB", "BLOB"},
+                               {"NOTE", "TEXT"}},
+                              // Index names are global in the file; NODE holds the plain ByParentID.
+                              {"CREATE INDEX IF NOT EXISTS ATTACH_ByParentID ON ATTACH (ParentID, ParentFolder)"}};
     return def;
 }
 
@@ -103,8 +98,7 @@ Status createIn(SqliteDatabase& db, const TableDef& table, const char* schemaNam
     return {};
 }
 
-Result<QStringList> missingFields(SqliteDatabase& db, const TableDef& table)
-{
+Result<QStringList> missingFields(SqliteDatabase& db, const TableDef& table) {
     auto stmt = db.prepare("SELECT name FROM pragma_table_info(?1)");
     if (!stmt)
         return stmt.error();
@@ -119,8 +113,7 @@ Result<QStringList> missingFields(SqliteDatabase& db, const TableDef& table)
     return missing;
 }
 
-Status createOrUpgrade(SqliteDatabase& db, const TableDef& table)
-{
+Status createOrUpgrade(SqliteDatabase& db, const TableDef& table) {
     if (!db.tableExists(table.name)) {
         SqliteTransaction transaction(db);
         KV_TRY(transaction.started());
@@ -150,21 +143,21 @@ Status createOrUpgrade(SqliteDatabase& db, const TableDef& table)
     KV_TRY(transaction.started());
     KV_TRY(db.exec("ALTER TABLE " + quoted(table.name) + " RENAME TO " + quoted(oldName.c_str())));
     // Identities are never reused: remember how far the old counter had gone.
-    auto oldSequence = db.queryInt("SELECT seq FROM sqlite_sequence WHERE name = ?1", 0,
-                                   QString::fromStdString(oldName));
+    auto oldSequence =
+        db.queryInt("SELECT seq FROM sqlite_sequence WHERE name = ?1", 0, QString::fromStdString(oldName));
     if (!oldSequence && db.tableExists("sqlite_sequence"))
         return oldSequence.error();
     KV_TRY(db.exec(createStatement(table, table.name, false)));
-    KV_TRY(db.exec("INSERT INTO " + quoted(table.name) + " (" + common + ") SELECT " + common +
-                   " FROM " + quoted(oldName.c_str())));
+    KV_TRY(db.exec("INSERT INTO " + quoted(table.name) + " (" + common + ") SELECT " + common + " FROM " +
+                   quoted(oldName.c_str())));
     KV_TRY(db.exec("DROP TABLE " + quoted(oldName.c_str())));
     KV_TRY(createIndexes(db, table));
     if (oldSequence && *oldSequence > 0) {
         KV_TRY(db.run("UPDATE sqlite_sequence SET seq = max(seq, ?1) WHERE name = ?2", *oldSequence,
                       QString::fromLatin1(table.name)));
         if (db.changes() == 0)
-            KV_TRY(db.run("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)",
-                          QString::fromLatin1(table.name), *oldSequence));
+            KV_TRY(db.run("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)", QString::fromLatin1(table.name),
+                          *oldSequence));
     }
     return transaction.commit();
 }

@@ -4,22 +4,23 @@
 
 namespace kv {
 
-void SqliteDatabase::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteDatabase::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
-Status SqliteDatabase::open(const QString& path, Access access, const char* vfs)
-{
+Status SqliteDatabase::open(const QString& path, Access access, const char* vfs) {
     close();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE;
     switch (access) {
-    case Access::ReadOnly:
-        flags |= SQLITE_OPEN_READONLY;
-        break;
-    case Access::ReadWrite:
-        flags |= SQLITE_OPEN_READWRITE;
-        break;
-    case Access::ReadWriteCreate:
-        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-        break;
+        case Access::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case Access::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE;
+            break;
+        case Access::ReadWriteCreate:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
     }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, flags, vfs);
@@ -32,10 +33,11 @@ Status SqliteDatabase::open(const QString& path, Access access, const char* vfs)
     return {};
 }
 
-void SqliteDatabase::close() { m_db.reset(); }
+void SqliteDatabase::close() {
+    m_db.reset();
+}
 
-Status SqliteDatabase::exec(std::string_view sql)
-{
+Status SqliteDatabase::exec(std::string_view sql) {
     const std::string text(sql);
     const int rc = sqlite3_exec(m_db.get(), text.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -43,8 +45,7 @@ Status SqliteDatabase::exec(std::string_view sql)
     return {};
 }
 
-Result<SqliteStatement> SqliteDatabase::prepare(std::string_view sql)
-{
+Result<SqliteStatement> SqliteDatabase::prepare(std::string_view sql) {
     if (!m_db)
         return makeError(Failed, QStringLiteral("The knowledge base is not open."));
     sqlite3_stmt* stmt = nullptr;
@@ -63,14 +64,17 @@ bool SqliteDatabase::fileHasMoved() const {
     return moved != 0;
 }
 
-qint64 SqliteDatabase::lastInsertId() const { return sqlite3_last_insert_rowid(m_db.get()); }
+qint64 SqliteDatabase::lastInsertId() const {
+    return sqlite3_last_insert_rowid(m_db.get());
+}
 
-int SqliteDatabase::changes() const { return sqlite3_changes(m_db.get()); }
+int SqliteDatabase::changes() const {
+    return sqlite3_changes(m_db.get());
+}
 
-bool SqliteDatabase::tableExists(const char* table)
-{
-    auto count = queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1", 0,
-                          QString::fromLatin1(table));
+bool SqliteDatabase::tableExists(const char* table) {
+    auto count =
+        queryInt("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?1", 0, QString::fromLatin1(table));
     return count && *count > 0;
 }
 

@@ -33,8 +33,7 @@ public:
 
     // Runs a query whose first row's first column is an integer; `fallback` when there is no row.
     template <class... Args>
-    Result<qint64> queryInt(std::string_view sql, qint64 fallback, const Args&... args)
-    {
+    Result<qint64> queryInt(std::string_view sql, qint64 fallback, const Args&... args) {
         auto stmt = prepare(sql);
         if (!stmt)
             return stmt.error();
@@ -47,8 +46,7 @@ public:
 
     // Runs a statement that returns no rows, with its bound values.
     template <class... Args>
-    Status run(std::string_view sql, const Args&... args)
-    {
+    Status run(std::string_view sql, const Args&... args) {
         auto stmt = prepare(sql);
         if (!stmt)
             return stmt.error();

@@ -8,62 +8,55 @@
 
 namespace kv {
 
-void SqliteStatement::Finalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
 
 SqliteStatement::SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : m_db(db), m_stmt(stmt) {}
 
-SqliteStatement& SqliteStatement::bind(int index, qint64 value)
-{
+SqliteStatement& SqliteStatement::bind(int index, qint64 value) {
     if (int rc = sqlite3_bind_int64(m_stmt.get(), index, value); rc != SQLITE_OK)
         m_bindError = rc;
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bind(int index, double value)
-{
+SqliteStatement& SqliteStatement::bind(int index, double value) {
     if (int rc = sqlite3_bind_double(m_stmt.get(), index, value); rc != SQLITE_OK)
         m_bindError = rc;
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bind(int index, const QString& text)
-{
+SqliteStatement& SqliteStatement::bind(int index, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    if (int rc = sqlite3_bind_text64(m_stmt.get(), index, utf8.constData(), utf8.size(),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (int rc = sqlite3_bind_text64(m_stmt.get(), index, utf8.constData(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         rc != SQLITE_OK)
         m_bindError = rc;
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bindBlob(int index, const QByteArray& bytes)
-{
+SqliteStatement& SqliteStatement::bindBlob(int index, const QByteArray& bytes) {
     // An empty QByteArray would bind NULL through a null pointer; bind a zero-length blob.
     static const char empty = 0;
     const char* data = bytes.isEmpty() ? &empty : bytes.constData();
-    if (int rc = sqlite3_bind_blob64(m_stmt.get(), index, data, sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
+    if (int rc = sqlite3_bind_blob64(m_stmt.get(), index, data, sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
         rc != SQLITE_OK)
         m_bindError = rc;
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bindZeroBlob(int index, qint64 size)
-{
+SqliteStatement& SqliteStatement::bindZeroBlob(int index, qint64 size) {
     if (int rc = sqlite3_bind_zeroblob64(m_stmt.get(), index, sqlite3_uint64(size)); rc != SQLITE_OK)
         m_bindError = rc;
     return *this;
 }
 
-SqliteStatement& SqliteStatement::bindNull(int index)
-{
+SqliteStatement& SqliteStatement::bindNull(int index) {
     if (int rc = sqlite3_bind_null(m_stmt.get(), index); rc != SQLITE_OK)
         m_bindError = rc;
     return *this;
 }
 
-Result<bool> SqliteStatement::step()
-{
+Result<bool> SqliteStatement::step() {
     if (!m_stmt)
         return makeError(Failed, QStringLiteral("No statement to run."));
     if (m_bindError != SQLITE_OK)
@@ -78,8 +71,7 @@ Result<bool> SqliteStatement::step()
     return error;
 }
 
-Status SqliteStatement::run()
-{
+Status SqliteStatement::run() {
     for (;;) {
         Result<bool> row = step();
         if (!row)
@@ -89,8 +81,7 @@ Status SqliteStatement::run()
     }
 }
 
-Result<QList<qint64>> SqliteStatement::int64Column()
-{
+Result<QList<qint64>> SqliteStatement::int64Column() {
     QList<qint64> values;
     for (;;) {
         Result<bool> row = step();
@@ -102,8 +93,7 @@ Result<QList<qint64>> SqliteStatement::int64Column()
     }
 }
 
-Result<QStringList> SqliteStatement::textColumn()
-{
+Result<QStringList> SqliteStatement::textColumn() {
     QStringList values;
     for (;;) {
         Result<bool> row = step();
@@ -115,40 +105,41 @@ Result<QStringList> SqliteStatement::textColumn()
     }
 }
 
-void SqliteStatement::reset()
-{
+void SqliteStatement::reset() {
     sqlite3_reset(m_stmt.get());
     sqlite3_clear_bindings(m_stmt.get());
     m_bindError = SQLITE_OK;
 }
 
-qint64 SqliteStatement::int64(int column) const { return sqlite3_column_int64(m_stmt.get(), column); }
+qint64 SqliteStatement::int64(int column) const {
+    return sqlite3_column_int64(m_stmt.get(), column);
+}
 
-double SqliteStatement::real(int column) const { return sqlite3_column_double(m_stmt.get(), column); }
+double SqliteStatement::real(int column) const {
+    return sqlite3_column_double(m_stmt.get(), column);
+}
 
-QString SqliteStatement::text(int column) const
-{
+QString SqliteStatement::text(int column) const {
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt.get(), column));
     const int size = sqlite3_column_bytes(m_stmt.get(), column);
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
-QByteArray SqliteStatement::blob(int column) const
-{
+QByteArray SqliteStatement::blob(int column) const {
     const auto* data = static_cast<const char*>(sqlite3_column_blob(m_stmt.get(), column));
     const int size = sqlite3_column_bytes(m_stmt.get(), column);
     return data ? QByteArray(data, size) : QByteArray();
 }
 
-qint64 SqliteStatement::byteSize(int column) const { return sqlite3_column_bytes(m_stmt.get(), column); }
+qint64 SqliteStatement::byteSize(int column) const {
+    return sqlite3_column_bytes(m_stmt.get(), column);
+}
 
-bool SqliteStatement::isNull(int column) const
-{
+bool SqliteStatement::isNull(int column) const {
     return sqlite3_column_type(m_stmt.get(), column) == SQLITE_NULL;
 }
 
-Error sqliteError(sqlite3* db, int resultCode, const QString& context)
-{
+Error sqliteError(sqlite3* db, int resultCode, const QString& context) {
     const int primary = resultCode & 0xff;
     const bool fromThisCall = db && (sqlite3_extended_errcode(db) == resultCode || sqlite3_errcode(db) == resultCode);
     int code = Failed;

@@ -36,8 +36,7 @@ public:
 
     // Binds every argument in order from parameter 1.
     template <class... Args>
-    SqliteStatement& bindAll(const Args&... args)
-    {
+    SqliteStatement& bindAll(const Args&... args) {
         int index = 0;
         (bind(++index, args), ...);
         return *this;

@@ -5,14 +5,12 @@
 
 namespace kv {
 
-SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db)
-{
+SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) {
     m_started = m_db.exec("SAVEPOINT kv_unit");
     m_active = m_started.ok();
 }
 
-SqliteTransaction::~SqliteTransaction()
-{
+SqliteTransaction::~SqliteTransaction() {
     if (m_active) {
         // Undo the work, then end the savepoint so that no transaction stays open. The caller is
         // already returning an error of its own, so a failure here can only be logged.
@@ -23,11 +21,9 @@ SqliteTransaction::~SqliteTransaction()
     }
 }
 
-Status SqliteTransaction::commit()
-{
+Status SqliteTransaction::commit() {
     if (!m_active)
-        return m_started.ok() ? Status(makeError(Failed, QStringLiteral("The transaction has ended.")))
-                              : m_started;
+        return m_started.ok() ? Status(makeError(Failed, QStringLiteral("The transaction has ended."))) : m_started;
     Status released = m_db.exec("RELEASE kv_unit");
     if (released)
         m_active = false;

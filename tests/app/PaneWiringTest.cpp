@@ -30,14 +30,14 @@ protected:
     ~PaneWiringTest() override { settings::setStoreFile({}); }
 
     // A knowledge base with a folder and, inside it, a note holding `text`.
-    QString makeKnowledgeBase(qint64& noteId)
-    {
+    QString makeKnowledgeBase(qint64& noteId) {
         const QString path = m_dir.file(QStringLiteral("kb.kvr"));
         KnowledgeBase kb;
         const OpenPrompts prompts = test::newFilePrompts();
         EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
         NodeStore nodes(kb);
-        auto folder = nodes.InsertNode(0, Placement::LastChild, NodeKind::Folder, QStringLiteral("Folder"), nowDayCount());
+        auto folder =
+            nodes.InsertNode(0, Placement::LastChild, NodeKind::Folder, QStringLiteral("Folder"), nowDayCount());
         EXPECT_TRUE(folder.ok());
         auto note = nodes.InsertNode(folder->id, Placement::LastChild, NodeKind::Document, QStringLiteral("Note"),
                                      nowDayCount());
@@ -54,8 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree)
-{
+TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree) {
     qint64 noteId = 0;
     const QString path = makeKnowledgeBase(noteId);
     MainWindow window;

@@ -17,14 +17,14 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontComboBox>
-#include <QLineEdit>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QClipboard>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,8 +42,7 @@ namespace {
 
 class EditFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
         path = dir.file(QStringLiteral("notes.kvr"));
         open();
@@ -51,21 +50,18 @@ protected:
         second = addNote(QStringLiteral("Second"));
         makeForm();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         form.reset();
         settings::setStoreFile({});
     }
 
-    void open()
-    {
+    void open() {
         OpenPrompts prompts;
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
         ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
     }
 
-    void makeForm()
-    {
+    void makeForm() {
         form = std::make_unique<TEditForm>(kb);
         form->setSaveQuestion([this](const QString& name) {
             questions.append(name);
@@ -76,23 +72,20 @@ protected:
         form->show();
     }
 
-    qint64 addNote(const QString& name)
-    {
+    qint64 addNote(const QString& name) {
         EXPECT_TRUE(kb.database()
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, ?1, 0)", name)
                         .ok());
         return kb.database().lastInsertId();
     }
 
-    void type(const QString& text)
-    {
+    void type(const QString& text) {
         form->editor()->setFocus();
         form->editor()->moveCursor(QTextCursor::End);
         QTest::keyClicks(form->editor(), text);
     }
 
-    QString storedText(qint64 id)
-    {
+    QString storedText(qint64 id) {
         auto blob = ReadNoteText(kb, id);
         auto note = LoadNoteDocument(blob.valueOr({}));
         if (!note)
@@ -115,8 +108,7 @@ protected:
 
 }  // namespace
 
-TEST_F(EditFormTest, SaveQuestionAnswers)
-{
+TEST_F(EditFormTest, SaveQuestionAnswers) {
     const struct {
         const char* name;
         Answer answer;
@@ -163,8 +155,7 @@ TEST_F(EditFormTest, SaveQuestionAnswers)
     }
 }
 
-TEST_F(EditFormTest, SwitchingNotesNeverLosesText)
-{
+TEST_F(EditFormTest, SwitchingNotesNeverLosesText) {
     form->askSaveAction()->setChecked(false);
     form->ShowNote(first);
     type(QStringLiteral("alpha"));
@@ -199,11 +190,11 @@ TEST_F(EditFormTest, SwitchingNotesNeverLosesText)
 
 // A large note loads in the background: the form answers at once, says it is loading, and a
 // switch to another note meanwhile shows that note and leaves the large one as it was stored.
-TEST_F(EditFormTest, SwitchingNotesDuringALoadShowsTheSecondNoteAndKeepsTheFirst)
-{
+TEST_F(EditFormTest, SwitchingNotesDuringALoadShowsTheSecondNoteAndKeepsTheFirst) {
     NoteDocument large = newNoteDocument({});
-    large.bodyHtml = bodyHtmlFromSource(QStringLiteral("<p>A large note with <b>bold</b> words in it.</p>").repeated(8000),
-                                        NoteSourceKind::Html, large.layout);
+    large.bodyHtml =
+        bodyHtmlFromSource(QStringLiteral("<p>A large note with <b>bold</b> words in it.</p>").repeated(8000),
+                           NoteSourceKind::Html, large.layout);
     const QByteArray stored = SaveNoteDocument(large);
     ASSERT_TRUE(WriteNoteText(kb, first, stored).ok());
     NoteDocument small = newNoteDocument({});
@@ -250,8 +241,7 @@ TEST_F(EditFormTest, SwitchingNotesDuringALoadShowsTheSecondNoteAndKeepsTheFirst
     EXPECT_TRUE(storedText(first).endsWith(QStringLiteral("in it.!")));
 }
 
-TEST_F(EditFormTest, NeverEditedNoteIsSetUpAndStoredAtOnce)
-{
+TEST_F(EditFormTest, NeverEditedNoteIsSetUpAndStoredAtOnce) {
     settings::WriteString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QStringLiteral("Serif"));
     settings::WriteInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 13);
     ASSERT_TRUE(ReadNoteText(kb, first).valueOr("x").isEmpty());
@@ -285,8 +275,7 @@ TEST_F(EditFormTest, NeverEditedNoteIsSetUpAndStoredAtOnce)
     EXPECT_EQ(ReadNoteText(kb, first).valueOr({}), saved);
 }
 
-TEST_F(EditFormTest, ReadOnlyKnowledgeBaseAsksNothingAndWritesNothing)
-{
+TEST_F(EditFormTest, ReadOnlyKnowledgeBaseAsksNothingAndWritesNothing) {
     form.reset();
     ASSERT_TRUE(kb.WriteInfoBool(QStringLiteral("ReadOnly"), true).ok());
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
@@ -311,8 +300,7 @@ TEST_F(EditFormTest, ReadOnlyKnowledgeBaseAsksNothingAndWritesNothing)
     EXPECT_EQ(form->saveAction()->isEnabled(), false);
 }
 
-TEST_F(EditFormTest, BecomingReadOnlySavesPendingTextFirst)
-{
+TEST_F(EditFormTest, BecomingReadOnlySavesPendingTextFirst) {
     form->askSaveAction()->setChecked(false);
     form->ShowNote(first);
     type(QStringLiteral("pending"));
@@ -324,8 +312,7 @@ TEST_F(EditFormTest, BecomingReadOnlySavesPendingTextFirst)
     EXPECT_FALSE(form->editor()->isReadOnly());
 }
 
-TEST_F(EditFormTest, DamagedNoteIsReportedAndNeverOverwritten)
-{
+TEST_F(EditFormTest, DamagedNoteIsReportedAndNeverOverwritten) {
     const QByteArray damaged("KVNT\x01\x00\x00\x00garbage-garbage", 23);
     ASSERT_TRUE(WriteNoteText(kb, first, damaged).ok());
     form->askSaveAction()->setChecked(false);
@@ -344,8 +331,7 @@ TEST_F(EditFormTest, DamagedNoteIsReportedAndNeverOverwritten)
     EXPECT_EQ(messages.first(), QStringLiteral("ID not found."));
 }
 
-TEST_F(EditFormTest, PastedPictureBecomesAnAttachmentAndLoadsAgain)
-{
+TEST_F(EditFormTest, PastedPictureBecomesAnAttachmentAndLoadsAgain) {
     form->askSaveAction()->setChecked(false);
     form->ShowNote(first);
     QImage image(8, 6, QImage::Format_RGB32);
@@ -361,7 +347,8 @@ TEST_F(EditFormTest, PastedPictureBecomesAnAttachmentAndLoadsAgain)
 
     auto note = LoadNoteDocument(ReadNoteText(kb, first).valueOr({}));
     ASSERT_TRUE(note.ok());
-    EXPECT_TRUE(note->bodyHtml.contains(attachmentPictureName(attachId, QStringLiteral(".png")))) << qPrintable(note->bodyHtml);
+    EXPECT_TRUE(note->bodyHtml.contains(attachmentPictureName(attachId, QStringLiteral(".png"))))
+        << qPrintable(note->bodyHtml);
 
     form->ShowNote(second);
     form->ShowNote(first);
@@ -375,16 +362,14 @@ TEST_F(EditFormTest, PastedPictureBecomesAnAttachmentAndLoadsAgain)
     ASSERT_TRUE(kb.database().run("DELETE FROM ATTACH WHERE ID = ?1", attachId).ok());
     form->ShowNote(second);
     form->ShowNote(first);
-    const QImage mark =
-        form->editor()->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    const QImage mark = form->editor()->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
     EXPECT_EQ(mark, NoteTextDocument::missingPictureMark());
     type(QStringLiteral("more"));
     ASSERT_TRUE(form->SaveNote(false));
     EXPECT_TRUE(LoadNoteDocument(ReadNoteText(kb, first).valueOr({}))->bodyHtml.contains(name));
 }
 
-TEST_F(EditFormTest, CommandsFollowTheCaretAndTheNote)
-{
+TEST_F(EditFormTest, CommandsFollowTheCaretAndTheNote) {
     EXPECT_FALSE(form->actions()->action(QStringLiteral("bold"))->isEnabled()) << "no note, no commands";
     form->ShowNote(first);
     type(QStringLiteral("word"));
@@ -413,8 +398,7 @@ TEST_F(EditFormTest, CommandsFollowTheCaretAndTheNote)
             EXPECT_FALSE(a->text().startsWith(QStringLiteral("editor."))) << qPrintable(a->objectName());
 }
 
-TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttachments)
-{
+TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttachments) {
     form->ShowNote(first);
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -440,15 +424,15 @@ TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttach
     EXPECT_TRUE(form->editor()->toPlainText().endsWith(QStringLiteral("from a browser")));
 }
 
-TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer)
-{
+TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer) {
     const struct {
         const char* button;
         Answer answer;
     } cases[] = {{"OkButton", Answer::Save}, {"NoButton", Answer::DontSave}, {"CancelButton", Answer::Cancel}};
     for (const auto& c : cases) {
         TAskSaveForm dialog(QStringLiteral("My note"));
-        EXPECT_TRUE(dialog.findChild<QLabel*>(QStringLiteral("QuestionLabel"))->text().contains(QStringLiteral("\"My note\"")));
+        EXPECT_TRUE(
+            dialog.findChild<QLabel*>(QStringLiteral("QuestionLabel"))->text().contains(QStringLiteral("\"My note\"")));
         auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("ConfirmCheck"));
         ASSERT_TRUE(box->isChecked());
         box->setChecked(false);
@@ -461,8 +445,7 @@ TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer)
     }
 }
 
-TEST_F(EditFormTest, FontBoxesApplyOnlyWhatTheyCanAndFollowTheCaret)
-{
+TEST_F(EditFormTest, FontBoxesApplyOnlyWhatTheyCanAndFollowTheCaret) {
     form->ShowNote(first);
     type(QStringLiteral("word"));
     form->editor()->selectAll();
@@ -491,8 +474,7 @@ TEST_F(EditFormTest, FontBoxesApplyOnlyWhatTheyCanAndFollowTheCaret)
 
 // A picture named by a web address is fetched when the note is shown (from a server on this
 // machine here); until it arrives, and when it cannot be had, the mark stands in for it.
-TEST_F(EditFormTest, PictureWithAWebAddressIsFetchedOnLoad)
-{
+TEST_F(EditFormTest, PictureWithAWebAddressIsFetchedOnLoad) {
     QImage image(5, 3, QImage::Format_RGB32);
     image.fill(Qt::green);
     QByteArray png;
@@ -532,8 +514,7 @@ TEST_F(EditFormTest, PictureWithAWebAddressIsFetchedOnLoad)
 
 // A failed save keeps the text and the note; the next attempt to leave asks, even with
 // "Confirm changes" off, so that the user is never trapped on the note.
-TEST_F(EditFormTest, FailedSaveKeepsTextAndThenAsks)
-{
+TEST_F(EditFormTest, FailedSaveKeepsTextAndThenAsks) {
     form->askSaveAction()->setChecked(false);
     form->ShowNote(first);
     type(QStringLiteral("precious"));

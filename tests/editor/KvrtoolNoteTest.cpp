@@ -21,8 +21,7 @@ using kv::test::ToolRun;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -38,8 +37,7 @@ qint64 createWithNote(KnowledgeBase& kb, const QString& path) {
 
 }  // namespace
 
-TEST(KvrtoolNotes, PutThenCatInEveryForm)
-{
+TEST(KvrtoolNotes, PutThenCatInEveryForm) {
     test::TempDir dir;
     const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
     QString id;
@@ -47,9 +45,8 @@ TEST(KvrtoolNotes, PutThenCatInEveryForm)
         KnowledgeBase kb;
         id = QString::number(createWithNote(kb, kbPath));
         ASSERT_TRUE(editor::WriteNoteText(kb, id.toLongLong(), "garbage").ok());
-        ASSERT_TRUE(kb.database()
-                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, 'm', 0)")
-                        .ok());
+        ASSERT_TRUE(
+            kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, 'm', 0)").ok());
     }
     const QString fresh = QString::number(id.toLongLong() + 1);
     writeFile(dir.file(QStringLiteral("in.md")), "# Heading\n\nSome **bold** words.\n");
@@ -73,9 +70,8 @@ TEST(KvrtoolNotes, PutThenCatInEveryForm)
 
     EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, QStringLiteral("999")}).exitCode, 1);
     EXPECT_NE(kvrtool({QStringLiteral("put"), kbPath, fresh}).exitCode, 0);
-    EXPECT_NE(kvrtool({QStringLiteral("put"), kbPath, fresh, QStringLiteral("--text"), dir.file("missing.txt")})
-                  .exitCode,
-              0);
+    EXPECT_NE(
+        kvrtool({QStringLiteral("put"), kbPath, fresh, QStringLiteral("--text"), dir.file("missing.txt")}).exitCode, 0);
 }
 
 namespace {

@@ -7,17 +7,17 @@
 #include "editor/NoteDocumentLoader.h"
 #include "editor/NoteTextDocument.h"
 
+#include <QtCore/qtestsupport_core.h>
 #include <QCoreApplication>
 #include <QRandomGenerator>
-#include <QThread>
-#include <QThreadPool>
-#include <QtEndian>
-#include <QtCore/qtestsupport_core.h>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
+#include <QThread>
+#include <QThreadPool>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ using namespace kv::editor;
 namespace {
 
 // A body with every feature the editor offers, built the way the editing commands build it.
-void buildRichBody(QTextDocument& doc)
-{
+void buildRichBody(QTextDocument& doc) {
     QTextCursor c(&doc);
     QTextCharFormat f;
     f.setFontFamilies({QStringLiteral("Serif")});
@@ -113,8 +112,7 @@ void buildRichBody(QTextDocument& doc)
     table->cellAt(2, 2).firstCursorPosition().insertText(QStringLiteral("corner"));
 }
 
-NoteDocument richNote()
-{
+NoteDocument richNote() {
     NoteTextDocument doc;
     buildRichBody(doc);
     NoteDocument note = newNoteDocument(NewNoteSettings{QStringLiteral("Serif"), 11});
@@ -127,8 +125,7 @@ NoteDocument richNote()
 }
 
 // What the editor does on opening and saving a note.
-QByteArray loadAndSaveLikeTheEditor(const QByteArray& blob)
-{
+QByteArray loadAndSaveLikeTheEditor(const QByteArray& blob) {
     auto note = LoadNoteDocument(blob);
     EXPECT_TRUE(note.ok());
     NoteTextDocument body, header, footer;
@@ -143,15 +140,13 @@ QByteArray loadAndSaveLikeTheEditor(const QByteArray& blob)
 
 // The payload of a blob, and a blob around any payload with a valid header and checksum: lets
 // the fuzzer reach the section parser behind the checksum.
-QByteArray payloadOf(const QByteArray& blob)
-{
-    return expandNotePayload(qFromLittleEndian<quint16>(blob.constData() + 4), blob.constData() + 16,
-                             blob.size() - 16, qFromLittleEndian<quint32>(blob.constData() + 8))
+QByteArray payloadOf(const QByteArray& blob) {
+    return expandNotePayload(qFromLittleEndian<quint16>(blob.constData() + 4), blob.constData() + 16, blob.size() - 16,
+                             qFromLittleEndian<quint32>(blob.constData() + 8))
         .valueOr({});
 }
 
-QByteArray blobAround(const QByteArray& payload)
-{
+QByteArray blobAround(const QByteArray& payload) {
     QByteArray blob = QByteArray("KVNT\x01\x00\x00\x00", 8);
     char word[4];
     qToLittleEndian(quint32(payload.size()), word);
@@ -168,8 +163,7 @@ QByteArray blobAround(const QByteArray& payload)
 
 }  // namespace
 
-TEST(NoteDocument, SaveLoadSaveGivesIdenticalBytes)
-{
+TEST(NoteDocument, SaveLoadSaveGivesIdenticalBytes) {
     const QByteArray first = SaveNoteDocument(richNote());
     const QByteArray second = loadAndSaveLikeTheEditor(first);
     const QByteArray third = loadAndSaveLikeTheEditor(second);
@@ -184,8 +178,7 @@ TEST(NoteDocument, SaveLoadSaveGivesIdenticalBytes)
 
 // A body loaded in the background (into a document of a worker thread, then copied into the
 // editor's) is the same document as one loaded in place: saving either gives the same HTML.
-TEST(NoteDocument, BodyLoadedInTheBackgroundIsTheSameDocument)
-{
+TEST(NoteDocument, BodyLoadedInTheBackgroundIsTheSameDocument) {
     NoteDocument note = richNote();
     NoteTextDocument rich;
     buildRichBody(rich);
@@ -237,8 +230,7 @@ TEST(NoteDocument, BodyLoadedInTheBackgroundIsTheSameDocument)
 }
 
 // Only the newest load is handed over; a cancelled one never arrives.
-TEST(NoteDocument, OnlyTheNewestBackgroundLoadArrives)
-{
+TEST(NoteDocument, OnlyTheNewestBackgroundLoadArrives) {
     NoteDocument one = newNoteDocument({});
     one.bodyHtml = QStringLiteral("<p>one</p>");
     NoteDocument two = one;
@@ -272,8 +264,7 @@ TEST(NoteDocument, OnlyTheNewestBackgroundLoadArrives)
     EXPECT_EQ(arrived, (QList<qint64>{2, 4}));
 }
 
-TEST(NoteDocument, EveryFeatureSurvivesTheRoundTrip)
-{
+TEST(NoteDocument, EveryFeatureSurvivesTheRoundTrip) {
     const QByteArray blob = loadAndSaveLikeTheEditor(loadAndSaveLikeTheEditor(SaveNoteDocument(richNote())));
     auto note = LoadNoteDocument(blob);
     ASSERT_TRUE(note.ok());
@@ -360,8 +351,7 @@ const QByteArray kVersionOneBlob = QByteArray::fromHex(
     "FBA195B9253F3B4EBF9FFC919A10D38121B60CFE238D654B036ECADCCCCEC0D3CC5A3370CCCFE7647238863F6FE778365B98"
     "E737EBB8E1CF");
 
-TEST(NoteDocument, BlobsOfVersionOneLoadForever)
-{
+TEST(NoteDocument, BlobsOfVersionOneLoadForever) {
     ASSERT_EQ(qFromLittleEndian<quint16>(kVersionOneBlob.constData() + 4), 1);
     auto old = LoadNoteDocument(kVersionOneBlob);
     ASSERT_TRUE(old.ok()) << qPrintable(old.error().message);
@@ -380,8 +370,7 @@ TEST(NoteDocument, BlobsOfVersionOneLoadForever)
     EXPECT_EQ(LoadNoteDocument(blobAround(payloadOf(resaved))).valueOr({}), *old);
 }
 
-TEST(NoteDocument, DamagedBlobsAreRefused)
-{
+TEST(NoteDocument, DamagedBlobsAreRefused) {
     const QByteArray good = SaveNoteDocument(richNote());
     QByteArray flipped = good;
     flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x40);
@@ -410,8 +399,7 @@ TEST(NoteDocument, DamagedBlobsAreRefused)
     }
 }
 
-TEST(NoteDocument, PropertiesStayOneLineInTheirOrder)
-{
+TEST(NoteDocument, PropertiesStayOneLineInTheirOrder) {
     NoteDocument note;
     note.setProperty(QStringLiteral("ZoomPercent"), QStringLiteral("150"));
     note.setProperty(QStringLiteral("Odd"), QStringLiteral("two\nlines"));
@@ -427,8 +415,7 @@ TEST(NoteDocument, PropertiesStayOneLineInTheirOrder)
 // Random mutations of valid blobs (bit flips, cut ends, spliced bytes, rewritten headers, and
 // payloads rebuilt with valid checksums around damaged sections): the loader answers with a
 // document or an error, never crashes or hangs.
-TEST(NoteDocument, FuzzedBlobsNeverCrashTheLoader)
-{
+TEST(NoteDocument, FuzzedBlobsNeverCrashTheLoader) {
     QRandomGenerator rng(20261214);
     const QByteArray seed = SaveNoteDocument(richNote());
     const QByteArray seedPayload = payloadOf(seed);
@@ -443,23 +430,23 @@ TEST(NoteDocument, FuzzedBlobsNeverCrashTheLoader)
         for (int e = 0; e < edits; ++e) {
             const int at = int(rng.bounded(quint32(qMax<qsizetype>(1, blob.size()))));
             switch (rng.bounded(5)) {
-            case 0:
-                if (!blob.isEmpty())
-                    blob[at] = char(blob[at] ^ (1 << rng.bounded(8)));
-                break;
-            case 1:
-                blob.truncate(at);
-                break;
-            case 2:
-                blob.insert(at, QByteArray(int(rng.bounded(16)) + 1, char(rng.bounded(256))));
-                break;
-            case 3:
-                if (blob.size() >= 16)
-                    blob[int(rng.bounded(16))] = char(rng.bounded(256));
-                break;
-            default:
-                blob.remove(at, int(rng.bounded(32)));
-                break;
+                case 0:
+                    if (!blob.isEmpty())
+                        blob[at] = char(blob[at] ^ (1 << rng.bounded(8)));
+                    break;
+                case 1:
+                    blob.truncate(at);
+                    break;
+                case 2:
+                    blob.insert(at, QByteArray(int(rng.bounded(16)) + 1, char(rng.bounded(256))));
+                    break;
+                case 3:
+                    if (blob.size() >= 16)
+                        blob[int(rng.bounded(16))] = char(rng.bounded(256));
+                    break;
+                default:
+                    blob.remove(at, int(rng.bounded(32)));
+                    break;
             }
         }
         if (insidePayload)

@@ -21,8 +21,7 @@ namespace {
 
 class NoteStore : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
         path = dir.file(QStringLiteral("notes.kvr"));
         OpenPrompts prompts;
@@ -31,8 +30,7 @@ protected:
         noteId = addNote(QStringLiteral("First"));
     }
 
-    qint64 addNote(const QString& name)
-    {
+    qint64 addNote(const QString& name) {
         EXPECT_TRUE(kb.database()
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime) "
                              "VALUES (0, 0, 1, 0, ?1, 0, 0)",
@@ -43,8 +41,7 @@ protected:
 
     void TearDown() override { settings::setStoreFile({}); }
 
-    void reopenReadOnly()
-    {
+    void reopenReadOnly() {
         ASSERT_TRUE(kb.WriteInfoBool(QStringLiteral("ReadOnly"), true).ok());
         ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
         ASSERT_TRUE(kb.OpenKnowledgeBase(path, {}).ok());
@@ -59,8 +56,7 @@ protected:
 
 }  // namespace
 
-TEST_F(NoteStore, WritesAndReadsWholeBlobsByIdAndKnowsMissingRows)
-{
+TEST_F(NoteStore, WritesAndReadsWholeBlobsByIdAndKnowsMissingRows) {
     auto fresh = ReadNoteText(kb, noteId);
     ASSERT_TRUE(fresh.ok());
     EXPECT_TRUE(fresh->isEmpty()) << "a new note has never been opened";
@@ -77,8 +73,7 @@ TEST_F(NoteStore, WritesAndReadsWholeBlobsByIdAndKnowsMissingRows)
     EXPECT_EQ(ReadNodeName(kb, 999).error().code, NotFound);
 }
 
-TEST_F(NoteStore, ReadOnlyKnowledgeBaseRefusesEveryWrite)
-{
+TEST_F(NoteStore, ReadOnlyKnowledgeBaseRefusesEveryWrite) {
     ASSERT_TRUE(WriteNoteText(kb, noteId, QByteArray("before")).ok());
     reopenReadOnly();
     EXPECT_EQ(WriteNoteText(kb, noteId, QByteArray("after")).error().code, ReadOnlyFile);
@@ -87,8 +82,7 @@ TEST_F(NoteStore, ReadOnlyKnowledgeBaseRefusesEveryWrite)
     EXPECT_EQ(ReadNoteText(kb, noteId).valueOr({}), QByteArray("before"));
 }
 
-TEST_F(NoteStore, PicturesAreFoundByTheirNames)
-{
+TEST_F(NoteStore, PicturesAreFoundByTheirNames) {
     auto first = addPictureAttachment(kb, noteId, QStringLiteral("Picture"), QStringLiteral(".png"), "one");
     auto second = addPictureAttachment(kb, noteId, QStringLiteral("Picture"), QStringLiteral(".png"), "two");
     ASSERT_TRUE(first.ok() && second.ok());
@@ -122,8 +116,7 @@ TEST_F(NoteStore, PicturesAreFoundByTheirNames)
         EXPECT_EQ(LoadPictureFromLink(kb, c.name), c.expected) << qPrintable(c.name);
 }
 
-TEST_F(NoteStore, PuttingTextReplacesOnlyTheBody)
-{
+TEST_F(NoteStore, PuttingTextReplacesOnlyTheBody) {
     NoteDocument note = newNoteDocument({});
     note.headerHtml = QStringLiteral("<p>head</p>");
     note.setProperty(QStringLiteral("ZoomPercent"), QStringLiteral("150"));

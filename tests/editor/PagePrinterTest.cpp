@@ -68,7 +68,7 @@ TEST(PagePrinter, MarginsThatLeaveNoRoomShrinkAndAnUnwritableFileFails) {
     body.setPlainText("x");
     PrintParts parts;
     parts.body = &body;
-    parts.layout.pageFormat = 10;  // A7, 74 mm wide
+    parts.layout.pageFormat = 10;                             // A7, 74 mm wide
     parts.layout.marginLeft = parts.layout.marginRight = 40;  // a damaged note: nothing left
     const auto shrunk = WritePdf(parts, dir.file("shrunk.pdf"), "Note");
     ASSERT_TRUE(shrunk.ok());

@@ -15,8 +15,7 @@ using namespace kv::editor;
 
 namespace {
 
-QTextCursor selectAll(QTextDocument& doc)
-{
+QTextCursor selectAll(QTextDocument& doc) {
     QTextCursor c(&doc);
     c.select(QTextCursor::Document);
     return c;
@@ -24,8 +23,7 @@ QTextCursor selectAll(QTextDocument& doc)
 
 }  // namespace
 
-TEST(TextFormatting, CaseChangesKeepEveryCharactersFormat)
-{
+TEST(TextFormatting, CaseChangesKeepEveryCharactersFormat) {
     const struct {
         TextCase textCase;
         const char* expected;
@@ -52,8 +50,7 @@ TEST(TextFormatting, CaseChangesKeepEveryCharactersFormat)
     }
 }
 
-TEST(TextFormatting, GrowAndShrinkStepEachRunThroughTheStandardSizes)
-{
+TEST(TextFormatting, GrowAndShrinkStepEachRunThroughTheStandardSizes) {
     EXPECT_EQ(nextFontSize(11, true), 12);
     EXPECT_EQ(nextFontSize(12.5, true), 14);
     EXPECT_EQ(nextFontSize(72, true), 84);
@@ -77,8 +74,7 @@ TEST(TextFormatting, GrowAndShrinkStepEachRunThroughTheStandardSizes)
     EXPECT_EQ(probe.charFormat().fontPointSize(), 22);
 }
 
-TEST(TextFormatting, ParagraphChangesApplyToEverySelectedParagraph)
-{
+TEST(TextFormatting, ParagraphChangesApplyToEverySelectedParagraph) {
     QTextDocument doc;
     QTextCursor cursor(&doc);
     cursor.insertText(QStringLiteral("one"));
@@ -120,8 +116,7 @@ TEST(TextFormatting, ParagraphChangesApplyToEverySelectedParagraph)
     EXPECT_EQ(doc.findBlockByNumber(1).textList(), nullptr);
 }
 
-TEST(NoteTextDocument, PictureNamesComeBackInTheirStoredForm)
-{
+TEST(NoteTextDocument, PictureNamesComeBackInTheirStoredForm) {
     const char* names[] = {"Attach:\\7.png", "/tmp/some picture.png", "http://example.org/p.png?x=1",
                            "relative/pic.gif"};
     for (const char* name : names) {
@@ -134,13 +129,13 @@ TEST(NoteTextDocument, PictureNamesComeBackInTheirStoredForm)
         asked = name;
         return QByteArray();
     });
-    const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Attach:\\9.jpg"))).value<QImage>();
+    const QImage image =
+        doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Attach:\\9.jpg"))).value<QImage>();
     EXPECT_EQ(asked, QStringLiteral("Attach:\\9.jpg"));
     EXPECT_EQ(image, NoteTextDocument::missingPictureMark());
 }
 
-TEST(TextFormatting, ParagraphBordersSurviveTheStoredFormAndSwitchOff)
-{
+TEST(TextFormatting, ParagraphBordersSurviveTheStoredFormAndSwitchOff) {
     QTextDocument doc;
     QTextCursor cursor(&doc);
     cursor.insertText(QStringLiteral("before"));

@@ -10,8 +10,7 @@ using namespace kv;
 namespace {
 
 // Starts the writer, lets it commit at least `batches` batches, then kills it without warning.
-qint64 runAndKill(const QString& path, int batches)
-{
+qint64 runAndKill(const QString& path, int batches) {
     QProcess writer;
     writer.start(QStringLiteral(CRASH_WRITER_PATH), {path});
     EXPECT_TRUE(writer.waitForStarted());
@@ -41,8 +40,7 @@ qint64 runAndKill(const QString& path, int batches)
 
 }  // namespace
 
-TEST(CrashSafety, KilledWriterLeavesOnlyWholeTransactions)
-{
+TEST(CrashSafety, KilledWriterLeavesOnlyWholeTransactions) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("crash.kvr"));
     OpenPrompts prompts;

@@ -12,21 +12,20 @@
 
 using namespace kv;
 
-TEST(PasswordHash, IsSha512OfUtf16LeInUpperCaseHex)
-{
+TEST(PasswordHash, IsSha512OfUtf16LeInUpperCaseHex) {
     EXPECT_EQ(HashPassword(QString()), QString());
     // SHA-512 of the bytes 61 00 62 00 63 00 ("abc" as UTF-16LE).
     const QString hash = HashPassword(QStringLiteral("abc"));
     EXPECT_EQ(hash.size(), 128);
     EXPECT_EQ(hash, hash.toUpper());
     const QByteArray utf16le("a\0b\0c\0", 6);
-    EXPECT_EQ(hash, QString::fromLatin1(QCryptographicHash::hash(utf16le, QCryptographicHash::Sha512).toHex().toUpper()));
+    EXPECT_EQ(hash,
+              QString::fromLatin1(QCryptographicHash::hash(utf16le, QCryptographicHash::Sha512).toHex().toUpper()));
     // Characters outside Latin-1 take both bytes.
     EXPECT_NE(HashPassword(QStringLiteral("\u0100")), HashPassword(QStringLiteral("\u0001")));
 }
 
-TEST(SizeText, ThresholdsAndUnits)
-{
+TEST(SizeText, ThresholdsAndUnits) {
     const struct {
         qint64 bytes;
         const char* text;
@@ -45,8 +44,7 @@ TEST(SizeText, ThresholdsAndUnits)
         EXPECT_EQ(SizeText(c.bytes), QString::fromLatin1(c.text)) << c.bytes;
 }
 
-TEST(BoolText, LenientReading)
-{
+TEST(BoolText, LenientReading) {
     EXPECT_EQ(boolText(true), QStringLiteral("-1"));
     EXPECT_EQ(boolText(false), QStringLiteral("0"));
     const struct {
@@ -54,9 +52,8 @@ TEST(BoolText, LenientReading)
         bool fallback;
         bool expected;
     } cases[] = {
-        {"-1", false, true}, {"0", true, false},   {"2", false, true},      {"TRUE", false, true},
-        {"False", true, false}, {"yes", true, true}, {"yes", false, false}, {"", true, true},
-        {"1.5", false, false},
+        {"-1", false, true}, {"0", true, false},    {"2", false, true}, {"TRUE", false, true}, {"False", true, false},
+        {"yes", true, true}, {"yes", false, false}, {"", true, true},   {"1.5", false, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseBoolText(QString::fromLatin1(c.text), c.fallback), c.expected) << c.text;
@@ -64,8 +61,7 @@ TEST(BoolText, LenientReading)
     EXPECT_EQ(parseIntText(QStringLiteral("x"), 7), 7);
 }
 
-TEST(DayCount, EpochAndRoundTrip)
-{
+TEST(DayCount, EpochAndRoundTrip) {
     EXPECT_DOUBLE_EQ(toDayCount(QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::LocalTime)), 0.0);
     EXPECT_DOUBLE_EQ(toDayCount(QDateTime(QDate(1900, 1, 1), QTime(12, 0), Qt::LocalTime)), 2.5);
     const QDateTime time(QDate(2026, 12, 14), QTime(13, 45, 30, 250), Qt::LocalTime);
@@ -89,8 +85,7 @@ TEST(DayCount, EpochAndRoundTrip)
     EXPECT_FALSE(fromDayCount(std::numeric_limits<double>::quiet_NaN()).isValid());
 }
 
-TEST(Ciphers, DialogOrderNamesAndParsing)
-{
+TEST(Ciphers, DialogOrderNamesAndParsing) {
     const auto list = cipherList();
     ASSERT_EQ(list.size(), 8u);
     const int order[] = {1, 0, 3, 2, 4, 6, 5, 7};

@@ -15,14 +15,12 @@ namespace {
 
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
+void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -30,8 +28,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 }  // namespace
 
-TEST(OpenKnowledgeBase, CancelledCreationMakesNoFile)
-{
+TEST(OpenKnowledgeBase, CancelledCreationMakesNoFile) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("new.kvr"));
     KnowledgeBase kb;
@@ -49,7 +46,9 @@ TEST(OpenKnowledgeBase, CancelledCreationMakesNoFile)
     EXPECT_FALSE(QFile::exists(path));
 
     OpenPrompts badCipher;
-    badCipher.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{QStringLiteral("pw"), 99}); };
+    badCipher.askNewPassword = [](const QString&) {
+        return std::optional<NewPassword>(NewPassword{QStringLiteral("pw"), 99});
+    };
     Status refused = kb.OpenKnowledgeBase(path, badCipher);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, InvalidArgument);
@@ -57,8 +56,7 @@ TEST(OpenKnowledgeBase, CancelledCreationMakesNoFile)
     EXPECT_FALSE(kb.isOpen());
 }
 
-TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed)
-{
+TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("held.kvr"));
     KnowledgeBase first;
@@ -69,7 +67,8 @@ TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed)
     Status refused = second.OpenKnowledgeBase(path, test::newFilePrompts());
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, CannotOpen);
-    EXPECT_TRUE(refused.error().message.startsWith(QStringLiteral("Cannot open file:'") + path + QStringLiteral("' Error code: 30364. ErrorMessage: ")))
+    EXPECT_TRUE(refused.error().message.startsWith(QStringLiteral("Cannot open file:'") + path +
+                                                   QStringLiteral("' Error code: 30364. ErrorMessage: ")))
         << qPrintable(refused.error().message);
     EXPECT_FALSE(second.isOpen());
 
@@ -78,8 +77,7 @@ TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed)
     EXPECT_EQ(second.ReadInfo(QStringLiteral("marker")), QStringLiteral("1"));
 }
 
-TEST(OpenKnowledgeBase, ReadOnlyEntryOpensReadOnlyAndKeepsFocus)
-{
+TEST(OpenKnowledgeBase, ReadOnlyEntryOpensReadOnlyAndKeepsFocus) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("ro.kvr"));
     {
@@ -95,14 +93,13 @@ TEST(OpenKnowledgeBase, ReadOnlyEntryOpensReadOnlyAndKeepsFocus)
     Status write = kb.WriteInfo(QStringLiteral("Other"), QStringLiteral("x"));
     ASSERT_FALSE(write.ok());
     EXPECT_EQ(write.error().code, ReadOnlyFile);
-    EXPECT_FALSE(kb.database().exec("DELETE FROM NODE").ok());  // the connection refuses writes too
+    EXPECT_FALSE(kb.database().exec("DELETE FROM NODE").ok());      // the connection refuses writes too
     ASSERT_TRUE(kb.CloseKnowledgeBase(QStringLiteral("99")).ok());  // nothing stored while read-only
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_EQ(kb.ReadInfo(QStringLiteral("FocusID")), QStringLiteral("17"));
 }
 
-TEST(Info, ReadAndWriteRules)
-{
+TEST(Info, ReadAndWriteRules) {
     test::TempDir dir;
     KnowledgeBase kb;
     EXPECT_EQ(kb.ReadInfo(QStringLiteral("x"), QStringLiteral("closed")), QStringLiteral("closed"));
@@ -137,8 +134,7 @@ TEST(Info, ReadAndWriteRules)
     EXPECT_TRUE(kb.database().tableExists("NODE"));
 }
 
-TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere)
-{
+TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere) {
     test::TempDir dir;
     const QString text = dir.file(QStringLiteral("text.kvr"));
     writeFile(text, QByteArray("just some text, not a database\n").repeated(200));
@@ -153,8 +149,10 @@ TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere)
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(damaged, test::newFilePrompts()).ok());
         for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)",
-                                          i, QString(2000, u'x')).ok());
+            ASSERT_TRUE(kb.database()
+                            .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)", i,
+                                 QString(2000, u'x'))
+                            .ok());
     }
     QByteArray bytes = readAll(damaged);
     for (qsizetype i = 4096; i < bytes.size(); i += 7)  // the header page stays, the rest is noise

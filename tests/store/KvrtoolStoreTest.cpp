@@ -16,16 +16,14 @@ using kv::test::ToolRun;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
 
-TEST(Kvrtool, CreateInfoAndInfoValues)
-{
+TEST(Kvrtool, CreateInfoAndInfoValues) {
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     ToolRun created = kvrtool({QStringLiteral("create"), path});
@@ -47,12 +45,15 @@ TEST(Kvrtool, CreateInfoAndInfoValues)
     EXPECT_GT(json.value(QStringLiteral("size")).toInteger(), 0);
     EXPECT_TRUE(json.value(QStringLiteral("sizeText")).toString().endsWith(QStringLiteral("KB")));
 
-    ASSERT_EQ(kvrtool({QStringLiteral("set-info"), path, QStringLiteral("Greeting"), QStringLiteral("h\u00e9llo")}).exitCode, 0);
+    ASSERT_EQ(
+        kvrtool({QStringLiteral("set-info"), path, QStringLiteral("Greeting"), QStringLiteral("h\u00e9llo")}).exitCode,
+        0);
     ToolRun value = kvrtool({QStringLiteral("get-info"), path, QStringLiteral("GREETING")});
     EXPECT_EQ(value.exitCode, 0);
     EXPECT_EQ(value.out, QStringLiteral("h\u00e9llo\n"));
 
-    ASSERT_EQ(kvrtool({QStringLiteral("set-info"), path, QStringLiteral("ReadOnly"), QStringLiteral("-1")}).exitCode, 0);
+    ASSERT_EQ(kvrtool({QStringLiteral("set-info"), path, QStringLiteral("ReadOnly"), QStringLiteral("-1")}).exitCode,
+              0);
     ToolRun readOnlyInfo = kvrtool({QStringLiteral("info"), path});
     EXPECT_TRUE(readOnlyInfo.out.contains(QStringLiteral("read-only:   yes")));
     ToolRun refused = kvrtool({QStringLiteral("set-info"), path, QStringLiteral("Greeting"), QStringLiteral("x")});
@@ -60,8 +61,7 @@ TEST(Kvrtool, CreateInfoAndInfoValues)
     EXPECT_TRUE(refused.err.contains(QStringLiteral("read-only")));
 }
 
-TEST(Kvrtool, FailuresAreOneLineAndChangeNothing)
-{
+TEST(Kvrtool, FailuresAreOneLineAndChangeNothing) {
     test::TempDir dir;
     const QString missing = dir.file(QStringLiteral("missing.kvr"));
     const QString text = dir.file(QStringLiteral("text.kvr"));

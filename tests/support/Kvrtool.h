@@ -14,8 +14,7 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun kvrtool(const QStringList& args, const QByteArray& input = {})
-{
+inline ToolRun kvrtool(const QStringList& args, const QByteArray& input = {}) {
     QProcess process;
     process.start(QStringLiteral(KVRTOOL_PATH), args);
     if (!input.isEmpty())

@@ -11,8 +11,7 @@ namespace kv::test {
 class TempDir {
 public:
     TempDir() { m_dir.setAutoRemove(true); }
-    ~TempDir()
-    {
+    ~TempDir() {
         if (::testing::Test::HasFailure()) {
             m_dir.setAutoRemove(false);
             std::fprintf(stderr, "kept test folder %s\n", qPrintable(m_dir.path()));

@@ -60,23 +60,23 @@ TEST_F(DirectoryImportTest, FoldersAndNoteFilesBecomeABranch) {
     DirectoryImport import(kb);
     import.setBodyMaker([&](const QString& path) {
         QMutexLocker locked(&lock);
-        made << QFileInfo(path).fileName();
-        return bodyNamingTheFile(path);
-    });
-    auto result = import.run(source, existing, Placement::Before);
-    ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
-    EXPECT_EQ(result->nodeCount, 8);  // Source, Empty, Sub, deeper, A, b, page.v2, c
-    EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Source Existing"));
-    EXPECT_EQ(childNames(store, result->topId), QStringLiteral("Empty Sub A b page.v2"));
-    const qint64 sub = store.children(result->topId)->at(1).id;
-    const qint64 deeper = store.children(sub)->at(0).id;
-    EXPECT_EQ(childNames(store, deeper), QStringLiteral("c"));
-    made.sort();
-    EXPECT_EQ(made, (QStringList{QStringLiteral("A.md"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
-                                 QStringLiteral("page.v2.HTML")}));
-    EXPECT_EQ(bodiesByName(kb).value(QStringLiteral("page.v2")), QByteArray("page.v2.HTML"));
-    EXPECT_EQ(test::treeFault(kb), QString());
-}
+    made << QFileInfo(path).fileName();
+    return bodyNamingTheFile(path);
+});
+auto result = import.run(source, existing, Placement::Before);
+ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+EXPECT_EQ(result->nodeCount, 8);  // Source, Empty, Sub, deeper, A, b, page.v2, c
+EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("Source Existing"));
+EXPECT_EQ(childNames(store, result->topId), QStringLiteral("Empty Sub A b page.v2"));
+const qint64 sub = store.children(result->topId)->at(1).id;
+const qint64 deeper = store.children(sub)->at(0).id;
+EXPECT_EQ(childNames(store, deeper), QStringLiteral("c"));
+made.sort();
+EXPECT_EQ(made, (QStringList{QStringLiteral("A.md"), QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                             QStringLiteral("page.v2.HTML")}));
+EXPECT_EQ(bodiesByName(kb).value(QStringLiteral("page.v2")), QByteArray("page.v2.HTML"));
+EXPECT_EQ(test::treeFault(kb), QString());
+}  // namespace
 
 // Bodies are made on several threads in batches; each lands in its own note, and a maker that
 // gives nothing leaves the body empty.
@@ -87,17 +87,17 @@ TEST_F(DirectoryImportTest, EveryBodyLandsInItsOwnNoteAcrossBatches) {
     import.setBodyMaker([](const QString& path) -> Result<std::optional<QByteArray>> {
         if (path.endsWith(QLatin1String("/b.txt")))
             return std::optional<QByteArray>();
-        return bodyNamingTheFile(path);
-    });
-    auto result = import.run(source, RootNodeId, Placement::LastChild);
-    ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
-    const QMap<QString, QByteArray> bodies = bodiesByName(kb);
-    int matching = 0;
-    for (auto it = bodies.begin(); it != bodies.end(); ++it)
-        matching += it.value() == it.key().toUtf8() + ".txt" ? 1 : 0;
-    EXPECT_EQ(matching, 700 + 1);  // the many notes and c
-    EXPECT_EQ(bodies.value(QStringLiteral("b")), QByteArray());
-    EXPECT_EQ(bodies.value(QStringLiteral("A")), QByteArray("A.md"));
+    return bodyNamingTheFile(path);
+});
+auto result = import.run(source, RootNodeId, Placement::LastChild);
+ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
+const QMap<QString, QByteArray> bodies = bodiesByName(kb);
+int matching = 0;
+for (auto it = bodies.begin(); it != bodies.end(); ++it)
+    matching += it.value() == it.key().toUtf8() + ".txt" ? 1 : 0;
+EXPECT_EQ(matching, 700 + 1);  // the many notes and c
+EXPECT_EQ(bodies.value(QStringLiteral("b")), QByteArray());
+EXPECT_EQ(bodies.value(QStringLiteral("A")), QByteArray("A.md"));
 }
 
 TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged) {
@@ -110,26 +110,26 @@ TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged) {
         import.setBodyMaker([](const QString& path) -> Result<std::optional<QByteArray>> {
             if (path.endsWith(QLatin1String("/many/150.txt")))
                 return makeError(Failed, QStringLiteral("disk"));
-            return bodyNamingTheFile(path);
-        });
-        auto result = import.run(source, RootNodeId, Placement::LastChild);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, QStringLiteral("disk"));
-    }
-    {
-        struct CancelAtOnce : Progress {
-            bool isCancelled() const override { return true; }
-        } cancel;
-        DirectoryImport import(kb);
-        import.setBodyMaker(bodyNamingTheFile);
-        import.setProgress(cancel);
-        auto result = import.run(source, RootNodeId, Placement::LastChild);
-        ASSERT_FALSE(result.ok());
-        EXPECT_TRUE(result.error().isSilent());
-    }
-    EXPECT_EQ(DirectoryImport(kb).run(dir.file(QStringLiteral("nowhere")), RootNodeId, Placement::LastChild).error().code,
-              NotFound);
-    EXPECT_EQ(test::nodeRows(kb), before);
+        return bodyNamingTheFile(path);
+    });
+    auto result = import.run(source, RootNodeId, Placement::LastChild);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, QStringLiteral("disk"));
+}
+{
+    struct CancelAtOnce : Progress {
+        bool isCancelled() const override { return true; }
+    } cancel;
+    DirectoryImport import(kb);
+    import.setBodyMaker(bodyNamingTheFile);
+    import.setProgress(cancel);
+    auto result = import.run(source, RootNodeId, Placement::LastChild);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error().isSilent());
+}
+EXPECT_EQ(DirectoryImport(kb).run(dir.file(QStringLiteral("nowhere")), RootNodeId, Placement::LastChild).error().code,
+          NotFound);
+EXPECT_EQ(test::nodeRows(kb), before);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST_F(KvrtoolTree, AddRenameMoveDeleteAndPrint) {
     EXPECT_EQ(children.at(2).toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("note"));
     EXPECT_EQ(children.at(2).toObject().value(QStringLiteral("id")).toInteger(), intro.toLongLong());
     // The node's time, local, to the second: made moments ago.
-    const QDateTime made = QDateTime::fromString(children.at(2).toObject().value(QStringLiteral("time")).toString(),
-                                                 Qt::ISODate);
+    const QDateTime made =
+        QDateTime::fromString(children.at(2).toObject().value(QStringLiteral("time")).toString(), Qt::ISODate);
     ASSERT_TRUE(made.isValid());
     EXPECT_LT(std::abs(made.secsTo(QDateTime::currentDateTime())), 600);
 
