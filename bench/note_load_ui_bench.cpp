@@ -17,6 +17,7 @@
 //   bench_note_load_ui --window FILE ID   the main window on FILE focused on note ID
 //   bench_note_load_ui --make FILE   only stores the two notes in FILE (for a profiler)
 
+#include "BenchNotes.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
 #include "common/SettingsStore.h"
@@ -41,6 +42,7 @@
 #include <cstdio>
 
 using namespace kv;
+using kv::bench::bodyHtml;
 using namespace kv::editor;
 
 namespace {
@@ -62,40 +64,6 @@ long currentRssMb() {
         return -1;
     const QList<QByteArray> fields = status.readAll().split(' ');
     return fields.size() > 1 ? long(fields[1].toLongLong() * 4096 / 1048576) : -1;
-}
-
-// Paragraphs of words with bold, italic and coloured runs, as bench_note makes them.
-QString bodyHtml(qsizetype textBytes, int tableRows) {
-    static const QStringList words =
-        QStringLiteral(
-            "the knowledge base keeps notes folders attachments and links between them so that nothing is lost "
-            "meeting project budget plan review draft idea reference chapter summary question answer")
-            .split(u' ');
-    QRandomGenerator random(42);
-    QTextDocument doc;
-    QTextCursor c(&doc);
-    QTextCharFormat plain, bold, italic, colour;
-    bold.setFontWeight(QFont::Bold);
-    italic.setFontItalic(true);
-    colour.setForeground(QColor(0x20, 0x60, 0xA0));
-    const QTextCharFormat* formats[] = {&plain, &plain, &plain, &bold, &italic, &colour};
-    qsizetype written = 0;
-    while (written < textBytes) {
-        const int count = 40 + int(random.bounded(80));
-        for (int w = 0; w < count; ++w) {
-            const QString word = words.at(int(random.bounded(words.size()))) + QLatin1Char(' ');
-            c.insertText(word, *formats[random.bounded(6)]);
-            written += word.size();
-        }
-        c.insertBlock();
-    }
-    if (tableRows > 0) {
-        QTextTable* table = c.insertTable(tableRows, 4);
-        for (int r = 0; r < tableRows; ++r)
-            for (int col = 0; col < 4; ++col)
-                table->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("cell %1.%2").arg(r).arg(col));
-    }
-    return doc.toHtml();
 }
 
 int makeNote(KnowledgeBase& kb, const char* name, qsizetype bytes, int rows) {

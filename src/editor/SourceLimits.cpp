@@ -12,14 +12,14 @@ namespace {
 // Elements that nest when left open. Paragraphs, list items and table rows and cells close
 // their open siblings in the HTML reader, so a file that never closes them does not nest.
 bool nests(QLatin1StringView name) {
-    static constexpr std::array<const char*, 39> names = {
-        "a",  "abbr", "article", "aside", "b",      "big",    "blockquote", "center", "cite", "code",
-        "dd", "del",  "dfn",     "div",   "dl",     "em",     "font",       "footer", "h1",   "h2",
-        "h3", "h4",   "h5",      "h6",    "header", "i",      "ins",        "kbd",    "ol",   "pre",
-        "q",  "s",    "section", "small", "span",   "strike", "strong",     "sub",    "sup"};
-    static constexpr std::array<const char*, 6> more = {"table", "tt", "u", "ul", "var", "nav"};
-    const auto same = [&](const char* candidate) { return name == QLatin1StringView(candidate); };
-    return std::any_of(names.begin(), names.end(), same) || std::any_of(more.begin(), more.end(), same);
+    static constexpr const char* names[] = {
+        "a",      "abbr",   "article", "aside", "b",     "big", "blockquote", "center", "cite",
+        "code",   "dd",     "del",     "dfn",   "div",   "dl",  "em",         "font",   "footer",
+        "h1",     "h2",     "h3",      "h4",    "h5",    "h6",  "header",     "i",      "ins",
+        "kbd",    "nav",    "ol",      "pre",   "q",     "s",   "section",    "small",  "span",
+        "strike", "strong", "sub",     "sup",   "table", "tt",  "u",          "ul",     "var"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* candidate) { return name == QLatin1StringView(candidate); });
 }
 
 bool isNameChar(QChar c) {

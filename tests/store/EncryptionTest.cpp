@@ -8,6 +8,7 @@
 #include "store/PageCipher.h"
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
+#include "support/FileBytes.h"
 #include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::readAll;
+using kv::test::writeAll;
 
 namespace {
 
@@ -35,17 +38,6 @@ OpenPrompts answers(QStringList typed, int* asked = nullptr) {
         return queue->takeFirst();
     };
     return prompts;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 QByteArray attachmentBytes(int seed) {

@@ -1,5 +1,6 @@
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
+#include "support/FileBytes.h"
 #include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 
@@ -10,15 +11,12 @@
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::readAll;
+using kv::test::writeAll;
 
 namespace {
 
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);

@@ -1,3 +1,4 @@
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -7,6 +8,8 @@
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+using kv::test::readAll;
 
 namespace {
 
@@ -29,11 +32,6 @@ ToolRun kvrtool(const QStringList& args, const QByteArray& input = {}, const QSt
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QJsonObject info(const QString& path, const QString& password) {

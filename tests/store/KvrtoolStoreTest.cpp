@@ -1,4 +1,5 @@
 #include "store/KnowledgeBase.h"
+#include "support/FileBytes.h"
 #include "support/Kvrtool.h"
 #include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
@@ -12,14 +13,11 @@
 
 using namespace kv;
 using kv::test::kvrtool;
+using kv::test::readAll;
 using kv::test::ToolRun;
+using kv::test::writeAll;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 }  // namespace
 

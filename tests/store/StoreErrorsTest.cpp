@@ -5,6 +5,7 @@
 #include "store/KnowledgeBase.h"
 #include "store/Maintenance.h"
 #include "store/Progress.h"
+#include "support/FileBytes.h"
 #include "support/FullDiskVfs.h"
 #include "support/Kvrtool.h"
 #include "support/TempDir.h"
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 using namespace kv;
+using kv::test::readAll;
+using kv::test::writeAll;
 
 namespace {
 
@@ -29,17 +32,6 @@ OpenPrompts prompts(const QString& password) {
     result.askNewPassword = [password](const QString&) { return std::optional<NewPassword>(NewPassword{password, 1}); };
     result.askPassword = [password](const QString&) { return std::optional<QString>(password); };
     return result;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 void addNotes(KnowledgeBase& kb, int count) {
