@@ -17,9 +17,7 @@ using kv::test::readAll;
 using kv::test::ToolRun;
 using kv::test::writeAll;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Kvrtool, CreateInfoAndInfoValues) {
     test::TempDir dir;
