@@ -9,8 +9,8 @@
 //
 //   bench_import [NOTES]     NOTES defaults to 10000
 
-#include "editor/NoteBody.h"
-#include "editor/NoteDocument.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NoteDocument.h"
 #include "store/KnowledgeBase.h"
 #include "tree/DirectoryImport.h"
 

@@ -11,10 +11,10 @@
 //   bench_note [--page-size BYTES]
 
 #include "BenchNotes.h"
-#include "editor/NoteBody.h"
-#include "editor/NoteDocument.h"
-#include "editor/NoteText.h"
-#include "editor/NoteTextDocument.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NoteDocument.h"
+#include "editor/note/NoteText.h"
+#include "editor/note/NoteTextDocument.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 

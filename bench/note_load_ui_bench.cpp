@@ -22,11 +22,11 @@
 #include "app/PaneWiring.h"
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
-#include "editor/NoteBody.h"
-#include "editor/NoteDocument.h"
-#include "editor/NoteEditor.h"
-#include "editor/NoteText.h"
-#include "editor/PageView.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NoteDocument.h"
+#include "editor/note/NoteText.h"
+#include "editor/view/NoteEditor.h"
+#include "editor/view/PageView.h"
 #include "store/KnowledgeBase.h"
 
 #include <QApplication>

@@ -7,9 +7,9 @@
 //
 //   bench_pages_ui [--shot FILE.png]   (the second option saves a picture of the view)
 
-#include "editor/NoteEditor.h"
-#include "editor/PagePrinter.h"
-#include "editor/PageView.h"
+#include "editor/layout/PagePrinter.h"
+#include "editor/view/NoteEditor.h"
+#include "editor/view/PageView.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

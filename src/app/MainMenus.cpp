@@ -2,8 +2,8 @@
 
 #include "app/MainActions.h"
 #include "app/RecentFiles.h"
-#include "app/SystemTools.h"
 #include "i18n/Translator.h"
+#include "tools/SystemTools.h"
 
 #include <QAction>
 #include <QEvent>

@@ -8,7 +8,6 @@ target_sources(kvcore PRIVATE
   app/PathHash.cpp app/PathHash.h
   app/ProcessUsage.cpp app/ProcessUsage.h
   app/RecentFiles.cpp app/RecentFiles.h
-  app/SystemTools.cpp app/SystemTools.h
   app/WindowRules.cpp app/WindowRules.h)
 # The lock-key indicators of the status bar read the X11 keyboard extension where there is one.
 find_package(X11)

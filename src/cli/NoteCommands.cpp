@@ -2,10 +2,10 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
-#include "editor/NoteBody.h"
-#include "editor/NoteText.h"
-#include "editor/PictureFiles.h"
-#include "editor/SourceLimits.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NoteText.h"
+#include "editor/note/PictureFiles.h"
+#include "editor/note/SourceLimits.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
-#include "editor/NoteBody.h"
+#include "editor/note/NoteBody.h"
 #include "store/DayCount.h"
 #include "tree/DirectoryImport.h"
 #include "tree/NodeStore.h"

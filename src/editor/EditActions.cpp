@@ -1,10 +1,10 @@
 #include "editor/EditActions.h"
 
 #include "editor/ListStyleDialog.h"
-#include "editor/NoteEditor.h"
 #include "editor/ParagraphDialog.h"
 #include "editor/PasteSpecialDialog.h"
-#include "editor/TextFormatting.h"
+#include "editor/note/TextFormatting.h"
+#include "editor/view/NoteEditor.h"
 #include "i18n/Translator.h"
 
 #include <QAbstractItemView>

@@ -28,8 +28,8 @@
 // Identifiers are NODE ids; 0 means "no note".
 
 #include "editor/AskSaveForm.h"
-#include "editor/NoteBody.h"
-#include "editor/NoteDocument.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NoteDocument.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "editor/ParagraphDialog.h"
 
-#include "editor/MeasureUnits.h"
+#include "editor/layout/MeasureUnits.h"
 #include "i18n/DialogButtons.h"
 #include "i18n/Translator.h"
 

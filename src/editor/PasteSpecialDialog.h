@@ -1,7 +1,7 @@
 #pragma once
 // Paste special: choose one of the formats the clipboard offers.
 
-#include "editor/NoteEditor.h"
+#include "editor/view/NoteEditor.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "editor/StyleActions.h"
 
-#include "editor/NoteEditor.h"
-#include "editor/TextFormatting.h"
+#include "editor/note/TextFormatting.h"
+#include "editor/view/NoteEditor.h"
 #include "i18n/Translator.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // character style templates, applying them, clearing formats, a new paragraph style from the
 // selection, and the style inspector, which shows the style and font at the caret.
 
-#include "editor/StyleTemplates.h"
+#include "editor/note/StyleTemplates.h"
 
 #include <QHash>
 #include <QObject>

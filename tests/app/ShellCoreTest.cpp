@@ -3,10 +3,10 @@
 #include "app/PathHash.h"
 #include "app/ProcessUsage.h"
 #include "app/RecentFiles.h"
-#include "app/SystemTools.h"
 #include "app/WindowRules.h"
 #include "common/SettingsStore.h"
 #include "support/TempDir.h"
+#include "tools/SystemTools.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,12 +3,12 @@
 // enabled to match, and a refused file reported without changing the text.
 
 #include "common/SettingsStore.h"
-#include "editor/InsertActions.h"
-#include "editor/NoteEditor.h"
-#include "editor/NoteFootnotes.h"
-#include "editor/RecentSymbols.h"
-#include "editor/SymbolDialog.h"
-#include "editor/UnicodeBlocks.h"
+#include "editor/insert/InsertActions.h"
+#include "editor/insert/RecentSymbols.h"
+#include "editor/insert/SymbolDialog.h"
+#include "editor/insert/UnicodeBlocks.h"
+#include "editor/note/NoteFootnotes.h"
+#include "editor/view/NoteEditor.h"
 #include "support/TempDir.h"
 
 #include <QAction>

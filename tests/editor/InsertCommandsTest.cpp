@@ -3,13 +3,13 @@
 // the stored HTML form, and the character table and recent list of the Symbol dialog.
 
 #include "common/SettingsStore.h"
-#include "editor/CharacterTableModel.h"
-#include "editor/InsertCommands.h"
-#include "editor/InsertFile.h"
-#include "editor/NoteDocument.h"
-#include "editor/NoteFootnotes.h"
-#include "editor/RecentSymbols.h"
-#include "editor/UnicodeBlocks.h"
+#include "editor/insert/CharacterTableModel.h"
+#include "editor/insert/InsertCommands.h"
+#include "editor/insert/InsertFile.h"
+#include "editor/insert/RecentSymbols.h"
+#include "editor/insert/UnicodeBlocks.h"
+#include "editor/note/NoteDocument.h"
+#include "editor/note/NoteFootnotes.h"
 #include "i18n/Translator.h"
 #include "support/TempDir.h"
 

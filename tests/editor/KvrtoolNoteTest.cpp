@@ -1,8 +1,8 @@
 // kvrtool cat and put on a real file.
 
-#include "editor/NoteBody.h"
-#include "editor/NotePictures.h"
-#include "editor/NoteText.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NotePictures.h"
+#include "editor/note/NoteText.h"
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
 #include "support/NewFilePrompts.h"

@@ -1,6 +1,6 @@
 // Only known kinds of link targets are live; script addresses in any spelling stay inert.
 
-#include "editor/LinkTargets.h"
+#include "editor/note/LinkTargets.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // the language tables, and the ruler's tick plans at the smallest, the normal and the largest
 // zoom.
 
-#include "editor/MeasureUnits.h"
-#include "editor/NoteDocument.h"
-#include "editor/PageMargins.h"
+#include "editor/layout/MeasureUnits.h"
+#include "editor/layout/PageMargins.h"
+#include "editor/note/NoteDocument.h"
 #include "i18n/Translator.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The stored note format: identical bytes on save-load-save, every editing feature surviving the
 // round trip through the editor's document, damaged blobs refused, and a fuzzed loader.
 
-#include "editor/NoteBody.h"
-#include "editor/NoteDocument.h"
-#include "editor/NoteDocumentCodec.h"
-#include "editor/NoteDocumentLoader.h"
-#include "editor/NoteTextDocument.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NoteDocument.h"
+#include "editor/note/NoteDocumentCodec.h"
+#include "editor/note/NoteDocumentLoader.h"
+#include "editor/note/NoteTextDocument.h"
 
 #include <QtCore/qtestsupport_core.h>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // pictures by name, and replacing a body from outside text.
 
 #include "common/SettingsStore.h"
-#include "editor/NoteBody.h"
-#include "editor/NotePictures.h"
-#include "editor/NoteText.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/NotePictures.h"
+#include "editor/note/NoteText.h"
 #include "store/KnowledgeBase.h"
 #include "support/TempDir.h"
 

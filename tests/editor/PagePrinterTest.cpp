@@ -1,9 +1,9 @@
 // Printing a note to PDF: the page count follows the body, the page format and the page
 // breaks; page numbers, header and footer are drawn; a device that cannot be written fails.
 
-#include "editor/InsertCommands.h"
-#include "editor/PageMargins.h"
-#include "editor/PagePrinter.h"
+#include "editor/insert/InsertCommands.h"
+#include "editor/layout/PageMargins.h"
+#include "editor/layout/PagePrinter.h"
 #include "support/TempDir.h"
 
 #include <QFile>

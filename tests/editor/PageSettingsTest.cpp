@@ -1,10 +1,10 @@
 // The view and page settings a note carries: reading with defaults, writing, the page-format
 // list, the page-number rule and the per-mode view table.
 
-#include "editor/NoteDocument.h"
-#include "editor/PageFormats.h"
-#include "editor/PageGeometry.h"
-#include "editor/ViewSettings.h"
+#include "editor/layout/PageFormats.h"
+#include "editor/layout/PageGeometry.h"
+#include "editor/layout/ViewSettings.h"
+#include "editor/note/NoteDocument.h"
 
 #include <gtest/gtest.h>
 

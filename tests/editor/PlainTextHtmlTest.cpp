@@ -1,7 +1,7 @@
 // Plain text written directly as stored HTML must be exactly what the rich-text path stores.
 
-#include "editor/NoteBody.h"
-#include "editor/PlainTextHtml.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/PlainTextHtml.h"
 
 #include <QRandomGenerator>
 #include <QTextDocument>

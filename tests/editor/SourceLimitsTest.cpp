@@ -1,8 +1,8 @@
 // The shape of outside text is measured before conversion, so that hostile nesting, tables and
 // link lists are refused before the rich-text readers spend minutes or gigabytes on them.
 
-#include "editor/NoteBody.h"
-#include "editor/SourceLimits.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/SourceLimits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Style templates on a document: applying and replacing paragraph styles, character styles,
 // the paragraph's style surviving the stored HTML, and the user's templates as a note property.
 
-#include "editor/NoteBody.h"
-#include "editor/StyleTemplates.h"
+#include "editor/note/NoteBody.h"
+#include "editor/note/StyleTemplates.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

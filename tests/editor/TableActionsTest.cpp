@@ -2,13 +2,13 @@
 // order and ids, enabling inside and outside a table, check marks from the caret, and a menu
 // command as one undo step.
 
-#include "editor/NoteEditor.h"
-#include "editor/TableActions.h"
-#include "editor/TableCommands.h"
-#include "editor/TableLayoutCommands.h"
-#include "editor/TablePropertiesDialog.h"
-#include "editor/TableSizePicker.h"
-#include "editor/TableSortDialog.h"
+#include "editor/table/TableActions.h"
+#include "editor/table/TableCommands.h"
+#include "editor/table/TableLayoutCommands.h"
+#include "editor/table/TablePropertiesDialog.h"
+#include "editor/table/TableSizePicker.h"
+#include "editor/table/TableSortDialog.h"
+#include "editor/view/NoteEditor.h"
 
 #include <QAction>
 #include <QMenu>

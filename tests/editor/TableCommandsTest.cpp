@@ -2,11 +2,11 @@
 // properties: the shape and text after each command, one undo step each, and cell alignment,
 // borders and properties surviving the stored HTML form.
 
-#include "editor/TableBorders.h"
-#include "editor/TableCommands.h"
-#include "editor/TableLayoutCommands.h"
-#include "editor/TableProperties.h"
-#include "editor/TableRowCommands.h"
+#include "editor/table/TableBorders.h"
+#include "editor/table/TableCommands.h"
+#include "editor/table/TableLayoutCommands.h"
+#include "editor/table/TableProperties.h"
+#include "editor/table/TableRowCommands.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,8 +1,8 @@
 // The Table and Insert commands on a document: table shape after each command, and the
 // inserted lines, breaks, symbols and anchors surviving the stored HTML form.
 
-#include "editor/InsertCommands.h"
-#include "editor/TableCommands.h"
+#include "editor/insert/InsertCommands.h"
+#include "editor/table/TableCommands.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

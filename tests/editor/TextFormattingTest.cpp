@@ -1,8 +1,8 @@
 // The document changes behind the Format and Paragraph commands, and picture names as the
 // resource system hands them over.
 
-#include "editor/NoteTextDocument.h"
-#include "editor/TextFormatting.h"
+#include "editor/note/NoteTextDocument.h"
+#include "editor/note/TextFormatting.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #include "attachments/AttachContent.h"
-#include "editor/NoteDocument.h"
-#include "editor/NoteText.h"
+#include "editor/note/NoteDocument.h"
+#include "editor/note/NoteText.h"
 #include "store/Ciphers.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"

@@ -1,0 +1,53 @@
+#include "editor/note/NoteText.h"
+
+#include "store/KnowledgeBase.h"
+
+namespace kv::editor {
+namespace {
+
+Error notFound() {
+    return makeError(NotFound, QStringLiteral("ID not found."));
+}
+
+}  // namespace
+
+Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId) {
+    auto stmt = kb.database().prepare("SELECT TXT FROM NODE WHERE ID = ?1");
+    if (!stmt)
+        return stmt.error();
+    stmt->bind(1, nodeId);
+    auto row = stmt->step();
+    if (!row)
+        return row.error();
+    if (!*row)
+        return notFound();
+    return stmt->isNull(0) ? QByteArray() : stmt->blob(0);
+}
+
+Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob) {
+    if (kb.isReadOnly())
+        return makeError(ReadOnlyFile, QStringLiteral("The file is read-only."));
+    auto stmt = kb.database().prepare("UPDATE NODE SET TXT = ?1 WHERE ID = ?2");
+    if (!stmt)
+        return stmt.error();
+    stmt->bindBlob(1, blob).bind(2, nodeId);
+    KV_TRY(stmt->run());
+    if (kb.database().changes() == 0)
+        return notFound();
+    return {};
+}
+
+Result<QString> ReadNodeName(KnowledgeBase& kb, qint64 nodeId) {
+    auto stmt = kb.database().prepare("SELECT NAME FROM NODE WHERE ID = ?1");
+    if (!stmt)
+        return stmt.error();
+    stmt->bind(1, nodeId);
+    auto row = stmt->step();
+    if (!row)
+        return row.error();
+    if (!*row)
+        return notFound();
+    return stmt->text(0);
+}
+
+}  // namespace kv::editor

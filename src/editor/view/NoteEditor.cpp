@@ -1,0 +1,207 @@
+#include "editor/view/NoteEditor.h"
+
+#include "editor/note/NoteTextDocument.h"
+#include "editor/view/PageView.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+namespace kv::editor {
+namespace {
+
+const QString kRtfMime = QStringLiteral("text/rtf");
+// Larger downloads are not pictures worth waiting for.
+constexpr qint64 kMaxRemotePicture = 64 * 1024 * 1024;
+
+QImage imageOf(const QMimeData* source) {
+    if (!source->hasImage())
+        return {};
+    return qvariant_cast<QImage>(source->imageData());
+}
+
+}  // namespace
+
+NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this)) {
+    setDocument(m_document);
+    m_document->setRemoteFetcher([this](const QUrl& url) { fetchRemotePicture(url); });
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    m_pageView = new PageView(this);
+}
+
+void NoteEditor::setPageMargins(const QMargins& margins) {
+    if (margins == m_pageMargins)
+        return;
+    m_pageMargins = margins;
+    setViewportMargins(margins);
+}
+
+void NoteEditor::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(viewport());
+        m_pageView->paintBackground(painter, event->rect());
+    }
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    m_pageView->paintOverlay(painter, event->rect());
+}
+
+void NoteEditor::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    m_pageView->editorResized();
+}
+
+void NoteEditor::showEvent(QShowEvent* event) {
+    QTextEdit::showEvent(event);
+    m_pageView->editorResized();
+}
+
+void NoteEditor::fetchRemotePicture(const QUrl& url) {
+    // Fetched again on every load of the note, as the picture may have changed on the server.
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    QNetworkRequest request(QUrl(NoteTextDocument::pictureNameOf(url)));
+    request.setTransferTimeout(20000);
+    QNetworkReply* reply = m_network->get(request);
+    QPointer<NoteTextDocument> document = m_document;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > kMaxRemotePicture)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, document] {
+        reply->deleteLater();
+        if (!document || reply->error() != QNetworkReply::NoError)
+            return;
+        QImage image;
+        if (!image.loadFromData(reply->readAll()))
+            return;
+        document->addResource(QTextDocument::ImageResource, url, image);
+        document->markContentsDirty(0, document->characterCount());
+        viewport()->update();
+    });
+}
+
+QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* data) {
+    QList<PasteFormat> formats;
+    if (!data)
+        return formats;
+    // Rich text of this and other Qt programs; an RTF reader will join here when it exists.
+    if (data->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text")) || data->hasFormat(kRtfMime))
+        formats.append(PasteFormat::RichText);
+    if (data->hasHtml())
+        formats.append(PasteFormat::Html);
+    if (data->hasText())
+        formats.append(PasteFormat::PlainText);
+    if (data->hasImage())
+        formats.append(PasteFormat::Picture);
+    // RTF is only offered once it can be read; until then rich text means HTML.
+    formats.removeAll(PasteFormat::RichText);
+    return formats;
+}
+
+bool NoteEditor::pasteAs(PasteFormat format) {
+    if (isReadOnly())
+        return false;
+    return insertAs(QApplication::clipboard()->mimeData(), format);
+}
+
+bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return !availableFormats(source).isEmpty();
+}
+
+void NoteEditor::insertFromMimeData(const QMimeData* source) {
+    QList<PasteFormat> formats = availableFormats(source);
+    // HTML that carries text keeps its formatting; a picture whose HTML is nothing but the picture
+    // (a picture copied in a browser) becomes an attachment instead of a link to its address.
+    if (source->hasImage() && source->hasHtml()) {
+        QString text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+        text.remove(QChar::ObjectReplacementCharacter);
+        if (text.trimmed().isEmpty())
+            formats.move(formats.indexOf(PasteFormat::Picture), 0);
+    }
+    for (PasteFormat format : formats)
+        if (insertAs(source, format))
+            return;
+}
+
+bool NoteEditor::insertAs(const QMimeData* source, PasteFormat format) {
+    if (!source || isReadOnly())
+        return false;
+    switch (format) {
+        case PasteFormat::RichText:
+        case PasteFormat::Html:
+            if (!source->hasHtml())
+                return false;
+            insertRichHtml(source->html());
+            return true;
+        case PasteFormat::PlainText:
+            if (!source->hasText())
+                return false;
+            textCursor().insertText(source->text());
+            ensureCursorVisible();
+            return true;
+        case PasteFormat::Picture:
+            return insertPicture(imageOf(source));
+    }
+    return false;
+}
+
+void NoteEditor::insertRichHtml(const QString& html) {
+    // Pictures embedded as data cannot be fetched again by name on the next load: they become
+    // attachments of the note first, and the pasted HTML names them.
+    QString named = html;
+    static const QRegularExpression dataPicture(
+        QStringLiteral("src\\s*=\\s*[\"']data:image/([a-zA-Z0-9.+-]+);base64,([^\"']*)[\"']"));
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = dataPicture.match(named, from);
+        if (!m.hasMatch())
+            break;
+        const QByteArray data = QByteArray::fromBase64(m.captured(2).toLatin1());
+        QString ext = m.captured(1).toLower();
+        ext = QStringLiteral(".") +
+              (ext == QLatin1String("jpeg") ? QStringLiteral("jpg") : ext.section(QLatin1Char('+'), 0, 0));
+        const std::optional<QString> name =
+            m_pictureStore && !data.isEmpty() ? m_pictureStore(data, ext) : std::nullopt;
+        const QString replacement = QStringLiteral("src=\"%1\"").arg(name ? name->toHtmlEscaped() : QString());
+        named.replace(m.capturedStart(), m.capturedLength(), replacement);
+        from = m.capturedStart() + replacement.size();
+    }
+    const QTextDocumentFragment fragment = QTextDocumentFragment::fromHtml(named, document());
+    textCursor().insertFragment(fragment);
+    ensureCursorVisible();
+}
+
+bool NoteEditor::insertPicture(const QImage& image) {
+    if (image.isNull() || !m_pictureStore)
+        return false;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const std::optional<QString> name = m_pictureStore(png, QStringLiteral(".png"));
+    if (!name)
+        return false;
+    document()->addResource(QTextDocument::ImageResource, QUrl(*name), image);
+    QTextImageFormat format;
+    format.setName(*name);
+    format.setWidth(image.width());
+    format.setHeight(image.height());
+    textCursor().insertImage(format);
+    ensureCursorVisible();
+    return true;
+}
+
+}  // namespace kv::editor
