@@ -105,6 +105,12 @@ void InsertNodeCommand::undo() {
     finish(parked ? Status() : Status(parked.error()));
 }
 
+bool InsertNodeCommand::mergeWith(const QUndoCommand* other) {
+    // The rename is done already; undoing the insert parks the node with its new title.
+    const auto* rename = dynamic_cast<const RenameNodeCommand*>(other);
+    return rename && rename->nodeId() == m_record.id && m_parked.isEmpty();
+}
+
 // --- RenameNodeCommand --------------------------------------------------------------------------
 
 RenameNodeCommand::RenameNodeCommand(KnowledgeBase& kb, NodeCommandListener* listener, qint64 id, const QString& name)

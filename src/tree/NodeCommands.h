@@ -64,6 +64,10 @@ private:
     bool m_stepped = false;
 };
 
+// The id under which a rename right after an insert joins it: naming a new node is part of
+// making it, one step.
+constexpr int kNamingMergeId = 1;
+
 // New folder or document at a placement relative to a target.
 class InsertNodeCommand : public NodeCommand {
 public:
@@ -72,6 +76,9 @@ public:
     ~InsertNodeCommand() override;
     void redo() override;
     void undo() override;
+    int id() const override { return kNamingMergeId; }
+    // Takes in a rename of the new node that follows at once.
+    bool mergeWith(const QUndoCommand* other) override;
     // The new node's record (after the first step).
     const NodeRecord& record() const { return m_record; }
 
@@ -91,6 +98,8 @@ public:
     RenameNodeCommand(KnowledgeBase& kb, NodeCommandListener* listener, qint64 id, const QString& name);
     void redo() override;
     void undo() override;
+    int id() const override { return kNamingMergeId; }
+    qint64 nodeId() const { return m_id; }
 
 private:
     void rename(const QString& name);

@@ -208,6 +208,24 @@ TEST_F(NodeCommandsTest, WhatADeleteKeptIsPurgedWhenTheCommandLeavesTheStack) {
     EXPECT_FALSE(store.node(made).ok());
     EXPECT_EQ(test::nodeRows(kb).size(), 2);
 
+    // Naming a new node right away is part of making it: one step.
+    auto* named =
+        new InsertNodeCommand(kb, &listener, c, Placement::LastChild, NodeKind::Folder, QStringLiteral("N"), 1.0);
+    ASSERT_TRUE(push(named).ok());
+    const qint64 folderId = named->record().id;
+    ASSERT_TRUE(push(new RenameNodeCommand(kb, &listener, folderId, QStringLiteral("Named"))).ok());
+    ASSERT_TRUE(push(new RenameNodeCommand(kb, &listener, folderId, QStringLiteral("Renamed"))).ok());
+    EXPECT_EQ(stack.count(), 1);
+    stack.undo();
+    EXPECT_EQ(test::childNames(store, c), QString());
+    stack.redo();
+    EXPECT_EQ(test::childNames(store, c), QStringLiteral("Renamed"));
+    ASSERT_TRUE(push(new RenameNodeCommand(kb, &listener, b, QStringLiteral("B2"))).ok());
+    EXPECT_EQ(stack.count(), 2);  // another node's rename is a step of its own
+    stack.undo();
+    stack.undo();
+    stack.clear();
+
     // Parked rows left by a program that ended early go with purgeAllParked.
     ASSERT_TRUE(store.parkNodes({b}).ok());
     ASSERT_TRUE(store.purgeAllParked().ok());
