@@ -191,7 +191,9 @@ void PaneWiring::wireUndo() {
     }
     m_undoRouter = new EditUndoRouter(
         *m_undoStack, editorUndo, editorRedo, m_edit, [&kb] { return kb.isOpen() && !kb.isReadOnly(); }, this);
+    // The attachment pane's edits are stack commands too, whatever panel it holds.
     m_undoRouter->addStackPane(m_tree);
+    m_undoRouter->addStackPane(m_window.attachPanel());
     // An undone or redone step changes the file like the edit did.
     connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
         refreshFilePanels();

@@ -171,8 +171,12 @@ TEST_F(PaneWiringTest, EditUndoActsOnTheTreeOrTheEditorByFocus) {
     EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Note"));
     EXPECT_EQ(panes.undoStack()->index(), 0);
 
+    // The attachment pane's edits are on the stack too.
+    window.attachPanel()->setFocusPolicy(Qt::StrongFocus);
+    window.attachPanel()->setFocus();
+    EXPECT_TRUE(panes.undoRouter()->actsOnStack());
+
     // Closing the knowledge base empties the stack.
-    panes.tree()->treeView()->setFocus();
     redo->trigger();
     EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Renamed"));
     panes.editForm()->setSaveQuestion([](const QString&) {
