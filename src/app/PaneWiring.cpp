@@ -1,7 +1,9 @@
 #include "app/PaneWiring.h"
 
+#include "app/EditUndoRouter.h"
 #include "app/MainWindow.h"
 #include "app/StatusPanels.h"
+#include "attachments/AttachStore.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
@@ -13,6 +15,8 @@
 #include "store/NewPasswordDialog.h"
 #include "store/ProgressForm.h"
 #include "store/SizeText.h"
+#include "store/StoreLog.h"
+#include "tree/NodeStore.h"
 #include "tree/TreePanel.h"
 
 #include <QAction>
@@ -20,6 +24,7 @@
 #include <QFontComboBox>
 #include <QMenu>
 #include <QToolBar>
+#include <QUndoStack>
 
 namespace kv {
 PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) {
@@ -28,6 +33,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     m_edit = new editor::TEditForm(kb);
     window.setFilePanelWidget(m_tree);
     window.setEditPanelWidget(m_edit);
+    wireUndo();
     wireTree();
     wireEditor();
     wireMaintenance();
@@ -42,6 +48,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     connect(&window, &MainWindow::aboutToCloseKnowledgeBase, this, [this] {
         m_edit->ShowNoNote();
         m_edit->SaveEditorPreferences();
+        clearUndo();
     });
     connect(&window, &MainWindow::knowledgeBaseClosed, this, [this] {
         m_tree->ClearTree();
@@ -83,7 +90,15 @@ void PaneWiring::wireEditor() {
     document->addAction(m_edit->askSaveAction());
     document->addSeparator();
     document->addActions(m_edit->documentPageActions());
-    m_window.menu(MenuId::Edit)->addActions(m_edit->editActions());
+    // Undo and Redo of the Edit menu act on the focused pane, the editor's own among them.
+    QMenu* edit = m_window.menu(MenuId::Edit);
+    for (QAction* action : m_edit->editActions()) {
+        if (action->objectName() == QLatin1String("Action_undo"))
+            action = m_undoRouter->undoAction();
+        else if (action->objectName() == QLatin1String("Action_redo"))
+            action = m_undoRouter->redoAction();
+        edit->addAction(action);
+    }
     m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());
     m_edit->styleActions()->attachMenu(m_window.menu(MenuId::Style));
@@ -126,6 +141,7 @@ void PaneWiring::wireMaintenance() {
                                  m_maintenance->optimizeAction(), m_maintenance->repairAction()});
 
     connect(m_maintenance, &MaintenanceActions::aboutToClose, this, [this] {
+        clearUndo();
         m_focusBeforeMaintenance = m_tree->FocusedNodeId();
         m_edit->ShowNoNote();
         m_edit->SaveEditorPreferences();
@@ -148,17 +164,58 @@ void PaneWiring::wireMaintenance() {
     });
     // The editor saves pending changes while the file is still writable.
     connect(m_maintenance, &MaintenanceActions::aboutToSwitchReadOnly, this, [this](bool readOnly) {
-        if (readOnly)
+        if (readOnly) {
             m_edit->SetEditorReadOnly(true);
+            clearUndo();  // while the file still takes the purge of what deletes kept
+        }
     });
     connect(m_maintenance, &MaintenanceActions::readOnlyChanged, this, [this](bool readOnly) {
         m_edit->SetEditorReadOnly(readOnly);
         m_tree->updateActions();
+        m_undoRouter->update();
         m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(20) : QString());
     });
 }
 
+void PaneWiring::wireUndo() {
+    KnowledgeBase& kb = m_window.knowledgeBase();
+    m_undoStack = new QUndoStack(this);
+    m_tree->setUndoStack(m_undoStack);
+    QAction* editorUndo = nullptr;
+    QAction* editorRedo = nullptr;
+    for (QAction* action : m_edit->editActions()) {
+        if (action->objectName() == QLatin1String("Action_undo"))
+            editorUndo = action;
+        else if (action->objectName() == QLatin1String("Action_redo"))
+            editorRedo = action;
+    }
+    m_undoRouter = new EditUndoRouter(
+        *m_undoStack, editorUndo, editorRedo, m_edit, [&kb] { return kb.isOpen() && !kb.isReadOnly(); }, this);
+    // The attachment pane's edits are stack commands too, whatever panel it holds.
+    m_undoRouter->addStackPane(m_tree);
+    m_undoRouter->addStackPane(m_window.attachPanel());
+    // An undone or redone step changes the file like the edit did.
+    connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
+        refreshFilePanels();
+        m_tree->updateActions();
+    });
+}
+
+void PaneWiring::clearUndo() {
+    // The commands purge what deletes kept for them: the file must still be open here.
+    m_undoStack->clear();
+}
+
 void PaneWiring::afterOpen() {
+    // What a program that ended without closing the file left kept for undo goes first.
+    KnowledgeBase& kb = m_window.knowledgeBase();
+    if (kb.isOpen() && !kb.isReadOnly()) {
+        NodeStore nodes(kb);
+        AttachStore attachments(kb);
+        for (const Status& purged : {nodes.purgeAllParked(), attachments.purgeAllParkedAttachments()})
+            if (!purged)
+                qCWarning(storeLog) << "deleted items kept for undo stay in the file:" << purged.error().message;
+    }
     // The stored focus first; a node named on the command line follows through goToNode.
     m_tree->afterOpen();
     m_edit->SetEditorReadOnly(m_window.knowledgeBase().isReadOnly());

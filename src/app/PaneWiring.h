@@ -7,8 +7,11 @@
 
 #include <optional>
 
+class QUndoStack;
+
 namespace kv {
 
+class EditUndoRouter;
 class MainWindow;
 class MaintenanceActions;
 class TreePanel;
@@ -24,6 +27,10 @@ public:
     TreePanel* tree() const { return m_tree; }
     editor::TEditForm* editForm() const { return m_edit; }
     MaintenanceActions* maintenance() const { return m_maintenance; }
+    // The undo stack of the open knowledge base (tree and attachment edits), emptied before it
+    // closes; and the Edit menu's Undo and Redo, which act on it or on the editor.
+    QUndoStack* undoStack() const { return m_undoStack; }
+    EditUndoRouter* undoRouter() const { return m_undoRouter; }
 
 private:
     void wireTree();
@@ -31,11 +38,15 @@ private:
     void wireMaintenance();
     void afterOpen();
     void refreshFilePanels();
+    void wireUndo();
+    void clearUndo();
 
     MainWindow& m_window;
     TreePanel* m_tree = nullptr;
     editor::TEditForm* m_edit = nullptr;
     MaintenanceActions* m_maintenance = nullptr;
+    QUndoStack* m_undoStack = nullptr;
+    EditUndoRouter* m_undoRouter = nullptr;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 

@@ -19,6 +19,7 @@ endif()
 target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
   app/Application.cpp app/Application.h
+  app/EditUndoRouter.cpp app/EditUndoRouter.h
   app/FileCommands.cpp app/FileCommands.h
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h

@@ -102,6 +102,31 @@ public:
     // The thumbnail is remade when `displayName` is a picture name.
     Status ReplaceAttachData(const QString& displayName, QIODevice& stream, AttachId id);
 
+    // --- Undo (AttachCommands.h); each call is one transaction ---
+    // Name, comment and attribute bits as given (no character filter, no prompt). A name taken
+    // in the item's folder meanwhile (an import since) gets the free-name proposal instead.
+    Status setAttachFields(AttachId id, const QString& name, const QString& comment, quint32 attributes);
+    // What the properties dialog changes, together: the name through RenameAttach (so `name`
+    // becomes the stored name; a cancelled prompt keeps the old one), the comment and the bits.
+    Status changeAttachProperties(AttachId note, AttachId id, QString& name, const QString& comment,
+                                  quint32 attributes);
+    // Items back into folders under recorded names; taken names as in setAttachFields.
+    struct AttachPlace {
+        AttachId id = 0;
+        AttachId folder = 0;
+        QString name;
+    };
+    Status placeAttachments(AttachId note, const QList<AttachPlace>& places);
+    // Takes the items with everything below them (content pieces too) out of their note without
+    // deleting: the rows move to ParentID `key` (negative: no note has it), which no listing of a
+    // note reaches. Answers the key, 0 when none of the items exists.
+    Result<AttachId> parkAttachments(AttachId note, const QList<AttachId>& ids);
+    // Puts parked items back into the note (names taken meanwhile get the free-name proposal).
+    Status restoreAttachments(AttachId note, AttachId key);
+    // Deletes parked items for good; purgeAllParkedAttachments all of them (after a crash).
+    Status purgeParkedAttachments(AttachId key);
+    Status purgeAllParkedAttachments();
+
     // --- Writing to disk (never outside the chosen folder) ---
     // Exactly at `path`; a cancel deletes the partial file.
     Status SaveAttachToFile(AttachId id, bool applyAttributes, const QString& path);
@@ -127,6 +152,8 @@ private:
     Result<bool> importLevel(AttachId note, AttachId folderRow, const QString& directory);
     Result<bool> deleteTree(AttachId note, AttachId id);
     Status deleteRow(AttachId note, AttachId id);
+    // `name`, or its free-name proposal when another item of the folder has it.
+    Result<QString> unclashedName(AttachId note, AttachId folder, AttachId id, const QString& name, NameForm form);
     Status importStream(AttachId note, AttachId folder, const DroppedFile& file, const QString& name,
                         std::optional<AttachId>* created);
     Status writeContentTo(AttachId id, const QString& path, bool applyAttributes, Progress& progress);

@@ -1,10 +1,12 @@
 # Files of this subsystem: target_sources(kvcore|kvui|kelvora|kvrtool PRIVATE ...)
 target_sources(kvcore PRIVATE
+  attachments/AttachCommands.cpp attachments/AttachCommands.h
   attachments/AttachContent.cpp attachments/AttachContent.h
   attachments/AttachNames.cpp attachments/AttachNames.h
   attachments/AttachStore.cpp attachments/AttachStore.h
   attachments/AttachStoreDisk.cpp
   attachments/AttachStoreImport.cpp
+  attachments/AttachStoreUndo.cpp
   attachments/AttachTempFiles.cpp attachments/AttachTempFiles.h
   attachments/AttachTypes.h
   attachments/BlobStream.cpp attachments/BlobStream.h

@@ -23,6 +23,7 @@ class SqliteTransaction;
 class NodeStore {
 public:
     explicit NodeStore(KnowledgeBase& kb);
+    KnowledgeBase& knowledgeBase() const { return m_kb; }
 
     // Joins the changes made while it lives into one commit, for walks that make many small
     // changes (the expansions along GoToNode). Rolls back unless commit() is called.
@@ -76,6 +77,34 @@ public:
     // Deletes the nodes with their branches and the attachments of every deleted node. Every id
     // must exist when the call starts; one that lies below another in the list is just gone.
     Status deleteNodes(const QList<qint64>& ids);
+
+    // --- Undo (NodeCommands.h) -------------------------------------------------------------
+    // A node taken out of the tree by parkNodes, with the place it came from.
+    struct ParkedNode {
+        qint64 id = 0;
+        qint64 parentId = 0;
+        int position = 0;
+    };
+    // Takes the nodes with their branches out of the tree without deleting anything: each keeps
+    // its row, ID, text and attachments, hung below ParentID -ID, where no listing looks. A node
+    // below another one in the list travels with it. Answers what was parked, in order.
+    Result<QList<ParkedNode>> parkNodes(const QList<qint64>& ids);
+    // Puts parked nodes back where they came from (the list parkNodes answered).
+    Status restoreNodes(const QList<ParkedNode>& parked);
+    // Deletes parked nodes for good, with their branches and attachments; ids not parked are
+    // skipped. purgeAllParked does it for every parked node (left behind by a program that ended
+    // before it could purge).
+    Status purgeParked(const QList<qint64>& ids);
+    Status purgeAllParked();
+    // The children of one parent in display order, and writing such orders back: each listed
+    // node gets that parent and its place in the list.
+    struct ChildOrder {
+        qint64 parentId = 0;
+        QList<qint64> ids;
+        bool operator==(const ChildOrder&) const = default;
+    };
+    Result<ChildOrder> childOrder(qint64 parentId);
+    Status arrangeChildren(const QList<ChildOrder>& orders);
 
     // Where a node placed relative to `targetId` lands: its parent and position among the
     // siblings, counted without `movingId` (0 for a new node).

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QMimeData>
 #include <QPersistentModelIndex>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <vector>
@@ -232,12 +233,11 @@ bool TreeModel::setData(const QModelIndex& index, const QVariant& value, int rol
     const QString name = value.toString();
     if (name == item->record.name)
         return true;
-    if (Status renamed = m_store.renameNode(item->record.id, name); !renamed) {
+    auto command = std::make_unique<RenameNodeCommand>(m_store.knowledgeBase(), this, item->record.id, name);
+    if (Status renamed = run(std::move(command)); !renamed) {
         emit errorOccurred(renamed.error());
         return false;
     }
-    item->record.name = name;
-    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
 
@@ -276,6 +276,21 @@ QList<qint64> TreeModel::idsOf(const QModelIndexList& nodes) const {
     return ids;
 }
 
+Status TreeModel::run(std::unique_ptr<NodeCommand> command, std::function<void(NodeCommand&)> afterFirst) {
+    Status outcome;
+    NodeCommand* raw = command.get();
+    command->reportFirstTo(&outcome, [raw, &afterFirst] {
+        if (afterFirst)
+            afterFirst(*raw);
+    });
+    if (!m_undoStack) {
+        command->redo();
+        return outcome;
+    }
+    m_undoStack->push(command.release());  // deleted there at once when it changed nothing
+    return outcome;
+}
+
 Result<QModelIndex> TreeModel::insertNode(const QModelIndex& target, Placement placement, NodeKind kind,
                                           const QString& name) {
     TreeItem* targetItem = itemOf(target);
@@ -284,77 +299,120 @@ Result<QModelIndex> TreeModel::insertNode(const QModelIndex& target, Placement p
     const bool intoTarget = placement == Placement::FirstChild || placement == Placement::LastChild;
     if (intoTarget)
         ensureFetched(target);  // read the siblings first, so the new row is added once
-    auto made = m_store.InsertNode(targetItem->record.id, placement, kind, name, nowDayCount());
-    if (!made)
-        return made.error();
-    TreeItem* parentItem = m_byId.value(made->parentId);
+    NodeRecord made;
+    KV_TRY(run(std::make_unique<InsertNodeCommand>(m_store.knowledgeBase(), this, targetItem->record.id, placement,
+                                                   kind, name, nowDayCount()),
+               [&made](NodeCommand& command) { made = static_cast<InsertNodeCommand&>(command).record(); }));
+    TreeItem* parentItem = m_byId.value(made.parentId);
     if (!parentItem)
         return QModelIndex();
-    const QModelIndex parentIndex = indexOf(parentItem);
-    if (!parentItem->fetched) {
-        parentItem->record.hasChildren = true;
-        fetchMore(parentIndex);
-        return indexOfId(made->id);
-    }
-    const int row = made->idx;
-    beginInsertRows(parentIndex, row, row);
-    auto child = std::make_unique<TreeItem>();
-    child->record = *made;
-    child->parent = parentItem;
-    m_byId.insert(made->id, child.get());
-    parentItem->children.insert(parentItem->children.begin() + row, std::move(child));
-    parentItem->record.hasChildren = true;
-    renumber(parentItem, size_t(row));
-    endInsertRows();
-    return indexOfId(made->id);
+    if (!parentItem->fetched)
+        fetchMore(indexOf(parentItem));
+    return indexOfId(made.id);
 }
 
-void TreeModel::applyMoves(const QList<NodeMove>& moves) {
-    // The store has made every move already. Parents that gain a button are announced only after
-    // the replay, so that nobody reads their children (final state) while moves are still pending.
-    QList<QPersistentModelIndex> gainedChildren;
-    for (const NodeMove& move : moves) {
-        TreeItem* item = m_byId.value(move.id);
-        TreeItem* to = m_byId.value(move.newParentId);
-        if (!item)
-            continue;
+void TreeModel::placeChild(TreeItem* parentItem, int row, const NodeRecord& record) {
+    const QModelIndex parentIndex = indexOf(parentItem);
+    if (TreeItem* item = m_byId.value(record.id)) {
         TreeItem* from = item->parent;
         const int fromRow = item->row;
-        if (!to || !to->fetched) {
-            // The new parent is not shown yet: the node leaves its place and is read with the
-            // new parent's children when those are needed.
-            removeItem(item);
-            if (to) {
-                to->record.hasChildren = true;
-                gainedChildren.append(indexOf(to));
-            }
-        } else {
-            const int toRow = move.newPosition;
-            const bool sameParent = from == to;
-            if (sameParent && fromRow == toRow) {
-                emit nodeMoved(move.id, move.newParentId, move.newPosition);
-                continue;
-            }
-            // Qt counts the destination before the row leaves its old place.
-            const int destination = sameParent && toRow > fromRow ? toRow + 1 : toRow;
-            beginMoveRows(indexOf(from), fromRow, fromRow, indexOf(to), destination);
+        // Rows before `row` are settled already, so an item of this parent lies after it.
+        if (from && beginMoveRows(indexOf(from), fromRow, fromRow, parentIndex, row)) {
             std::unique_ptr<TreeItem> owned = std::move(from->children[size_t(fromRow)]);
             from->children.erase(from->children.begin() + fromRow);
-            to->children.insert(to->children.begin() + toRow, std::move(owned));
-            item->parent = to;
-            item->record.parentId = move.newParentId;
+            parentItem->children.insert(parentItem->children.begin() + row, std::move(owned));
+            item->parent = parentItem;
             renumber(from);
-            if (!sameParent)
-                renumber(to);
-            to->record.hasChildren = true;
+            if (from != parentItem)
+                renumber(parentItem);
             from->record.hasChildren = !from->children.empty();
             endMoveRows();
+            if (item->record.name != record.name || item->record.kind != record.kind) {
+                item->record.name = record.name;
+                item->record.kind = record.kind;
+                const QModelIndex index = indexOf(item);
+                emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+            }
+            item->record.parentId = record.parentId;
+            item->record.idx = record.idx;
+            return;
         }
-        emit nodeMoved(move.id, move.newParentId, move.newPosition);
+        if (from)
+            removeItem(item);  // a move the view cannot take: read afresh below
     }
-    for (const QPersistentModelIndex& index : gainedChildren)
-        if (index.isValid())
+    beginInsertRows(parentIndex, row, row);
+    auto child = std::make_unique<TreeItem>();
+    child->record = record;
+    child->parent = parentItem;
+    m_byId.insert(record.id, child.get());
+    parentItem->children.insert(parentItem->children.begin() + row, std::move(child));
+    renumber(parentItem, size_t(row));
+    parentItem->record.hasChildren = true;
+    endInsertRows();
+}
+
+void TreeModel::childrenChanged(const QList<qint64>& parentIds) {
+    // First every parent gets its listed children in place (an item that moved between two of
+    // them keeps its branch), then each drops the rows left over behind them.
+    QList<QPair<TreeItem*, int>> trims;
+    for (qint64 parentId : parentIds) {
+        TreeItem* parentItem = m_byId.value(parentId);
+        if (!parentItem)
+            continue;
+        if (!parentItem->fetched) {
+            // Not read yet: only whether it has children shows.
+            const bool has = m_store.hasChildren(parentId).valueOr(parentItem->record.hasChildren);
+            if (has != parentItem->record.hasChildren) {
+                parentItem->record.hasChildren = has;
+                const QModelIndex index = indexOf(parentItem);
+                emit dataChanged(index, index);
+            }
+            continue;
+        }
+        auto records = m_store.children(parentId);
+        if (!records) {
+            emit errorOccurred(records.error());
+            continue;
+        }
+        for (qsizetype row = 0; row < records->size(); ++row) {
+            const NodeRecord& record = (*records)[row];
+            if (size_t(row) < parentItem->children.size()) {
+                TreeItem* there = parentItem->children[size_t(row)].get();
+                if (there->record.id == record.id) {
+                    if (there->record.name != record.name) {
+                        there->record.name = record.name;
+                        const QModelIndex index = indexOf(there);
+                        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+                    }
+                    there->record.idx = record.idx;
+                    continue;
+                }
+            }
+            placeChild(parentItem, int(row), record);
+        }
+        trims.append({parentItem, int(records->size())});
+    }
+    for (const auto& [parentItem, count] : trims) {
+        if (m_byId.value(parentItem->record.id) != parentItem)
+            continue;  // gone with a branch that moved away
+        while (parentItem->children.size() > size_t(count))
+            removeItem(parentItem->children.back().get());
+        const bool has = !parentItem->children.empty();
+        if (has != parentItem->record.hasChildren) {
+            parentItem->record.hasChildren = has;
+            const QModelIndex index = indexOf(parentItem);
             emit dataChanged(index, index);
+        }
+    }
+}
+
+void TreeModel::nodesMoved(const QList<NodeMove>& moves) {
+    for (const NodeMove& move : moves)
+        emit nodeMoved(move.id, move.newParentId, move.newPosition);
+}
+
+void TreeModel::commandFailed(const Error& error) {
+    emit errorOccurred(error);
 }
 
 Status TreeModel::moveNodes(const QModelIndexList& nodes, const QModelIndex& target, Placement placement) {
@@ -363,27 +421,18 @@ Status TreeModel::moveNodes(const QModelIndexList& nodes, const QModelIndex& tar
         return makeError(InvalidArgument, QStringLiteral("No place to move the nodes to."));
     if (placement == Placement::FirstChild || placement == Placement::LastChild)
         ensureFetched(target);
-    auto moves = m_store.moveNodes(idsOf(nodes), targetItem->record.id, placement);
-    if (!moves)
-        return moves.error();
-    applyMoves(*moves);
-    return {};
+    return run(std::make_unique<MoveNodeCommand>(m_store.knowledgeBase(), this, idsOf(nodes), targetItem->record.id,
+                                                 placement));
 }
 
 Status TreeModel::moveUp(const QModelIndexList& nodes) {
-    auto moves = m_store.moveUp(idsOf(nodes));
-    if (!moves)
-        return moves.error();
-    applyMoves(*moves);
-    return {};
+    return run(
+        std::make_unique<MoveNodeCommand>(m_store.knowledgeBase(), this, idsOf(nodes), MoveNodeCommand::Way::Up));
 }
 
 Status TreeModel::moveDown(const QModelIndexList& nodes) {
-    auto moves = m_store.moveDown(idsOf(nodes));
-    if (!moves)
-        return moves.error();
-    applyMoves(*moves);
-    return {};
+    return run(
+        std::make_unique<MoveNodeCommand>(m_store.knowledgeBase(), this, idsOf(nodes), MoveNodeCommand::Way::Down));
 }
 
 void TreeModel::forget(TreeItem* item) {
@@ -411,12 +460,7 @@ void TreeModel::removeItem(TreeItem* item) {
 }
 
 Status TreeModel::deleteNodes(const QModelIndexList& nodes) {
-    const QList<qint64> ids = idsOf(nodes);
-    KV_TRY(m_store.deleteNodes(ids));
-    for (qint64 id : ids)
-        if (TreeItem* item = m_byId.value(id); item && item != m_root.get())
-            removeItem(item);  // items below an earlier one are gone already
-    return {};
+    return run(std::make_unique<DeleteNodeCommand>(m_store.knowledgeBase(), this, idsOf(nodes)));
 }
 
 std::pair<QModelIndex, Placement> TreeModel::dropTarget(int row, const QModelIndex& parent) const {

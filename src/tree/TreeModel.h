@@ -3,24 +3,30 @@
 // in display order. A node's children are read from the store the first time they are needed
 // (fetchMore); hasChildren answers from the ParentID index without reading them.
 //
-// Every change goes through the NodeStore first and is mirrored in the model only when the store
-// succeeded, so the model never shows a state the file does not hold. Errors come back as values;
-// edits made through the view (rename, drop) report theirs through errorOccurred().
+// Every change is an undo command (NodeCommands.h) that changes the NodeStore first; the model
+// follows the store only when it succeeded, so it never shows a state the file does not hold.
+// With an undo stack set the commands go onto it, without one they run once and for good.
+// Errors come back as values; edits made through the view (rename, drop) and failed undo steps
+// report theirs through errorOccurred().
 
 #include "common/Result.h"
+#include "tree/NodeCommands.h"
 #include "tree/NodeRecord.h"
 
 #include <QAbstractItemModel>
 #include <QHash>
 
+#include <functional>
 #include <memory>
+
+class QUndoStack;
 
 namespace kv {
 
 class NodeStore;
 struct TreeItem;
 
-class TreeModel : public QAbstractItemModel {
+class TreeModel : public QAbstractItemModel, public NodeCommandListener {
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1, KindRole, StoredExpandedRole };
@@ -47,6 +53,9 @@ public:
     // Reads the children of `index` now if they were not read yet.
     void ensureFetched(const QModelIndex& index);
     bool isWritable() const;
+    // Where the tree's commands go; nullptr runs them at once, without undo.
+    void setUndoStack(QUndoStack* stack) { m_undoStack = stack; }
+    QUndoStack* undoStack() const { return m_undoStack; }
 
     // Tree operations. Each runs one store operation and mirrors it.
     Result<QModelIndex> insertNode(const QModelIndex& target, Placement placement, NodeKind kind, const QString& name);
@@ -59,6 +68,12 @@ public:
     void setViewExpanded(const QModelIndex& index, bool expanded);
     // Where a drop at (row, parent), in the terms of dropMimeData, places the nodes.
     std::pair<QModelIndex, Placement> dropTarget(int row, const QModelIndex& parent) const;
+
+    // NodeCommandListener: re-reads the children of loaded parents from the store, keeping the
+    // items (and their branches) that are still there.
+    void childrenChanged(const QList<qint64>& parentIds) override;
+    void nodesMoved(const QList<NodeMove>& moves) override;
+    void commandFailed(const Error& error) override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -90,13 +105,15 @@ private:
     QModelIndex indexOf(TreeItem* item) const;
     QList<qint64> idsOf(const QModelIndexList& nodes) const;
     QList<qint64> decodeDrag(const QMimeData* data) const;
-    void applyMoves(const QList<NodeMove>& moves);
+    Status run(std::unique_ptr<NodeCommand> command, std::function<void(NodeCommand&)> afterFirst = {});
+    void placeChild(TreeItem* parentItem, int row, const NodeRecord& record);
     void removeItem(TreeItem* item);
     void forget(TreeItem* item);
 
     NodeStore& m_store;
     std::unique_ptr<TreeItem> m_root;
     QHash<qint64, TreeItem*> m_byId;  // every loaded item, the root included
+    QUndoStack* m_undoStack = nullptr;
 };
 
 }  // namespace kv

@@ -127,6 +127,10 @@ TreePanel::~TreePanel() {
     delete m_sideModel;
 }
 
+void TreePanel::setUndoStack(QUndoStack* stack) {
+    m_model->setUndoStack(stack);
+}
+
 void TreePanel::setPrompts(const TreePanelPrompts& prompts) {
     if (prompts.askPlacement)
         m_prompts.askPlacement = prompts.askPlacement;

@@ -26,6 +26,7 @@ class QAction;
 class QListView;
 class QModelIndex;
 class QPoint;
+class QUndoStack;
 
 namespace kv {
 
@@ -56,6 +57,9 @@ public:
 
     // Replaces the default questions; unset members keep their defaults.
     void setPrompts(const TreePanelPrompts& prompts);
+    // The undo stack of the open knowledge base, which the tree's edits go onto; nullptr makes
+    // them final at once.
+    void setUndoStack(QUndoStack* stack);
 
     // Loads the tree of the knowledge base just opened and focuses `focusId`, or the stored
     // "FocusID" when none is given.

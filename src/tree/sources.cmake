@@ -4,7 +4,9 @@ target_sources(kvcore PRIVATE
   tree/DropPlacement.cpp
   tree/NodeInserter.cpp tree/NodeInserter.h
   tree/NodeRecord.h
-  tree/NodeStore.cpp tree/NodeStore.h)
+  tree/NodeCommands.cpp tree/NodeCommands.h
+  tree/NodeStore.cpp tree/NodeStore.h
+  tree/NodeStoreUndo.cpp)
 target_sources(kvui PRIVATE
   tree/NodeTreeView.cpp tree/NodeTreeView.h
   tree/SideListModel.cpp tree/SideListModel.h

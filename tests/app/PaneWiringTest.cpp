@@ -1,3 +1,4 @@
+#include "app/EditUndoRouter.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
@@ -12,11 +13,15 @@
 #include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 #include "tree/NodeStore.h"
+#include "tree/NodeTreeView.h"
+#include "tree/TreeModel.h"
 #include "tree/TreePanel.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
+#include <QTest>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +125,63 @@ TEST_F(PaneWiringTest, OptimizeShowsTheSizeBeforeAndAfter) {
     EXPECT_TRUE(text.contains(QStringLiteral("\u2192"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral(" KB")), 2) << text.toStdString();
     ASSERT_TRUE(window.CloseKnowledgeBase());
+}
+
+TEST_F(PaneWiringTest, EditUndoActsOnTheTreeOrTheEditorByFocus) {
+    qint64 noteId = 0;
+    const QString path = makeKnowledgeBase(noteId);
+    MainWindow window;
+    PaneWiring panes(window);
+    QAction* undo = panes.undoRouter()->undoAction();
+    QAction* redo = panes.undoRouter()->redoAction();
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Edit), undo));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Edit), redo));
+    EXPECT_FALSE(menuHas(window.menu(MenuId::Edit), panes.editForm()->editActions().first()));
+    EXPECT_EQ(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    ASSERT_TRUE(window.OpenKnowledgeBase(path, QString::number(noteId)));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // The tree has the focus: a rename is undone and redone through the knowledge base's stack.
+    panes.tree()->treeView()->setFocus();
+    ASSERT_TRUE(panes.undoRouter()->actsOnStack());
+    TreeModel* model = panes.tree()->model();
+    ASSERT_TRUE(model->setData(model->indexOfId(noteId), QStringLiteral("Renamed")));
+    NodeStore nodes(window.knowledgeBase());
+    EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Renamed"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(i18n::asTitle(undo->text()), QStringLiteral("Undo Rename"));
+    undo->trigger();
+    EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Note"));
+    EXPECT_EQ(model->indexOfId(noteId).data().toString(), QStringLiteral("Note"));
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_TRUE(redo->isEnabled());
+
+    // The editor has the focus: Undo takes back typing and leaves the tree alone.
+    auto* editor = panes.editForm()->editor();
+    editor->setFocus();
+    ASSERT_FALSE(panes.undoRouter()->actsOnStack());
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClicks(editor, QStringLiteral("typed"));
+    EXPECT_TRUE(editor->toPlainText().contains(QStringLiteral("typed")));
+    EXPECT_TRUE(undo->isEnabled());
+    undo->trigger();
+    EXPECT_FALSE(editor->toPlainText().contains(QStringLiteral("typed")));
+    EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Note"));
+    EXPECT_EQ(panes.undoStack()->index(), 0);
+
+    // The attachment pane's edits are on the stack too.
+    window.attachPanel()->setFocusPolicy(Qt::StrongFocus);
+    window.attachPanel()->setFocus();
+    EXPECT_TRUE(panes.undoRouter()->actsOnStack());
+
+    // Closing the knowledge base empties the stack.
+    redo->trigger();
+    EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Renamed"));
+    panes.editForm()->setSaveQuestion([](const QString&) {
+        return editor::TEditForm::SaveQuestionResult{editor::TAskSaveForm::Answer::DontSave, true};
+    });
+    ASSERT_TRUE(window.CloseKnowledgeBase());
+    EXPECT_EQ(panes.undoStack()->count(), 0);
 }

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QUndoStack>
+
+#include <functional>
 
 using namespace kv;
 using kv::test::childNames;
@@ -361,4 +364,67 @@ TEST_F(TreePanelTest, PlacementMenuSaysWhatItPlacesAndKnowsFreshChildren) {
     EXPECT_TRUE(shown.contains(QStringLiteral("Insert below as last")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Insert before")));
     EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("F D E")) << "closing the menu inserts nothing";
+}
+
+TEST_F(TreePanelTest, TheTreeFollowsUndoAndRedoOfItsCommands) {
+    QUndoStack stack;
+    panel->setUndoStack(&stack);
+    TreeModel* model = panel->model();
+    model->ensureFetched(indexOf(f));
+    model->ensureFetched(indexOf(e));
+    // What the tree shows of a parent, as childNames reads the store.
+    auto shown = [&](qint64 parent) {
+        QStringList names;
+        const QModelIndex at = parent == RootNodeId ? model->rootIndex() : indexOf(parent);
+        for (int row = 0; row < model->rowCount(at); ++row)
+            names << model->index(row, 0, at).data().toString();
+        return names.join(QLatin1Char(' '));
+    };
+    auto same = [&] {
+        for (qint64 parent : {RootNodeId, f, e}) {
+            if (parent != RootNodeId && !indexOf(parent).isValid())
+                continue;  // not in the tree (deleted): nothing shown
+            model->ensureFetched(parent == RootNodeId ? model->rootIndex() : indexOf(parent));
+            EXPECT_EQ(shown(parent), childNames(store, parent)) << parent;
+        }
+    };
+    const std::function<void()> edits[] = {
+        [&] { ASSERT_TRUE(model->setData(indexOf(f1), QStringLiteral("renamed"))); },
+        [&] {
+            select({d});
+            panel->moveSelectedUp();
+        },
+        [&] {
+            ASSERT_TRUE(model->moveNodes({indexOf(f2), indexOf(d)}, indexOf(e), Placement::LastChild).ok());
+        },
+        [&] {
+            select({f});
+            panel->deleteSelected();
+        },
+        [&] {
+            select({d});
+            panel->newNode(NodeKind::Folder);
+        },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        panel->treeView()->finishEditing();
+        same();
+    }
+    EXPECT_EQ(stack.count(), 5);
+    while (stack.canUndo()) {
+        stack.undo();
+        same();
+    }
+    EXPECT_EQ(childNames(store, RootNodeId), QStringLiteral("F D E"));
+    EXPECT_EQ(childNames(store, f), QStringLiteral("f1 f2"));
+    while (stack.canRedo()) {
+        stack.redo();
+        same();
+    }
+    EXPECT_TRUE(childNames(store, e).startsWith(QStringLiteral("f2 D "))) << qPrintable(childNames(store, e));
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+    stack.clear();
+    EXPECT_EQ(test::treeFault(kb), QString());
+    panel->setUndoStack(nullptr);
 }
