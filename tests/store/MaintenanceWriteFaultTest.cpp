@@ -33,20 +33,7 @@ void fillNotes(KnowledgeBase& kb) {
     ASSERT_TRUE(nodes.deleteNodes({3}).ok());
 }
 
-struct FaultCase {
-    const char* name;
-    bool encrypted;
-    SweepMode mode;
-};
-
-const FaultCase faultCases[] = {
-    {"PlainDiskFull", false, {WriteFault::Span::FromThenOn, WriteFault::Answer::DiskFull}},
-    {"PlainOneWriteFails", false, {WriteFault::Span::OneWrite, WriteFault::Answer::IoError}},
-    {"EncryptedDiskFull", true, {WriteFault::Span::FromThenOn, WriteFault::Answer::DiskFull}},
-    {"EncryptedOneWriteFails", true, {WriteFault::Span::OneWrite, WriteFault::Answer::IoError}},
-};
-
-class MaintenanceWriteFaults : public ::testing::TestWithParam<FaultCase> {
+class MaintenanceWriteFaults : public ::testing::TestWithParam<SweepCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(faultsReady);
@@ -91,5 +78,5 @@ TEST_P(MaintenanceWriteFaults, Compact) {
     sweep("compact", operation);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, MaintenanceWriteFaults, ::testing::ValuesIn(faultCases),
+INSTANTIATE_TEST_SUITE_P(Faults, MaintenanceWriteFaults, ::testing::ValuesIn(sweepCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -65,20 +65,7 @@ void fillTree(KnowledgeBase& kb) {
     ASSERT_TRUE(added.status.ok()) << qPrintable(added.status.error().message);
 }
 
-struct FaultCase {
-    const char* name;
-    bool encrypted;
-    SweepMode mode;
-};
-
-const FaultCase faultCases[] = {
-    {"PlainDiskFull", false, {WriteFault::Span::FromThenOn, WriteFault::Answer::DiskFull}},
-    {"PlainOneWriteFails", false, {WriteFault::Span::OneWrite, WriteFault::Answer::IoError}},
-    {"EncryptedDiskFull", true, {WriteFault::Span::FromThenOn, WriteFault::Answer::DiskFull}},
-    {"EncryptedOneWriteFails", true, {WriteFault::Span::OneWrite, WriteFault::Answer::IoError}},
-};
-
-class WriteFaults : public ::testing::TestWithParam<FaultCase> {
+class WriteFaults : public ::testing::TestWithParam<SweepCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(faultsReady);
@@ -165,5 +152,5 @@ TEST_P(WriteFaults, TreeEdits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, WriteFaults, ::testing::ValuesIn(faultCases),
+INSTANTIATE_TEST_SUITE_P(Faults, WriteFaults, ::testing::ValuesIn(sweepCases),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -22,6 +22,25 @@ class KnowledgeBase;
 
 namespace kv::test {
 
+struct SweepMode {
+    WriteFault::Span span;
+    WriteFault::Answer answer;
+};
+
+// The files and faults each operation is swept with: plain and encrypted files, a disk that
+// is full from one write on and a single write that fails.
+struct SweepCase {
+    const char* name;
+    bool encrypted;
+    SweepMode mode;
+};
+inline const SweepCase sweepCases[] = {
+    {"PlainDiskFull", false, {WriteFault::Span::FromThenOn, WriteFault::Answer::DiskFull}},
+    {"PlainOneWriteFails", false, {WriteFault::Span::OneWrite, WriteFault::Answer::IoError}},
+    {"EncryptedDiskFull", true, {WriteFault::Span::FromThenOn, WriteFault::Answer::DiskFull}},
+    {"EncryptedOneWriteFails", true, {WriteFault::Span::OneWrite, WriteFault::Answer::IoError}},
+};
+
 // The name of the knowledge base file the sweeps make; faults hit every file whose path holds it.
 inline constexpr char sweepFileName[] = "sweep.kvr";
 
@@ -44,11 +63,6 @@ struct SweepOperation {
     // The files whose writes fail: those whose path holds this (default: the file, its journal
     // and the copies beside it).
     std::string faultPath = sweepFileName;
-};
-
-struct SweepMode {
-    WriteFault::Span span;
-    WriteFault::Answer answer;
 };
 
 // Sweeps the failing write over every write of `operation`; answers the writes of a clean run.
