@@ -611,36 +611,25 @@ void TEditForm::updateCaretStatus() {
         m_thumbnails->setCurrentPage(place.page);
 }
 
-void TEditForm::LoadEditorPreferences() {
-    EditorPreferences p = m_preferences;
-    p.pageScrollWidth = int(m_kb.ReadInfoInt(QStringLiteral("PageScrollWidth"), p.pageScrollWidth));
-    p.thumbnails = m_kb.ReadInfoBool(QStringLiteral("Thumbnails"), p.thumbnails);
-    p.showGridLines = m_kb.ReadInfoBool(QStringLiteral("ShowGridLines"), p.showGridLines);
-    p.specialCharacters = m_kb.ReadInfoBool(QStringLiteral("SpecialCharacters"), p.specialCharacters);
-    p.showAnchors = m_kb.ReadInfoBool(QStringLiteral("ShowAnchors"), p.showAnchors);
-    p.horizRuler = m_kb.ReadInfoBool(QStringLiteral("HorizRuler"), p.horizRuler);
-    p.vertRuler = m_kb.ReadInfoBool(QStringLiteral("VertRuler"), p.vertRuler);
-    p.marginsRect = m_kb.ReadInfoBool(QStringLiteral("MarginsRect"), p.marginsRect);
-    setPreferences(p);
+bool TEditForm::LoadEditorPreferences() {
+    auto stored = ReadEditorPreferences(m_kb, m_preferences);
+    if (!stored)
+        showError(QStringLiteral("editor.preferencesNotRead"), stored.error());
+    setPreferences(stored.valueOr(m_preferences));
     m_editor->document()->setModified(false);
     SetEditorReadOnly(m_kb.isReadOnly());
+    return stored.ok();
 }
 
-void TEditForm::SaveEditorPreferences() {
+bool TEditForm::SaveEditorPreferences() {
     if (!m_kb.isOpen() || m_kb.isReadOnly())
-        return;
-    const EditorPreferences& p = m_preferences;
-    // Each value is its own small write; a failure of one leaves the others as they are.
-    (void)m_kb.WriteInfoInt(QStringLiteral("PageScrollWidth"), p.pageScrollWidth);
-    (void)m_kb.WriteInfoBool(QStringLiteral("Thumbnails"), p.thumbnails);
-    (void)m_kb.WriteInfoBool(QStringLiteral("ShowGridLines"), p.showGridLines);
-    (void)m_kb.WriteInfoBool(QStringLiteral("SpecialCharacters"), p.specialCharacters);
-    (void)m_kb.WriteInfoBool(QStringLiteral("ShowAnchors"), p.showAnchors);
-    (void)m_kb.WriteInfoBool(QStringLiteral("HorizRuler"), p.horizRuler);
-    (void)m_kb.WriteInfoBool(QStringLiteral("VertRuler"), p.vertRuler);
-    (void)m_kb.WriteInfoBool(QStringLiteral("MarginsRect"), p.marginsRect);
+        return true;
+    const Status written = WriteEditorPreferences(m_kb, m_preferences);
+    if (!written)
+        showError(QStringLiteral("editor.preferencesNotSaved"), written.error());
     if (isModified())
         SaveNote(confirmChanges());
+    return written.ok();
 }
 
 std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QString& extension) {
@@ -655,8 +644,15 @@ std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QSt
     return attachmentPictureName(*id, extension);
 }
 
+void TEditForm::showError(const QString& key, const Error& error) {
+    showText(i18n::text(key.toUtf8().constData()) + QStringLiteral("\n\n") + error.message);
+}
+
 void TEditForm::showMessage(const QString& key) {
-    const QString message = i18n::text(key.toUtf8().constData());
+    showText(i18n::text(key.toUtf8().constData()));
+}
+
+void TEditForm::showText(const QString& message) {
     if (m_messages) {
         m_messages(message);
         return;

@@ -28,6 +28,7 @@
 // Identifiers are NODE ids; 0 means "no note".
 
 #include "editor/AskSaveForm.h"
+#include "editor/layout/EditorPreferences.h"
 #include "editor/note/NoteBody.h"
 #include "editor/note/NoteDocument.h"
 
@@ -58,18 +59,6 @@ class PageActions;
 class StyleActions;
 struct LoadedNote;
 
-// The display switches kept per knowledge base in INFO.
-struct EditorPreferences {
-    int pageScrollWidth = 150;
-    bool thumbnails = false;
-    bool showGridLines = true;
-    bool specialCharacters = false;
-    bool showAnchors = true;
-    bool horizRuler = true;
-    bool vertRuler = true;
-    bool marginsRect = false;
-};
-
 class TEditForm : public QWidget {
     Q_OBJECT
 public:
@@ -93,8 +82,10 @@ public:
     bool SaveNote(bool askFirst);
     void LoadNote();
     void SetEditorReadOnly(bool readOnly);
-    void LoadEditorPreferences();
-    void SaveEditorPreferences();
+    // The display switches of the open knowledge base; a failure is shown, and false. Saving
+    // also saves a changed note.
+    bool LoadEditorPreferences();
+    bool SaveEditorPreferences();
     // Leaves the current note (saving or asking as on a switch); false when the user cancelled.
     bool mayLeaveNote();
 
@@ -157,6 +148,9 @@ private:
     void setLoadingState(bool loading);
     void updateModifiedState();
     void showMessage(const QString& key);
+    // The caption of `key` with the cause the store gave.
+    void showError(const QString& key, const Error& error);
+    void showText(const QString& message);
     void setSaveEnabled(bool enabled);
     void applyPreferences();
     void updateCaretStatus();

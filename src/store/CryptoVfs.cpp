@@ -118,7 +118,11 @@ int flushPending(CryptFile* file) {
         return SQLITE_OK;
     const int rc =
         file->real->pMethods->xWrite(file->real, state.pending.data(), int(state.pending.size()), state.pendingStart);
-    state.pending.clear();
+    // A run that could not be written stays pending: a flush from a call whose error SQLite
+    // ignores (a file-control hint) must not lose the pages; the next flush writes them or
+    // reports the failure.
+    if (rc == SQLITE_OK)
+        state.pending.clear();
     return rc;
 }
 

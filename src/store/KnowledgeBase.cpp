@@ -9,6 +9,7 @@
 #include "store/Progress.h"
 #include "store/Repair.h"
 #include "store/Schema.h"
+#include "store/SqliteTransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +171,11 @@ Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, 
 }
 
 void KnowledgeBase::closeConnection() {
+    // After a failed write SQLite keeps the journal until the connection reads again, and a
+    // close does not read: one read here puts the old pages back and removes the journal while
+    // the file is still held (if the disk allows; else the next open does it).
+    if (m_db.isOpen())
+        (void)m_db.queryInt("SELECT count(*) FROM sqlite_master", 0);
     m_db.close();
     m_keys.reset();
 }
@@ -411,6 +417,18 @@ Status KnowledgeBase::WriteInfo(const QString& name, const QString& value) {
     if (value.isEmpty())
         return m_db.run("DELETE FROM INFO WHERE NAME = ?1 COLLATE NOCASE", key);
     return m_db.run("UPDATE INFO SET VALUE = ?2 WHERE NAME = ?1 COLLATE NOCASE", key, value);
+}
+
+Status KnowledgeBase::WriteInfoEntries(const QList<QPair<QString, QString>>& entries) {
+    if (!isOpen())
+        return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
+    if (m_readOnly)
+        return makeError(ReadOnlyFile, QStringLiteral("The knowledge base is read-only."));
+    SqliteTransaction transaction(m_db);
+    KV_TRY(transaction.started());
+    for (const auto& [name, value] : entries)
+        KV_TRY(WriteInfo(name, value));
+    return transaction.commit();
 }
 
 Status KnowledgeBase::WriteInfoInt(const QString& name, qint64 value) {

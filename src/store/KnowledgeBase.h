@@ -7,6 +7,8 @@
 #include "common/Result.h"
 #include "store/SqliteDatabase.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -92,6 +94,9 @@ public:
     Status WriteInfo(const QString& name, const QString& value);
     Status WriteInfoInt(const QString& name, qint64 value);
     Status WriteInfoBool(const QString& name, bool value);
+    // Several entries (name, value) by the rules of WriteInfo in one transaction: all are
+    // written, or none and the error.
+    Status WriteInfoEntries(const QList<QPair<QString, QString>>& entries);
 
     // The connection, for the stores of the other subsystems (nodes, attachments, search).
     SqliteDatabase& database() { return m_db; }

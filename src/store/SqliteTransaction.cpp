@@ -3,6 +3,8 @@
 #include "store/SqliteDatabase.h"
 #include "store/StoreLog.h"
 
+#include <sqlite3.h>
+
 namespace kv {
 
 SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) {
@@ -11,6 +13,10 @@ SqliteTransaction::SqliteTransaction(SqliteDatabase& db) : m_db(db) {
 }
 
 SqliteTransaction::~SqliteTransaction() {
+    // After a failed write (a full disk, an I/O error) SQLite has rolled back the whole
+    // transaction itself: there is no savepoint left to roll back to, and nothing to report.
+    if (m_active && sqlite3_get_autocommit(m_db.handle()))
+        m_active = false;
     if (m_active) {
         // Undo the work, then end the savepoint so that no transaction stays open. The caller is
         // already returning an error of its own, so a failure here can only be logged.

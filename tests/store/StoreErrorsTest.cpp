@@ -5,13 +5,15 @@
 #include "store/KnowledgeBase.h"
 #include "store/Maintenance.h"
 #include "store/Progress.h"
+#include "support/FaultVfs.h"
 #include "support/FileBytes.h"
-#include "support/FullDiskVfs.h"
 #include "support/Kvrtool.h"
 #include "support/TempDir.h"
 
 #include <QFile>
 #include <QProcess>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +26,7 @@ using kv::test::writeAll;
 namespace {
 
 // Before any database is opened in this program.
-const bool fullDiskReady = test::fulldisk::install();
+const bool fullDiskReady = test::installFaultVfs();
 const bool cheapKeys = (crypto::setIterationsForTests(1000), true);
 
 OpenPrompts prompts(const QString& password) {
@@ -50,10 +52,6 @@ QString integrity(KnowledgeBase& kb) {
     return row && *row ? check->text(0) : QStringLiteral("no answer");
 }
 
-struct DiskHasRoomAgain {
-    ~DiskHasRoomAgain() { test::fulldisk::failWritesTo({}); }
-};
-
 }  // namespace
 
 TEST(StoreErrors, FullDiskIsNamedAndLosesNothing) {
@@ -65,16 +63,15 @@ TEST(StoreErrors, FullDiskIsNamedAndLosesNothing) {
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts({})).ok());
     addNotes(kb, 30);
-    DiskHasRoomAgain restore;
 
     // attach: the file gets no room for the content.
-    test::fulldisk::failWritesTo("full.kvr");
     AttachStore store(kb);
+    auto full = std::make_optional<test::FullDisk>("full.kvr");
     const ImportResult attached = store.ImportPaths(1, 0, {source});
     ASSERT_FALSE(attached.status.ok());
     EXPECT_TRUE(attached.status.error().message.contains(QStringLiteral("disk is full")))
         << qPrintable(attached.status.error().message);
-    test::fulldisk::failWritesTo({});
+    full.reset();
     EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 0);
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
 
@@ -82,9 +79,9 @@ TEST(StoreErrors, FullDiskIsNamedAndLosesNothing) {
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
     const QByteArray before = readAll(path);
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts({})).ok());
-    test::fulldisk::failWritesTo("full.kvr.tmp");
+    full.emplace("full.kvr.tmp");
     auto repaired = RepairKnowledgeBase(kb, noProgress());
-    test::fulldisk::failWritesTo({});
+    full.reset();
     ASSERT_FALSE(repaired.ok());
     EXPECT_TRUE(repaired.error().message.contains(QStringLiteral("disk is full")))
         << qPrintable(repaired.error().message);
