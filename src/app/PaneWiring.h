@@ -5,12 +5,15 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 namespace kv {
 
 class MainWindow;
 class MaintenanceActions;
+class TAttachForm;
+class TViewForm;
 class TreePanel;
 namespace editor {
 class TEditForm;
@@ -20,15 +23,20 @@ class PaneWiring : public QObject {
     Q_OBJECT
 public:
     explicit PaneWiring(MainWindow& window);
+    ~PaneWiring() override;
 
     TreePanel* tree() const { return m_tree; }
     editor::TEditForm* editForm() const { return m_edit; }
     MaintenanceActions* maintenance() const { return m_maintenance; }
+    TAttachForm* attachPanel() const { return m_attach; }
+    TViewForm* viewerWindow() const { return m_viewer.get(); }
 
 private:
     void wireTree();
     void wireEditor();
     void wireMaintenance();
+    void wireAttachments();
+    void showNoteAttachments(qint64 note);
     void afterOpen();
     void refreshFilePanels();
 
@@ -36,6 +44,9 @@ private:
     TreePanel* m_tree = nullptr;
     editor::TEditForm* m_edit = nullptr;
     MaintenanceActions* m_maintenance = nullptr;
+    TAttachForm* m_attach = nullptr;
+    // A window of its own, with its own task-bar button: not a child of the main window.
+    std::unique_ptr<TViewForm> m_viewer;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 
