@@ -169,7 +169,7 @@ TAttachForm::TAttachForm(KnowledgeBase& kb, QWidget* parent)
     m_detailsView->header()->setSectionsClickable(true);
     m_detailsView->header()->setSortIndicatorShown(true);
     m_detailsView->header()->resizeSection(AttachListModel::NameColumn, 220);
-    m_detailsView->header()->resizeSection(AttachListModel::ModifiedColumn, 150);
+    m_detailsView->header()->resizeSection(AttachListModel::ModifiedColumn, 190);
 
     for (QAbstractItemView* view :
          {static_cast<QAbstractItemView*>(m_iconView), static_cast<QAbstractItemView*>(m_detailsView)}) {

@@ -30,6 +30,8 @@ Viewer::Viewer(ViewerHost& host, const ViewerDocument& document, QWidget* parent
     : QWidget(parent), m_host(host), m_document(document) {
     m_toolBar = new QToolBar(this);
     m_toolBar->setIconSize(QSize(16, 16));
+    // Not every command has an icon: all show their caption.
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_statusBar = new QStatusBar(this);
     m_statusBar->setSizeGripEnabled(false);
     m_layout = new QVBoxLayout(this);
