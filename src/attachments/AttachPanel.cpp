@@ -295,6 +295,10 @@ TAttachForm::~TAttachForm() {
     m_iconView->selectionModel()->disconnect(this);
     QApplication::clipboard()->disconnect(this);
     m_tree->disconnect(this);
+    // The views and the model use the store and the icon cache, which die before the children
+    // would: end them first.
+    delete m_splitter;
+    delete m_model;
 }
 
 void TAttachForm::setPrompts(const AttachPanelPrompts& prompts) {

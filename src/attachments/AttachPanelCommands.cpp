@@ -290,7 +290,11 @@ bool TAttachForm::acceptTransfer(const QMimeData* data, AttachId target, bool mo
         if (moving && transfer->note == m_note) {
             result = m_edits.move(m_note, transfer->ids, target);
             if (!result.status && result.status.error().code == InvalidArgument) {
-                QMessageBox::warning(window(), window()->windowTitle(), result.status.error().message);
+                // A folder dropped into itself: a warning, and nothing moves.
+                if (m_prompts.showError)
+                    m_prompts.showError(result.status.error());
+                else
+                    QMessageBox::warning(window(), window()->windowTitle(), result.status.error().message);
                 return false;
             }
             m_model->removeIds(result.ids);

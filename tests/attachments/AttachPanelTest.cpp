@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QListView>
 #include <QMimeData>
@@ -243,4 +245,67 @@ TEST_F(AttachPanelTest, ReadOnlyStopsEveryChange) {
     EXPECT_FALSE(panel->acceptTransfer(files, 0, false));
     delete files;
     EXPECT_EQ(listed(), QStringList{"f"});
+}
+
+namespace {
+
+// Drags something over a view's viewport and drops it at `at`; true when the drop was taken.
+bool dropOn(QWidget* viewport, const QPoint& at, QMimeData* data) {
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+}
+
+}  // namespace
+
+TEST_F(AttachPanelTest, DropsMoveRowsAndAttachFiles) {
+    const AttachId box = *store.CreateAttachFolder(note, 0, QStringLiteral("box"), attr::Directory);
+    const AttachId inner = *store.CreateAttachFolder(note, box, QStringLiteral("inner"), attr::Directory);
+    const AttachId file = *store.AttachFile(note, 0, writeFile(QStringLiteral("d.txt"), "d"));
+    panel->resize(900, 400);
+    panel->show();
+    panel->setViewStyle(AttachViewStyle::Details);
+    panel->ShowNoteAttachments(note, QStringLiteral("Note"));
+    QApplication::processEvents();
+    QAbstractItemView* view = panel->currentView();
+    auto rowPoint = [&](AttachId id) {
+        return view->visualRect(panel->model()->index(panel->model()->rowOf(id), 0)).center();
+    };
+    const QString kbPath = kb.path();
+
+    // Our own rows onto a folder row move; onto a file row or empty space they are refused.
+    AttachMimeData onFile(AttachTransfer{kbPath, note, false, {box}}, {});
+    EXPECT_FALSE(dropOn(view->viewport(), rowPoint(file), &onFile));
+    panel->selectIds({file});
+    AttachMimeData move(AttachTransfer{kbPath, note, false, {file}}, {});
+    EXPECT_TRUE(dropOn(view->viewport(), rowPoint(box), &move));
+    EXPECT_EQ((*store.GetAttach(file))->parentFolder, box);
+    EXPECT_EQ(listed(), QStringList{"box"});
+
+    // A folder onto its own subfolder in the tree: the warning, nothing moves.
+    QTreeWidgetItem* boxNode = panel->folderTree()->topLevelItem(0)->child(0);
+    boxNode->setExpanded(true);
+    QApplication::processEvents();
+    QTreeWidget* tree = panel->folderTree();
+    const QPoint innerPoint = tree->visualItemRect(boxNode->child(0)).center();
+    AttachMimeData intoItself(AttachTransfer{kbPath, note, false, {box}}, {});
+    EXPECT_TRUE(dropOn(tree->viewport(), innerPoint, &intoItself));
+    EXPECT_EQ(errors, QStringList{"The destination folder is a subfolder of the source folder."});
+    EXPECT_EQ((*store.GetAttach(box))->parentFolder, 0);
+    EXPECT_EQ((*store.GetAttach(inner))->parentFolder, box);
+
+    // Files from a file manager dropped on empty space join the current folder.
+    QMimeData outside;
+    outside.setUrls({QUrl::fromLocalFile(writeFile(QStringLiteral("from-fm.txt"), "fm"))});
+    EXPECT_TRUE(
+        dropOn(view->viewport(), QPoint(view->viewport()->width() - 5, view->viewport()->height() - 5), &outside));
+    EXPECT_EQ(listed(), (QStringList{"box", "from-fm.txt"}));
+
+    // Read-only: no drop at all.
+    panel->SetPanelReadOnly(true);
+    EXPECT_FALSE(dropOn(view->viewport(), QPoint(5, view->viewport()->height() - 5), &outside));
 }
