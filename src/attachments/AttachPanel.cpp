@@ -621,6 +621,7 @@ void TAttachForm::ShowNoteAttachments(AttachId note, const QString& title) {
     m_folder = 0;
     m_loading = true;
     m_model->clear();
+    m_highlightedNode = nullptr;
     m_tree->clear();
     m_loading = false;
     if (note != 0 && m_kb.isOpen()) {
@@ -755,6 +756,8 @@ void TAttachForm::refreshTreeFolder(AttachId folder) {
     QTreeWidgetItem* parent = treeItem((*rec)->parentFolder);
     m_loading = true;
     if (item && item->parent() != parent) {
+        if (item == m_highlightedNode)
+            m_highlightedNode = nullptr;
         delete item;  // moved elsewhere
         item = nullptr;
     }
@@ -783,6 +786,8 @@ void TAttachForm::removeTreeFolders(const QList<AttachId>& ids) {
                 next = parent->child(index - 1);
             m_tree->setCurrentItem(next ? next : parent);
         }
+        if (item == m_highlightedNode)
+            m_highlightedNode = nullptr;
         delete item;
         parent->setChildIndicatorPolicy(parent->childCount() ? QTreeWidgetItem::ShowIndicator
                                                              : QTreeWidgetItem::DontShowIndicator);
