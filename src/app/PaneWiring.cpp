@@ -4,6 +4,9 @@
 #include "app/MainWindow.h"
 #include "app/StatusPanels.h"
 #include "attachments/AttachStore.h"
+#include "attachments/AttachIconCache.h"
+#include "attachments/AttachPanel.h"
+#include "attachments/DelTempFileForm.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
@@ -17,9 +20,12 @@
 #include "store/SizeText.h"
 #include "store/StoreLog.h"
 #include "tree/NodeStore.h"
+#include "tree/TreeModel.h"
 #include "tree/TreePanel.h"
+#include "viewers/ViewerWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
@@ -31,12 +37,16 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     KnowledgeBase& kb = window.knowledgeBase();
     m_tree = new TreePanel(kb);
     m_edit = new editor::TEditForm(kb);
+    m_attach = new TAttachForm(kb);
+    m_viewer = std::make_unique<TViewForm>(kb);
     window.setFilePanelWidget(m_tree);
     window.setEditPanelWidget(m_edit);
+    window.setAttachPanelWidget(m_attach);
     wireUndo();
     wireTree();
     wireEditor();
     wireMaintenance();
+    wireAttachments();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
     connect(&window, &MainWindow::goToNode, this, [this](const QString& id) {
@@ -49,6 +59,8 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
         m_edit->ShowNoNote();
         m_edit->SaveEditorPreferences();
         clearUndo();
+        m_attach->StopDropping();
+        m_viewer->CloseAttachmentViewers();
     });
     connect(&window, &MainWindow::knowledgeBaseClosed, this, [this] {
         m_tree->ClearTree();
@@ -58,6 +70,8 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     window.setFocusedNodeProvider([this] { return m_tree->focusedNodeText(); });
     window.setLeaveNoteGuard([this] { return m_edit->mayLeaveNote(); });
 }
+
+PaneWiring::~PaneWiring() = default;
 
 void PaneWiring::wireTree() {
     QMenu* structure = m_window.menu(MenuId::Structure);
@@ -69,6 +83,8 @@ void PaneWiring::wireTree() {
     }
     connect(m_tree, &TreePanel::ShowNote, m_edit, &editor::TEditForm::ShowNote);
     connect(m_tree, &TreePanel::ShowNoNote, m_edit, &editor::TEditForm::ShowNoNote);
+    connect(m_tree, &TreePanel::ShowNote, this, &PaneWiring::showNoteAttachments);
+    connect(m_tree, &TreePanel::ShowNoNote, this, [this] { m_attach->ShowNoteAttachments(0); });
     connect(m_tree, &TreePanel::statusTextChanged, this,
             [this](const QString& text) { m_window.setPanelText(StatusPanel::NodeId, text); });
     connect(m_tree, &TreePanel::treeChanged, this, &PaneWiring::refreshFilePanels);
@@ -143,6 +159,8 @@ void PaneWiring::wireMaintenance() {
     connect(m_maintenance, &MaintenanceActions::aboutToClose, this, [this] {
         clearUndo();
         m_focusBeforeMaintenance = m_tree->FocusedNodeId();
+        m_attach->ShowNoteAttachments(0);
+        m_viewer->CloseAttachmentViewers();
         m_edit->ShowNoNote();
         m_edit->SaveEditorPreferences();
     });
@@ -168,9 +186,13 @@ void PaneWiring::wireMaintenance() {
             m_edit->SetEditorReadOnly(true);
             clearUndo();  // while the file still takes the purge of what deletes kept
         }
+        // Viewers with changes ask to save while saving is still possible.
+        m_viewer->SetViewersReadOnly(readOnly);
     });
     connect(m_maintenance, &MaintenanceActions::readOnlyChanged, this, [this](bool readOnly) {
         m_edit->SetEditorReadOnly(readOnly);
+        m_attach->SetPanelReadOnly(readOnly);
+        m_viewer->SetViewersReadOnly(readOnly);
         m_tree->updateActions();
         m_undoRouter->update();
         m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(20) : QString());
@@ -206,6 +228,54 @@ void PaneWiring::clearUndo() {
     m_undoStack->clear();
 }
 
+void PaneWiring::wireAttachments() {
+    TViewForm* viewer = m_viewer.get();
+    auto icons = std::make_shared<AttachIconCache>();
+    viewer->setIconProvider([icons](const QString& name) { return icons->iconForName(name); });
+    m_attach->setViewerHooks([viewer](const QString& name) { return viewer->HasBuiltInViewer(name); },
+                             [viewer](AttachId id, const QString& name) {
+                                 if (viewer->OpenInViewer(id, name, QString()))
+                                     viewer->showAndRaise();
+                             });
+    connect(m_attach, &TAttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
+
+    // The Attachments menu: the panel's list commands instead of what stood there so far.
+    QMenu* menu = m_window.menu(MenuId::Attachments);
+    for (QAction* placeholder : menu->actions())
+        menu->removeAction(placeholder);
+    for (QAction* action : m_attach->listActions()) {
+        if (action)
+            menu->addAction(action);
+        else
+            menu->addSeparator();
+    }
+    // Tools > File Viewer.
+    auto* showViewer = new QAction(i18n::own(109), this);
+    showViewer->setObjectName(QStringLiteral("ActionFileViewer"));
+    showViewer->setStatusTip(i18n::text("viewers.fileViewerHint"));
+    connect(showViewer, &QAction::triggered, viewer, &TViewForm::showAndRaise);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, showViewer, [showViewer] {
+        showViewer->setText(i18n::own(109));
+        showViewer->setStatusTip(i18n::text("viewers.fileViewerHint"));
+    });
+    QMenu* tools = m_window.menu(MenuId::Tools);
+    for (QAction* entry : tools->actions()) {
+        if (!entry->isEnabled() && entry->text() == i18n::own(109)) {
+            tools->insertAction(entry, showViewer);
+            tools->removeAction(entry);
+            break;
+        }
+    }
+    // Copies made for other programs go when the program ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [this] { TDelTempFileForm::CleanUpRunFolder(&m_window, m_attach->tempFiles()); });
+}
+
+void PaneWiring::showNoteAttachments(qint64 note) {
+    const QModelIndex index = m_tree->model()->indexOfId(note);
+    m_attach->ShowNoteAttachments(note, index.data(Qt::DisplayRole).toString());
+}
+
 void PaneWiring::afterOpen() {
     // What a program that ended without closing the file left kept for undo goes first.
     KnowledgeBase& kb = m_window.knowledgeBase();
@@ -219,6 +289,8 @@ void PaneWiring::afterOpen() {
     // The stored focus first; a node named on the command line follows through goToNode.
     m_tree->afterOpen();
     m_edit->SetEditorReadOnly(m_window.knowledgeBase().isReadOnly());
+    m_attach->SetPanelReadOnly(m_window.knowledgeBase().isReadOnly());
+    m_viewer->SetViewersReadOnly(m_window.knowledgeBase().isReadOnly());
     m_edit->LoadEditorPreferences();
     m_maintenance->updateStates();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 
 class QUndoStack;
@@ -14,6 +15,8 @@ namespace kv {
 class EditUndoRouter;
 class MainWindow;
 class MaintenanceActions;
+class TAttachForm;
+class TViewForm;
 class TreePanel;
 namespace editor {
 class TEditForm;
@@ -23,6 +26,7 @@ class PaneWiring : public QObject {
     Q_OBJECT
 public:
     explicit PaneWiring(MainWindow& window);
+    ~PaneWiring() override;
 
     TreePanel* tree() const { return m_tree; }
     editor::TEditForm* editForm() const { return m_edit; }
@@ -31,11 +35,15 @@ public:
     // closes; and the Edit menu's Undo and Redo, which act on it or on the editor.
     QUndoStack* undoStack() const { return m_undoStack; }
     EditUndoRouter* undoRouter() const { return m_undoRouter; }
+    TAttachForm* attachPanel() const { return m_attach; }
+    TViewForm* viewerWindow() const { return m_viewer.get(); }
 
 private:
     void wireTree();
     void wireEditor();
     void wireMaintenance();
+    void wireAttachments();
+    void showNoteAttachments(qint64 note);
     void afterOpen();
     void refreshFilePanels();
     void wireUndo();
@@ -47,6 +55,9 @@ private:
     MaintenanceActions* m_maintenance = nullptr;
     QUndoStack* m_undoStack = nullptr;
     EditUndoRouter* m_undoRouter = nullptr;
+    TAttachForm* m_attach = nullptr;
+    // A window of its own, with its own task-bar button: not a child of the main window.
+    std::unique_ptr<TViewForm> m_viewer;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 

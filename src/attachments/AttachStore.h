@@ -78,6 +78,11 @@ public:
     // The content in memory: for pictures and other small files only.
     Result<QByteArray> ReadAttachBytes(AttachId id);
 
+    // The folder the panel showed last for `note` (NODE.CurrentFolder); 0 when none is stored.
+    Result<AttachId> ReadCurrentFolder(AttachId note);
+    // Remembers it; nothing happens in a read-only knowledge base.
+    Status WriteCurrentFolder(AttachId note, AttachId folder);
+
     // --- Creating ---
     Result<AttachId> CreateAttachFolder(AttachId note, AttachId folder, const QString& name, quint32 attributes);
     Result<AttachId> AttachFile(AttachId note, AttachId folder, const QString& path);

@@ -2,12 +2,17 @@
 target_sources(kvcore PRIVATE
   attachments/AttachCommands.cpp attachments/AttachCommands.h
   attachments/AttachContent.cpp attachments/AttachContent.h
+  attachments/AttachListModel.cpp attachments/AttachListModel.h
+  attachments/AttachPanelEdits.cpp attachments/AttachPanelEdits.h
+  attachments/AttachSort.cpp attachments/AttachSort.h
   attachments/AttachNames.cpp attachments/AttachNames.h
   attachments/AttachStore.cpp attachments/AttachStore.h
   attachments/AttachStoreDisk.cpp
   attachments/AttachStoreImport.cpp
   attachments/AttachStoreUndo.cpp
+  attachments/AttachStoreNoteFolder.cpp
   attachments/AttachTempFiles.cpp attachments/AttachTempFiles.h
+  attachments/AttachTransfer.cpp attachments/AttachTransfer.h
   attachments/AttachTypes.h
   attachments/BlobStream.cpp attachments/BlobStream.h
   attachments/FileAttributes.cpp attachments/FileAttributes.h
@@ -21,5 +26,11 @@ target_link_libraries(kvcore PUBLIC Qt6::Network)
 target_sources(kvui PRIVATE
   attachments/AskOpenForm.cpp attachments/AskOpenForm.h
   attachments/AskRenameForm.cpp attachments/AskRenameForm.h
+  attachments/AttachIconCache.cpp attachments/AttachIconCache.h
+  attachments/AttachPanel.cpp attachments/AttachPanel.h
+  attachments/AttachPanelCommands.cpp
+  attachments/AttachPanelDrops.cpp
+  attachments/AttachPropertiesDialog.cpp attachments/AttachPropertiesDialog.h
+  attachments/AttachViews.cpp attachments/AttachViews.h
   attachments/DelTempFileForm.cpp attachments/DelTempFileForm.h
   attachments/SelectProgramDialog.cpp attachments/SelectProgramDialog.h)

@@ -2,6 +2,8 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "attachments/AttachPanel.h"
+#include "attachments/AttachViews.h"
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/StyleActions.h"
@@ -81,6 +83,19 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree) {
     EXPECT_EQ(panes.editForm()->currentNoteId(), noteId);
     EXPECT_EQ(window.panelText(5), QStringLiteral("ID: %1").arg(noteId));
     EXPECT_TRUE(panes.maintenance()->readOnlyAction()->isEnabled());
+    // The attachment panel follows the tree and offers its commands in the Attachments menu.
+    EXPECT_TRUE(window.attachPanel()->isAncestorOf(panes.attachPanel()));
+    EXPECT_EQ(panes.attachPanel()->currentNote(), noteId);
+    EXPECT_EQ(panes.attachPanel()->folderTree()->topLevelItem(0)->text(0), QStringLiteral("Note"));
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Attachments), panes.attachPanel()->action("ActionNewFolder")));
+    EXPECT_TRUE(panes.attachPanel()->action("ActionNewFolder")->isEnabled());
+    panes.maintenance()->readOnlyAction()->trigger();
+    EXPECT_FALSE(panes.attachPanel()->action("ActionNewFolder")->isEnabled());
+    panes.maintenance()->readOnlyAction()->trigger();
+    EXPECT_TRUE(panes.attachPanel()->action("ActionNewFolder")->isEnabled());
+    panes.tree()->GoToNode(0);
+    EXPECT_EQ(panes.attachPanel()->currentNote(), 0);
+    panes.tree()->GoToNode(noteId);
 
     // Typed text is saved when the window closes the file, and the focus is stored.
     panes.editForm()->setSaveQuestion([](const QString&) {

@@ -1,0 +1,132 @@
+#include "attachments/AttachPanelEdits.h"
+
+#include "i18n/Translator.h"
+
+#include <QBuffer>
+
+namespace kv {
+
+Result<QString> AttachPanelEdits::freeFolderName(AttachId note, AttachId folder, const QString& baseName) {
+    QString name = baseName;
+    for (int k = 2;; ++k) {
+        auto taken = m_store.AttachNameExists(note, folder, name);
+        if (!taken)
+            return taken.error();
+        if (!*taken)
+            return name;
+        name = baseName + QLatin1Char('(') + QString::number(k) + QLatin1Char(')');
+    }
+}
+
+Result<AttachId> AttachPanelEdits::newFolder(AttachId note, AttachId folder, const QString& baseName) {
+    auto name = freeFolderName(note, folder, baseName);
+    if (!name)
+        return name.error();
+    return m_store.CreateAttachFolder(note, folder, *name, attr::Directory);
+}
+
+Result<std::optional<QString>> AttachPanelEdits::rename(AttachId note, AttachId id, const QString& name) {
+    QString stored = name;
+    auto changed = m_store.RenameAttach(note, id, stored);
+    if (!changed)
+        return changed.error();
+    return *changed ? std::optional<QString>(stored) : std::nullopt;
+}
+
+Status AttachPanelEdits::checkMoveTarget(const QList<AttachId>& ids, AttachId target) {
+    // Walk from the target up to the top level; meeting a moved item means it would go into itself.
+    QList<AttachId> chain;
+    for (AttachId at = target; at != 0 && chain.size() < 10000;) {
+        chain.append(at);
+        auto rec = m_store.GetAttach(at);
+        if (!rec)
+            return rec.error();
+        if (!*rec)
+            break;
+        at = (*rec)->parentFolder;
+    }
+    for (AttachId id : ids) {
+        if (chain.contains(id))
+            return makeError(InvalidArgument, i18n::own(172));
+    }
+    return {};
+}
+
+ImportResult AttachPanelEdits::move(AttachId note, const QList<AttachId>& ids, AttachId target) {
+    if (Status ok = checkMoveTarget(ids, target); !ok)
+        return {{}, ok};
+    return m_store.MoveAttachments(ids, note, target);
+}
+
+Status AttachPanelEdits::collect(AttachId id, const TGetAttachRec& rec, const QString& prefix,
+                                 QList<DroppedFile>& out) {
+    const QString path = prefix.isEmpty() ? rec.name : prefix + QLatin1Char('\\') + rec.name;
+    DroppedFile entry;
+    entry.name = path;
+    entry.attributes = rec.attributes;
+    entry.modified = rec.modified;
+    if (!rec.isFolder()) {
+        AttachStore* store = &m_store;
+        entry.open = [store, id]() -> std::unique_ptr<QIODevice> {
+            auto bytes = store->ReadAttachBytes(id);
+            if (!bytes)
+                return nullptr;
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData(*bytes);
+            buffer->open(QIODevice::ReadOnly);
+            return buffer;
+        };
+        out.append(entry);
+        return {};
+    }
+    entry.attributes |= attr::Directory;
+    out.append(entry);
+    auto note = m_store.AttachNoteOf(id);
+    if (!note)
+        return note.error();
+    if (!*note)
+        return {};
+    auto children = m_store.ListAttachRecords(**note, id);
+    if (!children)
+        return children.error();
+    for (const auto& [child, childRec] : *children)
+        KV_TRY(collect(child, childRec, path, out));
+    return {};
+}
+
+ImportResult AttachPanelEdits::copy(const QList<AttachId>& ids, AttachId targetNote, AttachId target) {
+    // The list is complete before anything is written, so a folder copied into itself stops.
+    QList<DroppedFile> files;
+    for (AttachId id : ids) {
+        auto rec = m_store.GetAttach(id);
+        if (!rec)
+            return {{}, rec.error()};
+        if (!*rec)
+            continue;
+        if (Status ok = collect(id, **rec, {}, files); !ok)
+            return {{}, ok};
+    }
+    return m_store.ImportStreams(targetNote, target, files);
+}
+
+Status AttachPanelEdits::remove(AttachId note, const QList<AttachId>& ids) {
+    return m_store.DeleteAttachments(note, ids);
+}
+
+Status AttachPanelEdits::setComment(AttachId id, const QString& comment) {
+    return m_store.SetAttachNote(id, comment);
+}
+
+Status AttachPanelEdits::setAttributes(AttachId id, quint32 attributes) {
+    return m_store.SetAttachAttribute(id, attributes);
+}
+
+ImportResult AttachPanelEdits::importPaths(AttachId note, AttachId folder, const QStringList& paths) {
+    return m_store.ImportPaths(note, folder, paths);
+}
+
+ImportResult AttachPanelEdits::importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files) {
+    return m_store.ImportStreams(note, folder, files);
+}
+
+}  // namespace kv

@@ -1,0 +1,45 @@
+#pragma once
+// Every change the attachment panel makes to the store, in one place: new folders, renames,
+// moves, copies, deletions, comments, attribute bits and imports. The panel never calls the
+// store's changing operations itself, so that these edits can be routed elsewhere (undo) as a
+// whole.
+
+#include "attachments/AttachStore.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace kv {
+
+class AttachPanelEdits {
+public:
+    explicit AttachPanelEdits(AttachStore& store) : m_store(store) {}
+    AttachStore& store() { return m_store; }
+
+    // `baseName` if free in the folder, otherwise baseName(2), baseName(3), ...
+    Result<QString> freeFolderName(AttachId note, AttachId folder, const QString& baseName);
+    // A new folder named freeFolderName(baseName) in `folder`.
+    Result<AttachId> newFolder(AttachId note, AttachId folder, const QString& baseName);
+    // The stored name, or nullopt when nothing changed (empty, same, clash cancelled).
+    Result<std::optional<QString>> rename(AttachId note, AttachId id, const QString& name);
+    // Refused with "The destination folder is a subfolder of the source folder." when `target`
+    // is one of the items or lies below one of them; nothing moves then.
+    Status checkMoveTarget(const QList<AttachId>& ids, AttachId target);
+    ImportResult move(AttachId note, const QList<AttachId>& ids, AttachId target);
+    // Copies rows (files with their content, folders with everything below) into `target` of
+    // `targetNote`, through memory, one file at a time.
+    ImportResult copy(const QList<AttachId>& ids, AttachId targetNote, AttachId target);
+    Status remove(AttachId note, const QList<AttachId>& ids);
+    Status setComment(AttachId id, const QString& comment);
+    Status setAttributes(AttachId id, quint32 attributes);
+    ImportResult importPaths(AttachId note, AttachId folder, const QStringList& paths);
+    ImportResult importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files);
+
+private:
+    Status collect(AttachId id, const TGetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out);
+
+    AttachStore& m_store;
+};
+
+}  // namespace kv
