@@ -73,7 +73,9 @@ void printUsage(bool asked) {
     auto commands = commandRegistry();
     std::sort(commands.begin(), commands.end(),
               [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
-    QString text = QStringLiteral("usage: kvrtool COMMAND ARGS...\n\nCommands:\n");
+    QString text = QStringLiteral(
+        "Usage: kvrtool COMMAND ARGS...\nWorks on Kelvora knowledge bases (.kvr files) from the command line.\n\n"
+        "Commands:\n");
     for (const CliCommand& command : commands)
         text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.usage, command.summary);
     text += QStringLiteral("  --help\n      this list\n  --version\n      the version of kvrtool\n");

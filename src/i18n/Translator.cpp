@@ -37,6 +37,7 @@ Translator::Translator() {
 }
 
 QString Translator::defaultDataDir() {
+    // Beside the program or in the share/kelvora folder of an installed tree (common/DataPaths.h).
     const QString shipped = dataPath(QStringLiteral("lang"));
     if (!shipped.isEmpty())
         return shipped;

@@ -18,8 +18,7 @@ class Translator : public QObject {
 public:
     static Translator& instance();
 
-    // Where the tables are: the shipped "lang" folder found from the program (common/DataPaths.h),
-    // else the source tree's data folder.
+    // Where the tables are: the folder beside the program, else the source tree's data folder.
     static QString defaultDataDir();
     void setDataDir(const QString& dir);
 
