@@ -220,6 +220,7 @@ XdgPlaces XdgPlaces::fromEnvironment() {
     places.dataHome = environmentPath("XDG_DATA_HOME", home + QStringLiteral("/.local/share"));
     places.dataDirs =
         environmentList("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    places.desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
     return places;
 }
 
@@ -229,12 +230,18 @@ Program Program::running() {
 }
 
 bool isAssociated(const XdgPlaces& places) {
-    QStringList lists{mimeAppsPath(places)};
-    for (const QString& dir : places.configDirs)
-        lists.append(dir + QStringLiteral("/mimeapps.list"));
-    lists.append(places.dataHome + QStringLiteral("/applications/mimeapps.list"));
+    QStringList dirs{places.configHome};
+    dirs += places.configDirs;
+    dirs.append(places.dataHome + QStringLiteral("/applications"));
     for (const QString& dir : places.dataDirs)
-        lists.append(dir + QStringLiteral("/applications/mimeapps.list"));
+        dirs.append(dir + QStringLiteral("/applications"));
+    // In each folder a desktop's own list comes before the common one.
+    QStringList lists;
+    for (const QString& dir : dirs) {
+        for (const QString& desktop : places.desktops)
+            lists.append(dir + u'/' + desktop.toLower() + QStringLiteral("-mimeapps.list"));
+        lists.append(dir + QStringLiteral("/mimeapps.list"));
+    }
     for (const QString& path : lists) {
         const Result<QString> text = readIfExists(path);
         const QStringList ids = text ? defaultsIn(*text) : QStringList();

@@ -24,6 +24,7 @@ struct XdgPlaces {
     QStringList configDirs;  // $XDG_CONFIG_DIRS, else /etc/xdg
     QString dataHome;        // $XDG_DATA_HOME, else ~/.local/share
     QStringList dataDirs;    // $XDG_DATA_DIRS, else /usr/local/share and /usr/share
+    QStringList desktops;    // $XDG_CURRENT_DESKTOP: their own <name>-mimeapps.list come first
 
     static XdgPlaces fromEnvironment();
 };
@@ -39,7 +40,8 @@ struct Program {
 };
 
 // True when the user's default application for the type is our desktop entry (the first
-// mimeapps.list that names a default for the type decides, user files first).
+// mimeapps.list that names a default for the type decides, user files first, and in each folder
+// the current desktop's own list first).
 bool isAssociated(const XdgPlaces& places);
 
 // Makes our desktop entry the user's default for the type, installing the definition and the

@@ -33,7 +33,8 @@ struct Desktop {
     XdgPlaces places{dir.file(QStringLiteral("config")),
                      {dir.file(QStringLiteral("etc"))},
                      dir.file(QStringLiteral("data")),
-                     {dir.file(QStringLiteral("system"))}};
+                     {dir.file(QStringLiteral("system"))},
+                     {QStringLiteral("Fancy")}};
     Program program{QStringLiteral("/opt/my tools/bin/kelvora"), QStringLiteral(KV_BUILD_SHARE_DIR)};
 
     QString mimeApps() const { return dir.file(QStringLiteral("config/mimeapps.list")); }
@@ -116,27 +117,32 @@ TEST(FileAssociation, LeavesTheUsersOwnFilesAlone) {
 }
 
 // The check mark: the first mimeapps.list that names a default decides, the user's before the
-// system's; our entry must be the first of the list.
+// system's and the current desktop's before the common one; our entry must be the first of the list.
 TEST(FileAssociation, CheckedStateReadsTheDefaultsInOrder) {
     struct Case {
         const char* user;
         const char* system;
         bool associated;
+        const char* userDesktopList;  // the current desktop's own list of the user
     } cases[] = {
-        {nullptr, "kelvora.desktop;", true},
-        {"other.desktop;", "kelvora.desktop;", false},
-        {"kelvora.desktop;other.desktop;", nullptr, true},
-        {"other.desktop;kelvora.desktop;", nullptr, false},
-        {nullptr, nullptr, false},
+        {nullptr, "kelvora.desktop;", true, nullptr},
+        {"other.desktop;", "kelvora.desktop;", false, nullptr},
+        {"kelvora.desktop;other.desktop;", nullptr, true, nullptr},
+        {"other.desktop;kelvora.desktop;", nullptr, false, nullptr},
+        {nullptr, nullptr, false, nullptr},
+        {"kelvora.desktop;", nullptr, false, "other.desktop;"},
+    };
+    const auto list = [](const char* ids) {
+        return QStringLiteral("[Default Applications]\napplication/x-kelvora=%1\n").arg(QLatin1String(ids));
     };
     for (const Case& c : cases) {
         Desktop d;
         if (c.user)
-            writeAll(d.mimeApps(),
-                     QStringLiteral("[Default Applications]\napplication/x-kelvora=%1\n").arg(QLatin1String(c.user)));
+            writeAll(d.mimeApps(), list(c.user));
+        if (c.userDesktopList)
+            writeAll(d.dir.file(QStringLiteral("config/fancy-mimeapps.list")), list(c.userDesktopList));
         if (c.system)
-            writeAll(d.dir.file(QStringLiteral("etc/mimeapps.list")),
-                     QStringLiteral("[Default Applications]\napplication/x-kelvora=%1\n").arg(QLatin1String(c.system)));
+            writeAll(d.dir.file(QStringLiteral("etc/mimeapps.list")), list(c.system));
         EXPECT_EQ(isAssociated(d.places), c.associated)
             << (c.user ? c.user : "-") << " " << (c.system ? c.system : "-");
     }
