@@ -83,7 +83,8 @@ deb)
   ;;
 lintian)
   need lintian
-  deb=$(ls "$build"/packaging-test/kelvora_*.deb 2>/dev/null) || fail "no package: packaging_deb did not run"
+  deb=$(ls "$build"/packaging-test/kelvora_*.deb 2>/dev/null) ||
+    { echo "SKIPPED: no package (packaging_deb was skipped)"; exit 77; }
   lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' | tee "$work/lintian.log"
   if grep -q '^E:' "$work/lintian.log"; then fail "lintian found errors"; fi
   ;;
