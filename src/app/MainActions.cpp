@@ -1,5 +1,6 @@
 #include "app/MainActions.h"
 
+#include "common/DataPaths.h"
 #include "common/SettingsStore.h"
 #include "i18n/Translator.h"
 
@@ -46,6 +47,8 @@ MainActions::MainActions(QObject* parent) : QObject(parent) {
     exit = make("ActionClose");
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     exit->setMenuRole(QAction::QuitRole);
+    fileExt = make("ActionFileExt");
+    fileExt->setCheckable(true);
     samples = make("ActionSamples");
     samples->setVisible(QFileInfo::exists(samplesPath()));
     autoLoad = checkable(make("ActionAutoLoad"), QStringLiteral("AutoLoad"));
@@ -62,7 +65,8 @@ MainActions::MainActions(QObject* parent) : QObject(parent) {
 }
 
 QString MainActions::samplesPath() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Examples.kvr");
+    const QString shipped = dataPath(QStringLiteral("Examples.kvr"));
+    return shipped.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/Examples.kvr") : shipped;
 }
 
 void MainActions::loadOptions() {
@@ -77,6 +81,7 @@ void MainActions::retranslate() {
     applyTexts(newFile, cmd(61), asTitle(cmd(61)) + u'|' + own(116));
     applyTexts(open, cmd(63), asTitle(cmd(63)) + u'|' + own(115));
     applyTexts(exit, cmd(22), asTitle(cmd(22)) + u'|' + own(146));
+    applyTexts(fileExt, own(35), own(35) + u'|' + own(36));
     applyTexts(samples, own(28), own(28) + u'|' + own(29));
     applyTexts(autoLoad, own(90), own(90) + u'|' + own(91));
     applyTexts(clearRecent, own(92), own(92) + u'|' + own(93));

@@ -21,6 +21,7 @@ public:
     QAction* newFile = nullptr;      // ActionNew
     QAction* open = nullptr;         // ActionOpen
     QAction* exit = nullptr;         // ActionClose
+    QAction* fileExt = nullptr;      // ActionFileExt, checkable: .kvr files open with this program
     QAction* samples = nullptr;      // ActionSamples, visible only when Examples.kvr exists
     QAction* autoLoad = nullptr;     // ActionAutoLoad, Settings/AutoLoad
     QAction* clearRecent = nullptr;  // ActionClearRecent

@@ -38,6 +38,7 @@ MainMenus::MainMenus(QMenuBar* bar, MainActions& actions, QObject* parent) : QOb
     m_recent->setObjectName(QStringLiteral("RecentMenu"));
     connect(m_recent, &QMenu::aboutToShow, this, &MainMenus::rebuildRecent);
     rebuildRecent();  // so that the submenu is never empty and can open
+    file->addAction(actions.fileExt);
     file->addAction(actions.samples);
     m_maintenanceAnchor = file->addSeparator();
     file->addAction(actions.trayIcon);

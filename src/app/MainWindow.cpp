@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutBox.h"
+#include "app/FileAssociationCommand.h"
 #include "app/FileCommands.h"
 #include "app/InstanceChannel.h"
 #include "app/MainActions.h"
@@ -54,6 +55,7 @@ void MainWindow::connectCommands() {
     connect(a.newFile, &QAction::triggered, m_files, &FileCommands::newFile);
     connect(a.open, &QAction::triggered, m_files, &FileCommands::openFile);
     connect(a.samples, &QAction::triggered, m_files, &FileCommands::openSamples);
+    new FileAssociationCommand(a.fileExt, m_menus->menu(MenuId::File), this);
     connect(a.exit, &QAction::triggered, this, &QWidget::close);
     connect(a.clearRecent, &QAction::triggered, this, [] { recent::clear(); });
     connect(a.show, &QAction::triggered, this, &MainWindow::showAndActivate);

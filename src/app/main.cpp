@@ -8,12 +8,24 @@
 #include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "app/ProgramInfo.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 
+#include <QIcon>
 #include <QStyle>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QString::fromLocal8Bit(argv[i]));
+    if (const auto info = kv::programInfoRequest(given)) {
+        std::fputs(info->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     kv::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
@@ -28,7 +40,11 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication::setStyle(new kv::i18n::DirectionStyle);  // wraps the platform's style
-    QApplication::setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // The installed icon theme has ours; run from the build tree the platform's stands in.
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral("kelvora"), QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    // Ties the windows to kelvora.desktop (its icon and name in task bars under Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvora"));
     kv::i18n::LanguageMenu::applyStoredLanguage();
 
     kv::MainWindow window;

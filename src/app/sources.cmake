@@ -4,9 +4,11 @@ target_link_libraries(kvcore PUBLIC Qt6::Network)
 
 target_sources(kvcore PRIVATE
   app/CommandLine.cpp app/CommandLine.h
+  app/FileAssociation.cpp app/FileAssociation.h
   app/InstanceChannel.cpp app/InstanceChannel.h
   app/PathHash.cpp app/PathHash.h
   app/ProcessUsage.cpp app/ProcessUsage.h
+  app/ProgramInfo.cpp app/ProgramInfo.h
   app/RecentFiles.cpp app/RecentFiles.h
   app/WindowRules.cpp app/WindowRules.h)
 # The lock-key indicators of the status bar read the X11 keyboard extension where there is one.
@@ -20,6 +22,7 @@ target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
   app/Application.cpp app/Application.h
   app/EditUndoRouter.cpp app/EditUndoRouter.h
+  app/FileAssociationCommand.cpp app/FileAssociationCommand.h
   app/FileCommands.cpp app/FileCommands.h
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h

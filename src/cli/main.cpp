@@ -68,15 +68,22 @@ int fail(const Error& error) {
 
 namespace {
 
-void printUsage() {
+// Asked for with --help, the usage goes to standard output; given after a wrong call, to stderr.
+void printUsage(bool asked) {
     auto commands = commandRegistry();
     std::sort(commands.begin(), commands.end(),
               [](const CliCommand& a, const CliCommand& b) { return a.name < b.name; });
-    QString text = QStringLiteral("usage: kvrtool COMMAND ARGS...\n\nCommands:\n");
+    QString text = QStringLiteral(
+        "Usage: kvrtool COMMAND ARGS...\nWorks on Kelvora knowledge bases (.kvr files) from the command line.\n\n"
+        "Commands:\n");
     for (const CliCommand& command : commands)
         text += QStringLiteral("  %1 %2\n      %3\n").arg(command.name, command.usage, command.summary);
+    text += QStringLiteral("  --help\n      this list\n  --version\n      the version of kvrtool\n");
     text += QStringLiteral("\nPasswords are read with --password-stdin or from KVR_PASSWORD.");
-    printErr(text);
+    if (asked)
+        printOut(text);
+    else
+        printErr(text);
 }
 
 int usageError(const CliCommand& command, const QString& problem) {
@@ -89,8 +96,12 @@ int usageError(const CliCommand& command, const QString& problem) {
 int runCommandLine(const QStringList& arguments) {
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help") ||
         arguments.first() == QLatin1String("-h")) {
-        printUsage();
+        printUsage(!arguments.isEmpty());
         return arguments.isEmpty() ? ExitUsage : ExitOk;
+    }
+    if (arguments.first() == QLatin1String("--version")) {
+        printOut(QStringLiteral("kvrtool " KV_VERSION));
+        return ExitOk;
     }
     const QString name = arguments.first();
     const auto& commands = commandRegistry();

@@ -1,5 +1,6 @@
 #include "i18n/Translator.h"
 
+#include "common/DataPaths.h"
 #include "i18n/Languages.h"
 
 #include <QCoreApplication>
@@ -36,9 +37,10 @@ Translator::Translator() {
 }
 
 QString Translator::defaultDataDir() {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
-    if (QCoreApplication::instance() && QDir(beside).exists())
-        return beside;
+    // Beside the program or in the share/kelvora folder of an installed tree (common/DataPaths.h).
+    const QString shipped = dataPath(QStringLiteral("lang"));
+    if (!shipped.isEmpty())
+        return shipped;
     return QStringLiteral(KV_SOURCE_DATA_DIR "/lang");
 }
 
