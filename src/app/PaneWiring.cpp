@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/StatusPanels.h"
+#include "app/toolbars/ToolBars.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QMenu>
-#include <QToolBar>
 
 namespace kv {
 PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) {
@@ -31,6 +31,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     wireTree();
     wireEditor();
     wireMaintenance();
+    wireToolBars();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
     connect(&window, &MainWindow::goToNode, this, [this](const QString& id) {
@@ -99,19 +100,6 @@ void PaneWiring::wireEditor() {
     format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
     m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
-
-    // The font boxes, the zoom box and the page-format box live in a tool bar above the panes.
-    auto* formatBar = m_window.addToolBar(i18n::own(110));
-    formatBar->setObjectName(QStringLiteral("FormatToolBar"));
-    formatBar->setMovable(false);
-    formatBar->addWidget(m_edit->styleActions()->styleBox());
-    formatBar->addWidget(m_edit->actions()->fontNameBox());
-    formatBar->addWidget(m_edit->actions()->fontSizeBox());
-    formatBar->addSeparator();
-    formatBar->addWidget(m_edit->pageActions()->zoomBox());
-    formatBar->addWidget(m_edit->pageActions()->pageFormatBox());
-    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, formatBar,
-            [formatBar] { formatBar->setWindowTitle(i18n::own(110)); });
 }
 
 void PaneWiring::wireMaintenance() {
@@ -156,6 +144,22 @@ void PaneWiring::wireMaintenance() {
         m_tree->updateActions();
         m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(20) : QString());
     });
+}
+
+void PaneWiring::wireToolBars() {
+    // The boxes sit on the tool bars; the Open and Paste buttons drop down menus of their own.
+    const QHash<QString, QWidget*> boxes{{QStringLiteral("PageFormatCmb"), m_edit->pageActions()->pageFormatBox()},
+                                         {QStringLiteral("ZoomModeCmb"), m_edit->pageActions()->zoomBox()},
+                                         {QStringLiteral("StyleCmb"), m_edit->styleActions()->styleBox()},
+                                         {QStringLiteral("FontNameCmb"), m_edit->actions()->fontNameBox()},
+                                         {QStringLiteral("FontSizeCmb"), m_edit->actions()->fontSizeBox()}};
+    auto* paste = new QMenu(&m_window);
+    for (QAction* action : m_edit->editActions())
+        if (action->objectName().startsWith(QLatin1String("Action_paste")))
+            paste->addAction(action);
+    m_toolBars = new toolbars::ToolBars(
+        m_window, boxes,
+        {{QStringLiteral("ToolButton7"), m_window.recentMenu()}, {QStringLiteral("ToolButton27"), paste}});
 }
 
 void PaneWiring::afterOpen() {

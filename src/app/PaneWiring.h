@@ -15,6 +15,9 @@ class TreePanel;
 namespace editor {
 class TEditForm;
 }
+namespace toolbars {
+class ToolBars;
+}
 
 class PaneWiring : public QObject {
     Q_OBJECT
@@ -24,11 +27,13 @@ public:
     TreePanel* tree() const { return m_tree; }
     editor::TEditForm* editForm() const { return m_edit; }
     MaintenanceActions* maintenance() const { return m_maintenance; }
+    toolbars::ToolBars* toolBars() const { return m_toolBars; }
 
 private:
     void wireTree();
     void wireEditor();
     void wireMaintenance();
+    void wireToolBars();
     void afterOpen();
     void refreshFilePanels();
 
@@ -36,6 +41,7 @@ private:
     TreePanel* m_tree = nullptr;
     editor::TEditForm* m_edit = nullptr;
     MaintenanceActions* m_maintenance = nullptr;
+    toolbars::ToolBars* m_toolBars = nullptr;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 

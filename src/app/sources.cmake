@@ -31,3 +31,4 @@ target_sources(kvui PRIVATE
   app/TrayIcon.cpp app/TrayIcon.h)
 target_sources(kelvora PRIVATE
   app/main.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/toolbars/sources.cmake)
