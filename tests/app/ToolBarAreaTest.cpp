@@ -1,3 +1,4 @@
+#include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
 #include "app/toolbars/ToolBarArea.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -75,6 +77,19 @@ TEST_F(ToolBarAreaTest, FirstStartBuildsTheDefaultsWithWorkingItems) {
     EXPECT_FALSE(spell->text().isEmpty());
     EXPECT_FALSE(spell->icon().isNull());
     EXPECT_TRUE(area.itemsOf(area.toolBar(id("ToolBar1"))).contains(id("ToolButton149")));
+
+    // The menus show such an item at its place until its command arrives; then the command
+    // takes over, in the menu and on the tool bar.
+    QMenu* structure = window.menu(MenuId::Structure);
+    QAction* properties = area.itemAction(id("ToolButton174"));
+    EXPECT_TRUE(structure->actions().contains(properties));
+    auto* command = new QAction(id("Node properties"), &window);
+    command->setObjectName(id("ActionNodeInfo"));
+    structure->addAction(command);
+    area.bindCommands();
+    EXPECT_FALSE(structure->actions().contains(properties));
+    EXPECT_TRUE(properties->isEnabled());
+    EXPECT_EQ(properties->text(), command->text());
 }
 
 TEST_F(ToolBarAreaTest, StoredLayoutIsRebuiltAndSavedAsItWas) {

@@ -167,6 +167,10 @@ void ToolBarArea::bindCommands() {
 
 void ToolBarArea::bindItem(QAction* proxy, QAction* command) {
     proxy->setProperty("kvBound", true);
+    // A stand-in in the menus gives way: the command's owner shows the command there.
+    for (QObject* holder : proxy->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            menu->removeAction(proxy);
     // Every command gets its icon, in the menus too.
     if (command->icon().isNull())
         command->setIcon(proxy->icon());

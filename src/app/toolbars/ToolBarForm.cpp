@@ -50,7 +50,7 @@ public:
         setIconSize(QSize(22, 22));
         setGridSize(QSize(96, 56));
         setWordWrap(true);
-        setUniformItemSizes(true);
+        setTextElideMode(Qt::ElideNone);
         setDragEnabled(true);
         setAcceptDrops(true);
         setDropIndicatorShown(false);
@@ -63,8 +63,9 @@ public:
             const ToolItem* item = findItem(id);
             QAction* action = m_area.itemAction(id);
             QString caption;
+            // Separators show their picture only; the strip is captioned.
             if (item && item->palette == Palette::Separator)
-                caption = i18n::own(156);
+                caption.clear();
             else if (action && !action->text().isEmpty())
                 caption = action->text();
             else if (item && item->caption)
@@ -76,7 +77,9 @@ public:
                                                                            : (item ? item->icon : nullptr)),
                 i18n::asTitle(caption), this);
             entry->setData(Qt::UserRole, id);
-            entry->setToolTip(action && !action->toolTip().isEmpty() ? action->toolTip() : i18n::asTitle(caption));
+            entry->setToolTip(item && item->palette == Palette::Separator ? i18n::own(156)
+                              : action && !action->toolTip().isEmpty()    ? action->toolTip()
+                                                                          : i18n::asTitle(caption));
         }
     }
 

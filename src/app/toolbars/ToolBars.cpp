@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
+#include "app/toolbars/MenuStandIns.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBarForm.h"
 #include "app/toolbars/ToolBarIcons.h"
@@ -26,6 +27,7 @@ ToolBars::ToolBars(MainWindow& window, const QHash<QString, QWidget*>& boxes, co
         if (QAction* item = m_area->itemAction(it.key()); item && it.value())
             item->setMenu(it.value());
     m_area->build();
+    addMenuStandIns(window, *m_area);
     // Commands of panes made after this point.
     connect(&window, &MainWindow::startupFinished, m_area, &ToolBarArea::bindCommands);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &ToolBars::retranslate);

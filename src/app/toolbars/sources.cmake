@@ -6,4 +6,5 @@ target_sources(kvui PRIVATE
   app/toolbars/ToolBarArea.cpp app/toolbars/ToolBarArea.h
   app/toolbars/ToolBarForm.cpp app/toolbars/ToolBarForm.h
   app/toolbars/ToolBarIcons.cpp app/toolbars/ToolBarIcons.h
+  app/toolbars/MenuStandIns.cpp app/toolbars/MenuStandIns.h
   app/toolbars/ToolBars.cpp app/toolbars/ToolBars.h)
