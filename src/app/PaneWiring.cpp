@@ -1,7 +1,9 @@
 #include "app/PaneWiring.h"
 
 #include "app/MainWindow.h"
+#include "app/MenuExtView.h"
 #include "app/StatusPanels.h"
+#include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBars.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
@@ -160,6 +162,7 @@ void PaneWiring::wireToolBars() {
     m_toolBars = new toolbars::ToolBars(
         m_window, boxes,
         {{QStringLiteral("ToolButton7"), m_window.recentMenu()}, {QStringLiteral("ToolButton27"), paste}});
+    addMenuExtView(m_window, {m_toolBars->area().contextMenu()});
 }
 
 void PaneWiring::afterOpen() {

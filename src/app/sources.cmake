@@ -5,6 +5,7 @@ target_link_libraries(kvcore PUBLIC Qt6::Network)
 target_sources(kvcore PRIVATE
   app/CommandLine.cpp app/CommandLine.h
   app/InstanceChannel.cpp app/InstanceChannel.h
+  app/MenuDescription.cpp app/MenuDescription.h
   app/PathHash.cpp app/PathHash.h
   app/ProcessUsage.cpp app/ProcessUsage.h
   app/RecentFiles.cpp app/RecentFiles.h
@@ -19,11 +20,13 @@ endif()
 target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
   app/Application.cpp app/Application.h
+  app/ExtendedMenuStyle.cpp app/ExtendedMenuStyle.h
   app/FileCommands.cpp app/FileCommands.h
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h
   app/MainLayout.cpp app/MainLayout.h
   app/MainMenus.cpp app/MainMenus.h
+  app/MenuExtView.cpp app/MenuExtView.h
   app/MainWindow.cpp app/MainWindow.h
   app/PaneWiring.cpp app/PaneWiring.h
   app/StartWindow.cpp app/StartWindow.h

@@ -1,3 +1,4 @@
+#include "app/MenuDescription.h"
 #include "app/toolbars/ToolBarCatalog.h"
 #include "app/toolbars/ToolBarLayout.h"
 #include "common/SettingsStore.h"
@@ -98,4 +99,20 @@ TEST(ToolBarNames, ValidNamesAndTheProposal) {
     for (int i = 1; i <= 100; ++i)
         all << QStringLiteral("ToolBar%1").arg(i);
     EXPECT_EQ(proposeName(all), QString());
+}
+
+TEST(MenuDescriptions, TheHintsDescriptionWrapsBalanced) {
+    EXPECT_EQ(menuDescription(QStringLiteral("New|Create a new file")), QStringLiteral("Create a new file"));
+    EXPECT_EQ(menuDescription(QStringLiteral("No bar")), QStringLiteral("No bar"));
+    // Short enough for one line at 60.
+    EXPECT_EQ(balancedLines(QStringLiteral("Exits the program.")), QStringList{QStringLiteral("Exits the program.")});
+    // 66 characters: greedy at 60 leaves one short word; the balanced width evens the lines.
+    const QString text = QStringLiteral("Minimizes the program window to the system tray instead of taskbar.");
+    const QStringList lines = balancedLines(text);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.join(u' '), text);
+    EXPECT_LT(lines.last().size(), lines.first().size());
+    EXPECT_GT(lines.last().size(), wrapAtBlanks(text, 60).last().size());
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 60);
 }
