@@ -52,7 +52,9 @@ public:
         setWordWrap(true);
         setTextElideMode(Qt::ElideNone);
         setDragEnabled(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
         setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
         setDropIndicatorShown(false);
         setSelectionMode(QAbstractItemView::SingleSelection);
     }
