@@ -114,16 +114,13 @@ void ExtendedMenuStyle::drawControl(ControlElement element, const QStyleOption* 
     const int descriptionHeight = int(lines.size()) * metrics.lineSpacing() + kDescriptionGap;
     const bool selected = item->state & State_Selected && item->state & State_Enabled;
 
-    // The whole entry gets the selection, then the caption band is drawn bold over it.
-    if (selected) {
-        QStyleOptionMenuItem band = *item;
-        band.text.clear();
-        band.icon = QIcon();
-        band.checkType = QStyleOptionMenuItem::NotCheckable;
-        QProxyStyle::drawControl(element, &band, painter, widget);
-    } else {
-        painter->fillRect(item->rect, item->palette.window());
-    }
+    // The whole entry gets the menu's background (and the selection), then the caption band is
+    // drawn bold over it.
+    QStyleOptionMenuItem band = *item;
+    band.text.clear();
+    band.icon = QIcon();
+    band.checkType = QStyleOptionMenuItem::NotCheckable;
+    QProxyStyle::drawControl(element, &band, painter, widget);
     QStyleOptionMenuItem caption = *item;
     caption.rect.setHeight(item->rect.height() - descriptionHeight);
     caption.font.setBold(true);
