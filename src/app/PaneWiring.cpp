@@ -10,12 +10,14 @@
 #include "editor/EditForm.h"
 #include "editor/StyleActions.h"
 #include "editor/page/PageActions.h"
+#include "editor/view/NoteEditor.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
 #include "store/NewPasswordDialog.h"
 #include "store/ProgressForm.h"
 #include "store/SizeText.h"
+#include "tools/StatForm.h"
 #include "tree/TreePanel.h"
 
 #include <QAction>
@@ -149,6 +151,15 @@ void PaneWiring::wireMaintenance() {
 }
 
 void PaneWiring::wireToolBars() {
+    // Statistics of the note in the editor, after Print in the Document menu.
+    QAction* statistics = makeStatisticsAction(&m_window, [this] { return m_edit->editor()->document(); });
+    QMenu* document = m_window.menu(MenuId::Document);
+    const QList<QAction*> documentActions = document->actions();
+    for (qsizetype i = 0; i < documentActions.size(); ++i)
+        if (documentActions[i]->objectName() == QLatin1String("Action_print"))
+            document->insertAction(documentActions.value(i + 1, nullptr), statistics);
+    if (!document->actions().contains(statistics))
+        document->addAction(statistics);
     // The boxes sit on the tool bars; the Open and Paste buttons drop down menus of their own.
     const QHash<QString, QWidget*> boxes{{QStringLiteral("PageFormatCmb"), m_edit->pageActions()->pageFormatBox()},
                                          {QStringLiteral("ZoomModeCmb"), m_edit->pageActions()->zoomBox()},
