@@ -1,5 +1,6 @@
 #include "app/PaneWiring.h"
 
+#include "app/FileAssociationCommand.h"
 #include "app/MainWindow.h"
 #include "app/MenuExtView.h"
 #include "app/StatusPanels.h"
@@ -174,6 +175,7 @@ void PaneWiring::wireToolBars() {
         m_window, boxes,
         {{QStringLiteral("ToolButton7"), m_window.recentMenu()}, {QStringLiteral("ToolButton27"), paste}});
     addMenuExtView(m_window, {m_toolBars->area().contextMenu()});
+    addFileAssociationCommand(m_window);
 }
 
 void PaneWiring::afterOpen() {

@@ -4,6 +4,7 @@ target_link_libraries(kvcore PUBLIC Qt6::Network)
 
 target_sources(kvcore PRIVATE
   app/CommandLine.cpp app/CommandLine.h
+  app/FileAssociation.cpp app/FileAssociation.h
   app/InstanceChannel.cpp app/InstanceChannel.h
   app/MenuDescription.cpp app/MenuDescription.h
   app/PathHash.cpp app/PathHash.h
@@ -21,6 +22,7 @@ target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
   app/Application.cpp app/Application.h
   app/ExtendedMenuStyle.cpp app/ExtendedMenuStyle.h
+  app/FileAssociationCommand.cpp app/FileAssociationCommand.h
   app/FileCommands.cpp app/FileCommands.h
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h
