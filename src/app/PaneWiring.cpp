@@ -2,16 +2,20 @@
 
 #include "app/EditUndoRouter.h"
 #include "app/MainWindow.h"
+#include "app/MenuExtView.h"
 #include "app/StatusPanels.h"
 #include "attachments/AttachStore.h"
 #include "attachments/AttachIconCache.h"
 #include "attachments/AttachPanel.h"
 #include "attachments/DelTempFileForm.h"
+#include "app/toolbars/ToolBarArea.h"
+#include "app/toolbars/ToolBars.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
 #include "editor/StyleActions.h"
 #include "editor/page/PageActions.h"
+#include "editor/view/NoteEditor.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
@@ -21,6 +25,7 @@
 #include "store/StoreLog.h"
 #include "tree/NodeStore.h"
 #include "tree/TreeModel.h"
+#include "tools/StatForm.h"
 #include "tree/TreePanel.h"
 #include "viewers/ViewerWindow.h"
 
@@ -47,6 +52,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     wireEditor();
     wireMaintenance();
     wireAttachments();
+    wireToolBars();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
     connect(&window, &MainWindow::goToNode, this, [this](const QString& id) {
@@ -130,19 +136,6 @@ void PaneWiring::wireEditor() {
     format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
     m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
-
-    // The font boxes, the zoom box and the page-format box live in a tool bar above the panes.
-    auto* formatBar = m_window.addToolBar(i18n::own(110));
-    formatBar->setObjectName(QStringLiteral("FormatToolBar"));
-    formatBar->setMovable(false);
-    formatBar->addWidget(m_edit->styleActions()->styleBox());
-    formatBar->addWidget(m_edit->actions()->fontNameBox());
-    formatBar->addWidget(m_edit->actions()->fontSizeBox());
-    formatBar->addSeparator();
-    formatBar->addWidget(m_edit->pageActions()->zoomBox());
-    formatBar->addWidget(m_edit->pageActions()->pageFormatBox());
-    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, formatBar,
-            [formatBar] { formatBar->setWindowTitle(i18n::own(110)); });
 }
 
 void PaneWiring::wireMaintenance() {
@@ -274,6 +267,32 @@ void PaneWiring::wireAttachments() {
 void PaneWiring::showNoteAttachments(qint64 note) {
     const QModelIndex index = m_tree->model()->indexOfId(note);
     m_attach->ShowNoteAttachments(note, index.data(Qt::DisplayRole).toString());
+}
+
+void PaneWiring::wireToolBars() {
+    // Statistics of the note in the editor, after Print in the Document menu.
+    QAction* statistics = makeStatisticsAction(&m_window, [this] { return m_edit->editor()->document(); });
+    QMenu* document = m_window.menu(MenuId::Document);
+    const QList<QAction*> documentActions = document->actions();
+    for (qsizetype i = 0; i < documentActions.size(); ++i)
+        if (documentActions[i]->objectName() == QLatin1String("Action_print"))
+            document->insertAction(documentActions.value(i + 1, nullptr), statistics);
+    if (!document->actions().contains(statistics))
+        document->addAction(statistics);
+    // The boxes sit on the tool bars; the Open and Paste buttons drop down menus of their own.
+    const QHash<QString, QWidget*> boxes{{QStringLiteral("PageFormatCmb"), m_edit->pageActions()->pageFormatBox()},
+                                         {QStringLiteral("ZoomModeCmb"), m_edit->pageActions()->zoomBox()},
+                                         {QStringLiteral("StyleCmb"), m_edit->styleActions()->styleBox()},
+                                         {QStringLiteral("FontNameCmb"), m_edit->actions()->fontNameBox()},
+                                         {QStringLiteral("FontSizeCmb"), m_edit->actions()->fontSizeBox()}};
+    auto* paste = new QMenu(&m_window);
+    for (QAction* action : m_edit->editActions())
+        if (action->objectName().startsWith(QLatin1String("Action_paste")))
+            paste->addAction(action);
+    m_toolBars = new toolbars::ToolBars(
+        m_window, boxes,
+        {{QStringLiteral("ToolButton7"), m_window.recentMenu()}, {QStringLiteral("ToolButton27"), paste}});
+    addMenuExtView(m_window, {m_toolBars->area().contextMenu()});
 }
 
 void PaneWiring::afterOpen() {

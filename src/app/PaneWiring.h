@@ -21,6 +21,9 @@ class TreePanel;
 namespace editor {
 class TEditForm;
 }
+namespace toolbars {
+class ToolBars;
+}
 
 class PaneWiring : public QObject {
     Q_OBJECT
@@ -37,6 +40,7 @@ public:
     EditUndoRouter* undoRouter() const { return m_undoRouter; }
     TAttachForm* attachPanel() const { return m_attach; }
     TViewForm* viewerWindow() const { return m_viewer.get(); }
+    toolbars::ToolBars* toolBars() const { return m_toolBars; }
 
 private:
     void wireTree();
@@ -44,6 +48,7 @@ private:
     void wireMaintenance();
     void wireAttachments();
     void showNoteAttachments(qint64 note);
+    void wireToolBars();
     void afterOpen();
     void refreshFilePanels();
     void wireUndo();
@@ -58,6 +63,7 @@ private:
     TAttachForm* m_attach = nullptr;
     // A window of its own, with its own task-bar button: not a child of the main window.
     std::unique_ptr<TViewForm> m_viewer;
+    toolbars::ToolBars* m_toolBars = nullptr;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 

@@ -6,6 +6,7 @@ target_sources(kvcore PRIVATE
   app/CommandLine.cpp app/CommandLine.h
   app/FileAssociation.cpp app/FileAssociation.h
   app/InstanceChannel.cpp app/InstanceChannel.h
+  app/MenuDescription.cpp app/MenuDescription.h
   app/PathHash.cpp app/PathHash.h
   app/ProcessUsage.cpp app/ProcessUsage.h
   app/ProgramInfo.cpp app/ProgramInfo.h
@@ -22,12 +23,14 @@ target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
   app/Application.cpp app/Application.h
   app/EditUndoRouter.cpp app/EditUndoRouter.h
+  app/ExtendedMenuStyle.cpp app/ExtendedMenuStyle.h
   app/FileAssociationCommand.cpp app/FileAssociationCommand.h
   app/FileCommands.cpp app/FileCommands.h
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h
   app/MainLayout.cpp app/MainLayout.h
   app/MainMenus.cpp app/MainMenus.h
+  app/MenuExtView.cpp app/MenuExtView.h
   app/MainWindow.cpp app/MainWindow.h
   app/PaneWiring.cpp app/PaneWiring.h
   app/StartWindow.cpp app/StartWindow.h
@@ -35,3 +38,4 @@ target_sources(kvui PRIVATE
   app/TrayIcon.cpp app/TrayIcon.h)
 target_sources(kelvora PRIVATE
   app/main.cpp)
+include(${CMAKE_CURRENT_LIST_DIR}/toolbars/sources.cmake)

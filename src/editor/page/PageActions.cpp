@@ -119,7 +119,7 @@ void PageActions::createViewActions() {
     separator(m_view);
 
     m_zoomBox = new QComboBox(m_owner);
-    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setObjectName(QStringLiteral("ZoomModeCmb"));
     m_zoomBox->setEditable(true);
     m_zoomBox->lineEdit()->installEventFilter(new KeyDropper(m_zoomBox));
     m_zoomMenu = new QMenu(m_owner);
@@ -166,7 +166,7 @@ void PageActions::createViewActions() {
     add(m_view, "showAnchors", true);
 
     m_formatBox = new QComboBox(m_owner);
-    m_formatBox->setObjectName(QStringLiteral("PageFormatBox"));
+    m_formatBox->setObjectName(QStringLiteral("PageFormatCmb"));
     m_formatBox->addItems(PageFormatDisplayNames());
     m_formatBox->setCurrentIndex(kDefaultPageFormat);
     connect(m_formatBox, &QComboBox::activated, this, &PageActions::setPageFormat);
