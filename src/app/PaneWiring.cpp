@@ -214,6 +214,15 @@ void PaneWiring::wireUndo() {
         refreshFilePanels();
         m_tree->updateActions();
     });
+    // The attachment panel's edits go onto the stack; an undone or redone one is shown by
+    // listing the note's attachments again (the tree follows its own steps).
+    m_attach->edits().setUndoStack(m_undoStack);
+    for (QAction* step : {m_undoRouter->undoAction(), m_undoRouter->redoAction()}) {
+        connect(step, &QAction::triggered, this, [this] {
+            if (m_undoRouter->actsOnStack() && m_attach->currentNote() != 0)
+                showNoteAttachments(m_attach->currentNote());
+        });
+    }
 }
 
 void PaneWiring::clearUndo() {

@@ -388,16 +388,7 @@ void TAttachForm::showProperties(bool fromTree) {
                                   window());
     if (dialog.exec() != QDialog::Accepted || m_readOnly)
         return;
-    Status status;
-    if (dialog.name() != (*rec)->name) {
-        auto renamed = m_edits.rename(m_note, id, dialog.name());
-        if (!renamed)
-            status = renamed.error();
-    }
-    if (status && dialog.comment() != (*rec)->note)
-        status = m_edits.setComment(id, dialog.comment());
-    if (status && dialog.attributes() != (*rec)->attributes)
-        status = m_edits.setAttributes(id, dialog.attributes());
+    const Status status = m_edits.setProperties(m_note, id, dialog.name(), dialog.comment(), dialog.attributes());
     m_model->refreshItem(id);
     refreshTreeFolder(id);
     emit attachmentsChanged();

@@ -1,5 +1,6 @@
 #include "attachments/AttachPanelEdits.h"
 
+#include "attachments/AttachCommands.h"
 #include "i18n/Translator.h"
 
 #include <QBuffer>
@@ -25,7 +26,30 @@ Result<AttachId> AttachPanelEdits::newFolder(AttachId note, AttachId folder, con
     return m_store.CreateAttachFolder(note, folder, *name, attr::Directory);
 }
 
+AttachPanelEdits::~AttachPanelEdits() {
+    if (m_stack)
+        m_stack->clear();
+}
+
+template <class Command>
+std::pair<Status, Command*> AttachPanelEdits::push(Command* command) {
+    Status outcome;
+    command->reportFirstTo(&outcome);
+    const int before = m_stack->index();
+    m_stack->push(command);  // an obsolete command (nothing changed) is deleted by the stack
+    Command* kept = m_stack->index() == before + 1 ? static_cast<Command*>(const_cast<QUndoCommand*>(
+                                                         m_stack->command(before)))
+                                                   : nullptr;
+    return {outcome, kept};
+}
+
 Result<std::optional<QString>> AttachPanelEdits::rename(AttachId note, AttachId id, const QString& name) {
+    if (m_stack) {
+        auto [outcome, command] = push(new RenameAttachCommand(m_store, note, id, name));
+        if (!outcome)
+            return outcome.error();
+        return command ? std::optional<QString>(command->newName()) : std::nullopt;
+    }
     QString stored = name;
     auto changed = m_store.RenameAttach(note, id, stored);
     if (!changed)
@@ -55,6 +79,10 @@ Status AttachPanelEdits::checkMoveTarget(const QList<AttachId>& ids, AttachId ta
 ImportResult AttachPanelEdits::move(AttachId note, const QList<AttachId>& ids, AttachId target) {
     if (Status ok = checkMoveTarget(ids, target); !ok)
         return {{}, ok};
+    if (m_stack) {
+        auto [outcome, command] = push(new MoveAttachCommand(m_store, note, ids, target));
+        return {command ? command->movedIds() : QList<AttachId>(), outcome};
+    }
     return m_store.MoveAttachments(ids, note, target);
 }
 
@@ -110,15 +138,40 @@ ImportResult AttachPanelEdits::copy(const QList<AttachId>& ids, AttachId targetN
 }
 
 Status AttachPanelEdits::remove(AttachId note, const QList<AttachId>& ids) {
+    if (m_stack)
+        return push(new DeleteAttachCommand(m_store, note, ids)).first;
     return m_store.DeleteAttachments(note, ids);
 }
 
 Status AttachPanelEdits::setComment(AttachId id, const QString& comment) {
+    if (m_stack)
+        return push(new SetAttachCommentCommand(m_store, id, comment)).first;
     return m_store.SetAttachNote(id, comment);
 }
 
 Status AttachPanelEdits::setAttributes(AttachId id, quint32 attributes) {
     return m_store.SetAttachAttribute(id, attributes);
+}
+
+Status AttachPanelEdits::setProperties(AttachId note, AttachId id, const QString& name, const QString& comment,
+                                       quint32 attributes) {
+    if (m_stack)
+        return push(new SetAttachPropertiesCommand(m_store, note, id, name, comment, attributes)).first;
+    auto old = m_store.GetAttach(id);
+    if (!old)
+        return old.error();
+    if (!*old)
+        return makeError(NotFound, QStringLiteral("attachment %1 does not exist").arg(id));
+    if (name != (*old)->name) {
+        auto renamed = rename(note, id, name);
+        if (!renamed)
+            return renamed.error();
+    }
+    if (comment != (*old)->note)
+        KV_TRY(setComment(id, comment));
+    if (attributes != (*old)->attributes)
+        KV_TRY(setAttributes(id, attributes));
+    return {};
 }
 
 ImportResult AttachPanelEdits::importPaths(AttachId note, AttachId folder, const QStringList& paths) {

@@ -6,7 +6,9 @@
 
 #include "attachments/AttachStore.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <optional>
 
@@ -15,7 +17,14 @@ namespace kv {
 class AttachPanelEdits {
 public:
     explicit AttachPanelEdits(AttachStore& store) : m_store(store) {}
+    // The commands on the stack use this store: they go before it does.
+    ~AttachPanelEdits();
+    AttachPanelEdits(const AttachPanelEdits&) = delete;
+    AttachPanelEdits& operator=(const AttachPanelEdits&) = delete;
     AttachStore& store() { return m_store; }
+    // With a stack, renames, moves, deletions, comments and properties are undo commands pushed
+    // on it; without one they are done for good.
+    void setUndoStack(QUndoStack* stack) { m_stack = stack; }
 
     // `baseName` if free in the folder, otherwise baseName(2), baseName(3), ...
     Result<QString> freeFolderName(AttachId note, AttachId folder, const QString& baseName);
@@ -33,13 +42,21 @@ public:
     Status remove(AttachId note, const QList<AttachId>& ids);
     Status setComment(AttachId id, const QString& comment);
     Status setAttributes(AttachId id, quint32 attributes);
+    // What the properties dialog changes, as one step.
+    Status setProperties(AttachId note, AttachId id, const QString& name, const QString& comment,
+                         quint32 attributes);
     ImportResult importPaths(AttachId note, AttachId folder, const QStringList& paths);
     ImportResult importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files);
 
 private:
     Status collect(AttachId id, const TGetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out);
 
+    // Pushes `command`; the first step's outcome, and the command when it stayed on the stack.
+    template <class Command>
+    std::pair<Status, Command*> push(Command* command);
+
     AttachStore& m_store;
+    QPointer<QUndoStack> m_stack;
 };
 
 }  // namespace kv
