@@ -18,7 +18,7 @@ const QString mimeMark = QStringLiteral("<!-- Written by Kelvora for this user. 
 
 QString environmentPath(const char* name, const QString& fallback) {
     const QString value = qEnvironmentVariable(name);
-    // The specification ignores relative paths in these variables.
+    // XDG base-directory variables holding a relative path are ignored.
     return !value.isEmpty() && QDir::isAbsolutePath(value) ? value : fallback;
 }
 
