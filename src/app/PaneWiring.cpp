@@ -8,6 +8,7 @@
 #include "editor/StyleActions.h"
 #include "editor/page/PageActions.h"
 #include "i18n/Translator.h"
+#include "spelling/SpellingActions.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
 #include "store/NewPasswordDialog.h"
@@ -99,6 +100,11 @@ void PaneWiring::wireEditor() {
     format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
     m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
+    // Spelling and the thesaurus open the Tools menu.
+    QMenu* tools = m_window.menu(MenuId::Tools);
+    QAction* firstTool = tools->actions().value(0);
+    tools->insertActions(firstTool, m_edit->spellingActions()->actions());
+    tools->insertSeparator(firstTool);
 
     // The font boxes, the zoom box and the page-format box live in a tool bar above the panes.
     auto* formatBar = m_window.addToolBar(i18n::own(110));

@@ -46,6 +46,10 @@ namespace kv {
 class KnowledgeBase;
 }
 
+namespace kv::spelling {
+class SpellingActions;
+}
+
 namespace kv::editor {
 
 class EditActions;
@@ -125,6 +129,8 @@ public:
     EditActions* actions() const { return m_actions; }
     // The Styles menu's commands and the style box.
     StyleActions* styleActions() const { return m_styles; }
+    // Spelling, Auto Spelling (with its dictionary menu), Spelling Options and Thesaurus.
+    spelling::SpellingActions* spellingActions() const { return m_spelling; }
     NoteEditor* editor() const { return m_editor; }
     // The stored parts of the current note besides the body (properties, layout, header, footer).
     const NoteDocument& noteDocument() const { return m_note; }
@@ -170,6 +176,7 @@ private:
     NoteEditor* m_editor;
     EditActions* m_actions;
     StyleActions* m_styles;
+    spelling::SpellingActions* m_spelling;
     PageActions* m_pages = nullptr;
     QSplitter* m_splitter;
     RulerArea* m_rulerArea;
