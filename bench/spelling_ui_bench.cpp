@@ -2,8 +2,9 @@
 // misspelled) in the note editor.
 //  - time to put the note into the editor;
 //  - time from switching live spelling on (dictionary loading included) to the last underline;
-//  - the editor's typing meanwhile: a key every 20 ms at the caret, the time each key takes and
-//    how late the key timer fired (what a user would feel as lag);
+//  - the same again while typing: a key every 20 ms at the caret, the time each key takes and
+//    how late the key timer fired (what a user would feel as lag), next to typing for 3 s with
+//    live spelling off;
 //  - the `hunspell -l` command over the same text with the same dictionary, in the same run.
 //
 //   bench_spelling_ui [--dictionary en_US]
@@ -100,9 +101,9 @@ int main(int argc, char** argv) {
     spelling::SpellingActions actions(&editor, &editor, folders);
     spelling::LiveSpelling* live = actions.liveSpelling();
     std::vector<double> keyMs, lateMs;
+    QElapsedTimer sinceKey;
     QTimer typing;
     typing.setInterval(20);
-    QElapsedTimer sinceKey;
     QObject::connect(&typing, &QTimer::timeout, &editor, [&] {
         if (sinceKey.isValid())
             lateMs.push_back(std::max<qint64>(0, sinceKey.elapsed() - 20));
@@ -116,31 +117,59 @@ int main(int argc, char** argv) {
         keyMs.push_back(key.nsecsElapsed() / 1e6);
         sinceKey.start();
     });
+    const auto report = [&](const char* what) {
+        std::printf(
+            "%s: %zu keys, each handled in %.2f ms median, %.2f ms at most; key timer late by %.1f ms median, "
+            "%.1f ms at most\n",
+            what, keyMs.size(), median(keyMs), keyMs.empty() ? 0.0 : *std::max_element(keyMs.begin(), keyMs.end()),
+            median(lateMs), lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()));
+        keyMs.clear();
+        lateMs.clear();
+        sinceKey.invalidate();
+    };
     editor.moveCursor(QTextCursor::Start);
-    QEventLoop loop;
-    QObject::connect(live, &spelling::LiveSpelling::done, &loop, &QEventLoop::quit);
 
-    timer.restart();
+    // Typing without live spelling, for comparison.
+    QEventLoop wait;
+    QTimer::singleShot(3000, &wait, &QEventLoop::quit);
+    typing.start();
+    wait.exec();
+    typing.stop();
+    report("typing without live spelling (3 s)");
+
     spelling::SpellConfig config;
     config.dictionaries = {file->name};
-    config.options.liveSpelling = true;
-    actions.setConfig(config);
-    const qint64 started = timer.elapsed();
+    const auto checkAll = [&](bool whileTyping) {
+        config.options.liveSpelling = false;
+        actions.setConfig(config);
+        QEventLoop loop;
+        QObject::connect(live, &spelling::LiveSpelling::done, &loop, &QEventLoop::quit);
+        timer.restart();
+        config.options.liveSpelling = true;
+        actions.setConfig(config);
+        const qint64 started = timer.elapsed();
+        if (whileTyping)
+            typing.start();
+        if (!live->isDone())
+            loop.exec();
+        const qint64 checked = timer.elapsed();
+        typing.stop();
+        int marks = 0;
+        for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next())
+            marks += int(live->marks(block).size());
+        std::printf("live spelling with %s%s: on after %lld ms, last underline after %lld ms, %d marks\n",
+                    qPrintable(file->name), whileTyping ? " while typing" : "", (long long)started, (long long)checked,
+                    marks);
+    };
+    checkAll(false);  // the first time includes loading the dictionary
+    checkAll(true);
+    report("typing meanwhile");
+    QEventLoop after;
+    QTimer::singleShot(3000, &after, &QEventLoop::quit);
     typing.start();
-    if (!live->isDone())
-        loop.exec();
-    const qint64 checked = timer.elapsed();
+    after.exec();
     typing.stop();
-    int marks = 0;
-    for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next())
-        marks += int(live->marks(block).size());
-    std::printf("live spelling with %s: on (dictionary loaded) after %lld ms, last underline after %lld ms, %d marks\n",
-                qPrintable(file->name), (long long)started, (long long)checked, marks);
-    std::printf(
-        "typing meanwhile: %zu keys, each handled in %.2f ms median, %.2f ms at most; "
-        "key timer late by %.1f ms median, %.1f ms at most\n",
-        keyMs.size(), median(keyMs), keyMs.empty() ? 0.0 : *std::max_element(keyMs.begin(), keyMs.end()),
-        median(lateMs), lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()));
+    report("typing with live spelling on, all checked (3 s)");
 
     // The command-line checker over the same text.
     QFile out(temp.filePath(QStringLiteral("note.txt")));

@@ -168,9 +168,7 @@ void LiveSpelling::dispatch() {
         chars += int(text.size());
     };
     // The visible paragraphs first.
-    const QTextBlock firstVisible = m_editor->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock lastVisible =
-        m_editor->cursorForPosition(QPoint(m_editor->viewport()->width(), m_editor->viewport()->height())).block();
+    const auto [firstVisible, lastVisible] = visibleBlocks();
     for (QTextBlock block = firstVisible; block.isValid() && chars < kBatchChars; block = block.next()) {
         if (needsCheck(block))
             take(block);
@@ -225,6 +223,8 @@ void LiveSpelling::apply(quint64 batch, const QList<Outcome>& outcomes) {
         return;
     m_inFlight = false;
     QTextDocument* document = m_editor->document();
+    const auto [first, last] = visibleBlocks();
+    bool shown = false;
     for (const Outcome& outcome : outcomes) {
         QTextBlock block = document->findBlockByNumber(outcome.blockNumber);
         // A paragraph changed since it was sent is checked again later.
@@ -236,8 +236,11 @@ void LiveSpelling::apply(quint64 batch, const QList<Outcome>& outcomes) {
         marks->hash = outcome.hash;
         marks->marks = outcome.marks;
         block.setUserData(marks);
+        shown = shown || (outcome.blockNumber >= first.blockNumber() - 8 && outcome.blockNumber <= last.blockNumber());
     }
-    m_editor->viewport()->update();
+    // Marks out of sight are drawn when they come into view.
+    if (shown)
+        m_editor->viewport()->update();
     schedule(0);
 }
 
@@ -265,10 +268,40 @@ bool LiveSpelling::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+std::pair<QTextBlock, QTextBlock> LiveSpelling::visibleBlocks() const {
+    // Paragraphs lie one below the other: a binary search finds the first one that reaches into
+    // the view, whatever the length of the note (a hit test would walk all of them). It reads
+    // the positions the layout has, so that it never makes the editor lay out more of the note.
+    QTextDocument* document = m_editor->document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    const qreal top = m_editor->verticalScrollBar()->value();
+    const qreal bottom = top + m_editor->viewport()->height();
+    const auto bottomOf = [](const QTextBlock& block) {
+        const QTextLayout* text = block.layout();
+        return text ? text->position().y() + text->boundingRect().bottom() : 0.0;
+    };
+    int low = 0;
+    int high = document->blockCount() - 1;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (bottomOf(document->findBlockByNumber(middle)) < top)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    // Paragraphs in table cells stand side by side: a few before the one found may show too.
+    QTextBlock first = document->findBlockByNumber(qMax(0, low - 8));
+    QTextBlock last = document->findBlockByNumber(low);
+    for (QTextBlock next = last.next(); next.isValid() && next.layout() && next.layout()->lineCount() > 0 &&
+                                        layout->blockBoundingRect(next).top() <= bottom;
+         next = next.next())
+        last = next;
+    return {first, last};
+}
+
 void LiveSpelling::paintMarks() {
     QWidget* viewport = m_editor->viewport();
-    const QTextBlock first = m_editor->cursorForPosition(QPoint(0, 0)).block();
-    const QTextBlock last = m_editor->cursorForPosition(QPoint(viewport->width(), viewport->height())).block();
+    const auto [first, last] = visibleBlocks();
     QAbstractTextDocumentLayout* layout = m_editor->document()->documentLayout();
     const QPointF offset(m_editor->horizontalScrollBar()->value(), m_editor->verticalScrollBar()->value());
     QPainter painter(viewport);

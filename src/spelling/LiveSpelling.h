@@ -9,12 +9,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
-class QTextBlock;
 class QTextEdit;
 class QThread;
 class QTimer;
@@ -59,6 +60,7 @@ private:
     void apply(quint64 batch, const QList<Outcome>& outcomes);
     bool needsCheck(const QTextBlock& block) const;
     void paintMarks();
+    std::pair<QTextBlock, QTextBlock> visibleBlocks() const;
     void bindDocument();
     void clearMarks();
 
