@@ -71,7 +71,6 @@ SpellingActions::SpellingActions(QTextEdit* editor, QWidget* owner, const Spelli
     m_autoSpell->setCheckable(true);
     m_dictionaryMenu = new QMenu(owner);
     m_dictionaryMenu->setObjectName(QStringLiteral("DictionaryMenu"));
-    m_autoSpell->setMenu(m_dictionaryMenu);
     connect(m_dictionaryMenu, &QMenu::aboutToShow, this, &SpellingActions::rebuildDictionaryMenu);
     connect(m_autoSpell, &QAction::triggered, this, [this](bool on) {
         SpellConfig config = m_config;
@@ -94,7 +93,7 @@ SpellingActions::SpellingActions(QTextEdit* editor, QWidget* owner, const Spelli
 SpellingActions::~SpellingActions() = default;
 
 QList<QAction*> SpellingActions::actions() const {
-    return {m_spellCheck, m_autoSpell, m_options, m_thesaurus};
+    return {m_spellCheck, m_autoSpell, m_dictionaryMenu->menuAction(), m_options, m_thesaurus};
 }
 
 void SpellingActions::retranslate() {
@@ -129,6 +128,7 @@ void SpellingActions::updateActions() {
     m_spellCheck->setEnabled(available && !m_readOnly);
     m_thesaurus->setEnabled(available && !m_thesauri.isEmpty());
     m_autoSpell->setEnabled(available);
+    m_dictionaryMenu->setEnabled(available);
     m_options->setEnabled(available);
     m_autoSpell->setChecked(m_config.options.liveSpelling);
 }

@@ -36,12 +36,13 @@ public:
     SpellingActions(QTextEdit* editor, QWidget* owner, const SpellingFolders& folders = SpellingFolders::standard());
     ~SpellingActions() override;
 
-    // The Tools menu's entries in order.
+    // The Tools menu's entries in order (the dictionary menu as a submenu after Auto Spelling).
     QList<QAction*> actions() const;
     QAction* spellCheckAction() const { return m_spellCheck; }
     QAction* autoSpellAction() const { return m_autoSpell; }
     QAction* optionsAction() const { return m_options; }
     QAction* thesaurusAction() const { return m_thesaurus; }
+    // The dictionary drop-down, also for a tool button beside Auto Spelling.
     QMenu* dictionaryMenu() const { return m_dictionaryMenu; }
 
     // Some dictionary was found: the commands can be offered.

@@ -8,6 +8,21 @@
 #include <mythes.hxx>
 
 namespace kv::spelling {
+namespace {
+
+// Thesauri mark some entries with a trailing note, "(generic term)", "(antonym)"; the note is
+// not part of the word put into the text.
+QString withoutNote(const QString& entry, QString* note = nullptr) {
+    const QString trimmed = entry.trimmed();
+    const qsizetype open = trimmed.lastIndexOf(QStringLiteral(" ("));
+    if (open <= 0 || !trimmed.endsWith(QLatin1Char(')')))
+        return trimmed;
+    if (note)
+        *note = trimmed.mid(open + 2, trimmed.size() - open - 3);
+    return trimmed.left(open).trimmed();
+}
+
+}  // namespace
 
 Thesaurus::Thesaurus(const ThesaurusFile& file) : m_name(file.name) {
     if (!QFileInfo(file.idxPath).isReadable() || !QFileInfo(file.datPath).isReadable())
@@ -46,10 +61,12 @@ QList<Meaning> Thesaurus::lookUpExact(const QString& word) const {
     const int count = m_engine->Lookup(bytes->constData(), int(bytes->size()), &entries);
     for (int i = 0; i < count && entries; ++i) {
         Meaning meaning;
-        meaning.description = m_encoding->decode(entries[i].defn ? QByteArray(entries[i].defn) : QByteArray());
+        meaning.description =
+            withoutNote(m_encoding->decode(entries[i].defn ? QByteArray(entries[i].defn) : QByteArray()));
         for (int s = 0; s < entries[i].count; ++s) {
-            const QString synonym = m_encoding->decode(QByteArray(entries[i].psyns[s])).trimmed();
-            if (!synonym.isEmpty() && !meaning.synonyms.contains(synonym))
+            QString note;
+            const QString synonym = withoutNote(m_encoding->decode(QByteArray(entries[i].psyns[s])), &note);
+            if (!synonym.isEmpty() && note != QStringLiteral("antonym") && !meaning.synonyms.contains(synonym))
                 meaning.synonyms.append(synonym);
         }
         out.append(meaning);

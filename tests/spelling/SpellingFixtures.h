@@ -24,7 +24,8 @@ inline void writeDictionary(const QString& folder, const QString& name, const QB
 
 // A MyThes pair "<folder>/th_<name>_v2.idx/.dat" with the meanings of "house".
 inline void writeThesaurus(const QString& folder, const QString& name) {
-    const QByteArray dat = "UTF-8\nhouse|2\n(noun)|home|dwelling|abode\n(verb)|shelter|lodge\n";
+    const QByteArray dat =
+        "UTF-8\nhouse|2\n(noun)|home (generic term)|dwelling|abode|hovel (antonym)\n(verb)|shelter|lodge\n";
     writeFile(folder + QStringLiteral("/th_") + name + QStringLiteral("_v2.dat"), dat);
     writeFile(folder + QStringLiteral("/th_") + name + QStringLiteral("_v2.idx"),
               "UTF-8\n1\nhouse|" + QByteArray::number(dat.indexOf("house|")) + '\n');

@@ -216,6 +216,7 @@ TEST_F(SpellingUiTest, ThesaurusDialogOffersSynonyms) {
     ThesaurusDialog dialog(&thesaurus, QStringLiteral("house"));
     EXPECT_EQ(dialog.meanings()->count(), 2);
     EXPECT_EQ(dialog.replacement(), QStringLiteral("home"));
+    EXPECT_EQ(dialog.synonyms()->count(), 3) << "the note and the antonym are not offered";
     dialog.meanings()->setCurrentRow(1);
     EXPECT_EQ(dialog.replacement(), QStringLiteral("shelter"));
     dialog.lookUp(QStringLiteral("zebra"));
