@@ -20,6 +20,8 @@
 //     with askSaveAction();
 //     editActions(), formatActions(), paragraphActions() into the Edit, Format and Paragraph
 //     menus; actions()->fontNameBox() and fontSizeBox() into a tool bar;
+//   - spellingActions()->actions() open the Tools menu (Spelling, Auto Spelling, the dictionary
+//     submenu, Spelling Options, Thesaurus);
 //   - noteShown(id) points the attachment panel at the note (0: none); attachmentsAdded(id)
 //     tells it that pasting added pictures to the note's attachments.
 // A large note is loaded in the background: ShowNote returns at once with the note current but

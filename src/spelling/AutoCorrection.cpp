@@ -1,11 +1,11 @@
 #include "spelling/AutoCorrection.h"
 
 #include "i18n/Translator.h"
+#include "spelling/WordFiles.h"
 #include "spelling/WordScanner.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -14,11 +14,7 @@ namespace {
 
 QList<Correction> readList(const QString& path) {
     QList<Correction> out;
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return out;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
+    for (const QString& line : readWordLines(path)) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (line.startsWith(QLatin1Char('#')) || eq <= 0 || eq + 1 >= line.size())
             continue;
@@ -68,14 +64,10 @@ bool AutoCorrection::setUserEntries(const QList<Correction>& entries) {
         m_entries.insert(entry.first, entry.second);
     for (const Correction& entry : m_user)
         m_entries.insert(entry.first, entry.second);
-    if (m_userPath.isEmpty())
-        return false;
-    QSaveFile file(m_userPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    QStringList lines;
     for (const Correction& entry : m_user)
-        file.write((entry.first + QLatin1Char('=') + entry.second).toUtf8() + '\n');
-    return file.commit();
+        lines.append(entry.first + QLatin1Char('=') + entry.second);
+    return writeWordLines(m_userPath, lines);
 }
 
 QString AutoCorrection::listFolder() {

@@ -14,8 +14,12 @@ QString languageOf(const QString& name) {
     return name.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('-'), 0, 0).toLower();
 }
 
-bool existingFolder(const QString& path) {
-    return !path.isEmpty() && QFileInfo(path).isDir();
+QStringList existingFolders(const QStringList& paths) {
+    QStringList out;
+    for (const QString& path : paths)
+        if (!path.isEmpty() && QFileInfo(path).isDir())
+            out.append(path);
+    return out;
 }
 
 }  // namespace
@@ -51,19 +55,11 @@ SpellingFolders SpellingFolders::standard() {
 }
 
 QStringList SpellingFolders::dictionaryFolders() const {
-    QStringList out;
-    for (const QString& folder : QStringList{programFolder, userFolder} + systemDictionaryFolders)
-        if (existingFolder(folder))
-            out.append(folder);
-    return out;
+    return existingFolders(QStringList{programFolder, userFolder} + systemDictionaryFolders);
 }
 
 QStringList SpellingFolders::thesaurusFolders() const {
-    QStringList out;
-    for (const QString& folder : QStringList{programFolder, userFolder} + systemThesaurusFolders)
-        if (existingFolder(folder))
-            out.append(folder);
-    return out;
+    return existingFolders(QStringList{programFolder, userFolder} + systemThesaurusFolders);
 }
 
 QList<DictionaryFile> SpellingFolders::findDictionaries() const {

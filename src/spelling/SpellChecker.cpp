@@ -1,44 +1,16 @@
 #include "spelling/SpellChecker.h"
 
 #include "spelling/TextEncoding.h"
+#include "spelling/WordFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
 #include <hunspell/hunspell.hxx>
 
 namespace kv::spelling {
-namespace {
-
-QStringList readLines(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QString text = QString::fromUtf8(line).trimmed();
-        if (!text.isEmpty())
-            lines.append(text);
-    }
-    return lines;
-}
-
-bool writeLines(const QString& path, const QStringList& lines) {
-    if (path.isEmpty())
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString& line : lines)
-        file.write(line.toUtf8() + '\n');
-    return file.commit();
-}
-
-}  // namespace
-
 struct SpellChecker::Dictionary {
     QString name;
     std::unique_ptr<Hunspell> engine;
@@ -85,9 +57,9 @@ bool SpellChecker::hasDictionaries() const {
 }
 
 void SpellChecker::setUserFiles(const QString& customDictionary, const QString& learningList) {
-    const QStringList words = readLines(customDictionary);
+    const QStringList words = readWordLines(customDictionary);
     QHash<QString, QString> learnt;
-    for (const QString& line : readLines(learningList)) {
+    for (const QString& line : readWordLines(learningList)) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq > 0)
             learnt.insert(line.left(eq), line.mid(eq + 1));
@@ -200,7 +172,7 @@ bool SpellChecker::setUserWords(const QStringList& words) {
 
 bool SpellChecker::saveUserWordsLocked() const {
     // Without a user folder the words stay for this session only.
-    return m_customDictionary.isEmpty() || writeLines(m_customDictionary, m_userWords);
+    return m_customDictionary.isEmpty() || writeWordLines(m_customDictionary, m_userWords);
 }
 
 void SpellChecker::learn(const QString& wrong, const QString& right) {
@@ -214,7 +186,7 @@ void SpellChecker::learn(const QString& wrong, const QString& right) {
     for (auto it = m_learnt.cbegin(); it != m_learnt.cend(); ++it)
         lines.append(it.key() + QLatin1Char('=') + it.value());
     lines.sort();
-    writeLines(m_learningList, lines);
+    writeWordLines(m_learningList, lines);
 }
 
 }  // namespace kv::spelling

@@ -13,6 +13,7 @@ target_sources(kvcore PRIVATE
   spelling/SpellConfig.cpp spelling/SpellConfig.h
   spelling/TextEncoding.cpp spelling/TextEncoding.h
   spelling/Thesaurus.cpp spelling/Thesaurus.h
+  spelling/WordFiles.cpp spelling/WordFiles.h
   spelling/WordScanner.cpp spelling/WordScanner.h)
 target_sources(kvui PRIVATE
   spelling/LiveSpelling.cpp spelling/LiveSpelling.h
