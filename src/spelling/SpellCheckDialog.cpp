@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextEdit>
@@ -119,6 +120,16 @@ void SpellCheckDialog::run() {
         QMessageBox::information(parentWidget(), windowTitle(), i18n::text("spelling.complete"));
         return;
     }
+    // Under the word shown, so that the word stays in sight, when the screen has room there.
+    const QRect word = m_editor->cursorRect();
+    QPoint at = m_editor->viewport()->mapToGlobal(QPoint(word.left(), word.bottom() + 8));
+    if (const QScreen* screen = m_editor->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setX(qBound(room.left(), at.x(), qMax(room.left(), room.right() - width())));
+        if (at.y() + height() > room.bottom())
+            at.setY(qMax(room.top(), m_editor->viewport()->mapToGlobal(word.topLeft()).y() - height() - 8));
+    }
+    move(at);
     exec();
 }
 
