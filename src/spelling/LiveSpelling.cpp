@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -35,6 +35,20 @@ struct SpellMarks : QTextBlockUserData {
     size_t hash = 0;
     QList<Misspelling> marks;
 };
+
+// One period of the red wave, tiled under a word: far cheaper than stroking a path per word
+// when a paragraph has many marks.
+QPixmap wavePixmap() {
+    QPixmap pixmap(4, 3);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(220, 30, 30));
+    painter.drawPoint(0, 2);
+    painter.drawPoint(1, 1);
+    painter.drawPoint(2, 0);
+    painter.drawPoint(3, 1);
+    return pixmap;
+}
 
 SpellMarks* marksOf(const QTextBlock& block) {
     return dynamic_cast<SpellMarks*>(block.userData());
@@ -305,8 +319,9 @@ void LiveSpelling::paintMarks() {
     QAbstractTextDocumentLayout* layout = m_editor->document()->documentLayout();
     const QPointF offset(m_editor->horizontalScrollBar()->value(), m_editor->verticalScrollBar()->value());
     QPainter painter(viewport);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(220, 30, 30), 1));
+    if (m_wave.isNull())
+        m_wave = wavePixmap();
+    const QPixmap& wave = m_wave;
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const QList<Misspelling> faults = marks(block);
         const QTextLayout* text = block.layout();
@@ -321,13 +336,11 @@ void LiveSpelling::paintMarks() {
                         continue;
                     const qreal x1 = origin.x() + line.cursorToX(from);
                     const qreal x2 = origin.x() + line.cursorToX(to);
-                    const qreal y = origin.y() + line.y() + line.ascent() + 2;
-                    QPainterPath wave;
-                    wave.moveTo(qMin(x1, x2), y);
-                    bool up = true;
-                    for (qreal x = qMin(x1, x2) + 2; x <= qMax(x1, x2) + 0.5; x += 2, up = !up)
-                        wave.lineTo(x, up ? y - 1.5 : y);
-                    painter.drawPath(wave);
+                    const qreal y = origin.y() + line.y() + line.ascent() + 1;
+                    const int left = qRound(qMin(x1, x2));
+                    // The waves of every word start alike, whatever its place.
+                    painter.drawTiledPixmap(QRect(left, qRound(y), qRound(qMax(x1, x2)) - left, wave.height()), wave,
+                                            QPoint(0, 0));
                 }
             }
         }

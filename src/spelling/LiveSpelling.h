@@ -7,6 +7,7 @@
 #include "spelling/WordScanner.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QTextBlock>
@@ -77,6 +78,7 @@ private:
     int m_scanFrom = 0;   // the paragraph the next look for work starts at
     int m_cleanRun = 0;   // paragraphs found checked in a row since the last change
     QSet<QString> m_forgotten;
+    QPixmap m_wave;  // one period of the underline, made on the first paint
 };
 
 }  // namespace kv::spelling
