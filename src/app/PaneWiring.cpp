@@ -17,6 +17,7 @@
 #include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
 #include "i18n/Translator.h"
+#include "spelling/SpellingActions.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
 #include "store/NewPasswordDialog.h"
@@ -136,6 +137,11 @@ void PaneWiring::wireEditor() {
     format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
     m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
+    // Spelling and the thesaurus open the Tools menu.
+    QMenu* tools = m_window.menu(MenuId::Tools);
+    QAction* firstTool = tools->actions().value(0);
+    tools->insertActions(firstTool, m_edit->spellingActions()->actions());
+    tools->insertSeparator(firstTool);
 }
 
 void PaneWiring::wireMaintenance() {

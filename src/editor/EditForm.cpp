@@ -10,6 +10,7 @@
 #include "editor/note/NoteText.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/page/EditorRulers.h"
+#include "editor/page/InPlacePartEditor.h"
 #include "editor/page/PageActions.h"
 #include "editor/page/PageThumbnails.h"
 #include "editor/page/RulerArea.h"
@@ -17,6 +18,7 @@
 #include "editor/view/NoteEditor.h"
 #include "editor/view/PageView.h"
 #include "i18n/Translator.h"
+#include "spelling/SpellingActions.h"
 #include "store/BoolText.h"
 #include "store/KnowledgeBase.h"
 
@@ -65,6 +67,7 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     , m_editor(new NoteEditor(this))
     , m_actions(new EditActions(m_editor, this))
     , m_styles(new StyleActions(m_editor, this))
+    , m_spelling(new spelling::SpellingActions(m_editor, this))
     , m_loader(new NoteDocumentLoader(this)) {
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
@@ -102,6 +105,9 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     m_pages = new PageActions(
         m_editor, m_note, [this] { return ReadNodeName(m_kb, m_current).valueOr(QString()); }, this);
     addActions(m_pages->allActions());
+    addActions(m_spelling->actions());
+    // The header and the footer are spelled like the text.
+    m_spelling->attach(m_pages->partEditor()->editor());
     const struct {
         const char* id;
         bool EditorPreferences::*field;
@@ -131,6 +137,7 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addActions(editActions());
+        m_spelling->addSuggestions(&menu, at);
         menu.addSeparator();
         menu.addAction(m_pages->action(QStringLiteral("pageSetup")));
         menu.exec(m_editor->viewport()->mapToGlobal(at));
@@ -190,6 +197,7 @@ void TEditForm::ShowNote(qint64 nodeId) {
         return;
     }
     m_actions->setHasNote(true);
+    m_spelling->setHasNote(true);
     m_styles->setEditable(!m_readOnly && !m_damaged && !isLoadingNote());
     m_pages->setReadOnly(m_readOnly || m_damaged || isLoadingNote());
     m_pages->setHasNote(true);
@@ -205,6 +213,7 @@ void TEditForm::ShowNoNote() {
         return;
     }
     m_actions->setHasNote(false);
+    m_spelling->setHasNote(false);
     m_styles->setEditable(false);
     m_pages->setHasNote(false);
     // Nothing of the last note stays on screen: its header, footer, page numbers and pages.
@@ -516,6 +525,7 @@ void TEditForm::SetEditorReadOnly(bool readOnly) {
     m_editor->setReadOnly(readOnly || m_current == 0 || m_damaged || isLoadingNote());
     m_styles->setEditable(!readOnly && m_current != 0 && !m_damaged && !isLoadingNote());
     m_pages->setReadOnly(readOnly || m_damaged || isLoadingNote());
+    m_spelling->setReadOnly(readOnly);
     m_actions->updateActions();
     updateModifiedState();
 }
@@ -616,6 +626,7 @@ bool TEditForm::LoadEditorPreferences() {
     if (!stored)
         showError(QStringLiteral("editor.preferencesNotRead"), stored.error());
     setPreferences(stored.valueOr(m_preferences));
+    m_spelling->loadConfig(m_kb);
     m_editor->document()->setModified(false);
     SetEditorReadOnly(m_kb.isReadOnly());
     return stored.ok();
@@ -627,6 +638,7 @@ bool TEditForm::SaveEditorPreferences() {
     const Status written = WriteEditorPreferences(m_kb, m_preferences);
     if (!written)
         showError(QStringLiteral("editor.preferencesNotSaved"), written.error());
+    m_spelling->saveConfig(m_kb);
     if (isModified())
         SaveNote(confirmChanges());
     return written.ok();

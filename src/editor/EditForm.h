@@ -20,6 +20,8 @@
 //     with askSaveAction();
 //     editActions(), formatActions(), paragraphActions() into the Edit, Format and Paragraph
 //     menus; actions()->fontNameBox() and fontSizeBox() into a tool bar;
+//   - spellingActions()->actions() open the Tools menu (Spelling, Auto Spelling, the dictionary
+//     submenu, Spelling Options, Thesaurus);
 //   - noteShown(id) points the attachment panel at the note (0: none); attachmentsAdded(id)
 //     tells it that pasting added pictures to the note's attachments.
 // A large note is loaded in the background: ShowNote returns at once with the note current but
@@ -45,6 +47,10 @@ class QTimer;
 
 namespace kv {
 class KnowledgeBase;
+}
+
+namespace kv::spelling {
+class SpellingActions;
 }
 
 namespace kv::editor {
@@ -116,6 +122,8 @@ public:
     EditActions* actions() const { return m_actions; }
     // The Styles menu's commands and the style box.
     StyleActions* styleActions() const { return m_styles; }
+    // Spelling, Auto Spelling (with its dictionary menu), Spelling Options and Thesaurus.
+    spelling::SpellingActions* spellingActions() const { return m_spelling; }
     NoteEditor* editor() const { return m_editor; }
     // The stored parts of the current note besides the body (properties, layout, header, footer).
     const NoteDocument& noteDocument() const { return m_note; }
@@ -164,6 +172,7 @@ private:
     NoteEditor* m_editor;
     EditActions* m_actions;
     StyleActions* m_styles;
+    spelling::SpellingActions* m_spelling;
     PageActions* m_pages = nullptr;
     QSplitter* m_splitter;
     RulerArea* m_rulerArea;

@@ -66,8 +66,8 @@ constexpr ToolItem kItems[] = {
     {"ToolButton22", "Action_pageSetup", "panels.pageSetup", "document-page-setup", P::Document},
     {"ToolButton164", nullptr, "toolbars.pageSize", "kv-box", P::Document},
 
-    {"ToolButton23", "Action_undo", "editor.undo", "edit-undo", P::Edit},
-    {"ToolButton24", "Action_redo", "editor.redo", "edit-redo", P::Edit},
+    {"ToolButton23", "ActionUndo", "editor.undo", "edit-undo", P::Edit},
+    {"ToolButton24", "ActionRedo", "editor.redo", "edit-redo", P::Edit},
     {"ToolButton25", "Action_cut", "editor.cut", "edit-cut", P::Edit},
     {"ToolButton26", "Action_copy", "editor.copy", "edit-copy", P::Edit},
     {"ToolButton27", "Action_paste", "editor.paste", "edit-paste", P::Edit},

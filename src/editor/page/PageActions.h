@@ -45,6 +45,8 @@ public:
     QList<QAction*> viewActions() const { return m_view; }
     QList<QAction*> tableActions() const;
     TableActions* tables() const { return m_tables; }
+    // The editor of the header or footer where it stands on the page.
+    InPlacePartEditor* partEditor() const { return m_inPlace; }
     QList<QAction*> insertActions() const;
     InsertActions* inserts() const { return m_inserts; }
     // Page numbers, Print, Print preview (Document menu).
