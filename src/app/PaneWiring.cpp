@@ -7,6 +7,7 @@
 #include "editor/EditForm.h"
 #include "editor/StyleActions.h"
 #include "editor/page/PageActions.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
@@ -25,7 +26,7 @@ namespace kv {
 PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) {
     KnowledgeBase& kb = window.knowledgeBase();
     m_tree = new TreePanel(kb);
-    m_edit = new editor::TEditForm(kb);
+    m_edit = new editor::EditForm(kb);
     window.setFilePanelWidget(m_tree);
     window.setEditPanelWidget(m_edit);
     wireTree();
@@ -33,7 +34,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     wireMaintenance();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
-    connect(&window, &MainWindow::goToNode, this, [this](const QString& id) {
+    connect(&window, &MainWindow::nodeRequested, this, [this](const QString& id) {
         bool isNumber = false;
         const qint64 node = id.toLongLong(&isNumber);
         if (isNumber)
@@ -60,8 +61,8 @@ void PaneWiring::wireTree() {
         else
             structure->addSeparator();
     }
-    connect(m_tree, &TreePanel::ShowNote, m_edit, &editor::TEditForm::ShowNote);
-    connect(m_tree, &TreePanel::ShowNoNote, m_edit, &editor::TEditForm::ShowNoNote);
+    connect(m_tree, &TreePanel::noteSelected, m_edit, &editor::EditForm::ShowNote);
+    connect(m_tree, &TreePanel::noNoteSelected, m_edit, &editor::EditForm::ShowNoNote);
     connect(m_tree, &TreePanel::statusTextChanged, this,
             [this](const QString& text) { m_window.setPanelText(StatusPanel::NodeId, text); });
     connect(m_tree, &TreePanel::treeChanged, this, &PaneWiring::refreshFilePanels);
@@ -69,10 +70,10 @@ void PaneWiring::wireTree() {
 
 void PaneWiring::wireEditor() {
     // A cancelled save question keeps the old note: the tree moves back to it.
-    connect(m_edit, &editor::TEditForm::goToNode, m_tree, &TreePanel::GoToNode);
-    connect(m_edit, &editor::TEditForm::statusTextChanged, this,
+    connect(m_edit, &editor::EditForm::nodeRequested, m_tree, &TreePanel::GoToNode);
+    connect(m_edit, &editor::EditForm::statusTextChanged, this,
             [this](const QString& text) { m_window.setPanelText(StatusPanel::State, text); });
-    connect(m_edit, &editor::TEditForm::caretStatusChanged, this,
+    connect(m_edit, &editor::EditForm::caretStatusChanged, this,
             [this](const QString& page, const QString& line, const QString& column) {
                 m_window.setPanelText(StatusPanel::Page, page);
                 m_window.setPanelText(StatusPanel::Line, line);
@@ -90,18 +91,18 @@ void PaneWiring::wireEditor() {
     QMenu* format = m_window.menu(MenuId::Format);
     format->addActions(m_edit->formatActions());
     // The default font of new notes is the user's, not the note's.
-    auto* defaultFont = new QAction(i18n::own(114), this);
+    auto* defaultFont = new QAction(i18n::own(i18n::OwnText::DefaultFont), this);
     defaultFont->setObjectName(QStringLiteral("ActionDefaultFont"));
     connect(defaultFont, &QAction::triggered, this, [this] { editor::ChooseDefaultFont(&m_window); });
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, defaultFont,
-            [defaultFont] { defaultFont->setText(i18n::own(114)); });
+            [defaultFont] { defaultFont->setText(i18n::own(i18n::OwnText::DefaultFont)); });
     format->addSeparator();
     format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
     m_window.menu(MenuId::Table)->addActions(m_edit->tableActions());
 
     // The font boxes, the zoom box and the page-format box live in a tool bar above the panes.
-    auto* formatBar = m_window.addToolBar(i18n::own(110));
+    auto* formatBar = m_window.addToolBar(i18n::own(i18n::OwnText::Toolbar));
     formatBar->setObjectName(QStringLiteral("FormatToolBar"));
     formatBar->setMovable(false);
     formatBar->addWidget(m_edit->styleActions()->styleBox());
@@ -111,7 +112,7 @@ void PaneWiring::wireEditor() {
     formatBar->addWidget(m_edit->pageActions()->zoomBox());
     formatBar->addWidget(m_edit->pageActions()->pageFormatBox());
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, formatBar,
-            [formatBar] { formatBar->setWindowTitle(i18n::own(110)); });
+            [formatBar] { formatBar->setWindowTitle(i18n::own(i18n::OwnText::Toolbar)); });
 }
 
 void PaneWiring::wireMaintenance() {
@@ -154,12 +155,12 @@ void PaneWiring::wireMaintenance() {
     connect(m_maintenance, &MaintenanceActions::readOnlyChanged, this, [this](bool readOnly) {
         m_edit->SetEditorReadOnly(readOnly);
         m_tree->updateActions();
-        m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(20) : QString());
+        m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(i18n::OwnText::ReadOnly) : QString());
     });
 }
 
 void PaneWiring::afterOpen() {
-    // The stored focus first; a node named on the command line follows through goToNode.
+    // The stored focus first; a node named on the command line follows through nodeRequested.
     m_tree->afterOpen();
     m_edit->SetEditorReadOnly(m_window.knowledgeBase().isReadOnly());
     m_edit->LoadEditorPreferences();

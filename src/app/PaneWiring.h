@@ -13,7 +13,7 @@ class MainWindow;
 class MaintenanceActions;
 class TreePanel;
 namespace editor {
-class TEditForm;
+class EditForm;
 }
 
 class PaneWiring : public QObject {
@@ -22,7 +22,7 @@ public:
     explicit PaneWiring(MainWindow& window);
 
     TreePanel* tree() const { return m_tree; }
-    editor::TEditForm* editForm() const { return m_edit; }
+    editor::EditForm* editForm() const { return m_edit; }
     MaintenanceActions* maintenance() const { return m_maintenance; }
 
 private:
@@ -34,7 +34,7 @@ private:
 
     MainWindow& m_window;
     TreePanel* m_tree = nullptr;
-    editor::TEditForm* m_edit = nullptr;
+    editor::EditForm* m_edit = nullptr;
     MaintenanceActions* m_maintenance = nullptr;
     std::optional<qint64> m_focusBeforeMaintenance;
 };

@@ -8,6 +8,7 @@
 #include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "attachments/AttachRows.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    kv::registerAttachmentRows();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

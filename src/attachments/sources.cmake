@@ -2,6 +2,7 @@
 target_sources(kvcore PRIVATE
   attachments/AttachContent.cpp attachments/AttachContent.h
   attachments/AttachNames.cpp attachments/AttachNames.h
+  attachments/AttachRows.cpp attachments/AttachRows.h
   attachments/AttachStore.cpp attachments/AttachStore.h
   attachments/AttachStoreDisk.cpp
   attachments/AttachStoreImport.cpp

@@ -1,5 +1,7 @@
 #include "i18n/Translator.h"
 
+#include "i18n/OwnText.h"
+
 #include "i18n/Languages.h"
 
 #include <QCoreApplication>
@@ -101,6 +103,10 @@ bool Translator::contains(const QString& key) const {
 
 QString own(int index) {
     return Translator::instance().text(QStringLiteral("own.") + QString::number(index));
+}
+
+QString own(OwnText text) {
+    return own(int(text));
 }
 
 QString cmd(int index) {

@@ -79,7 +79,7 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree) {
 
     // Typed text is saved when the window closes the file, and the focus is stored.
     panes.editForm()->setSaveQuestion([](const QString&) {
-        return editor::TEditForm::SaveQuestionResult{editor::TAskSaveForm::Answer::Save, true};
+        return editor::EditForm::SaveQuestionResult{editor::AskSaveForm::Answer::Save, true};
     });
     panes.editForm()->editor()->insertPlainText(QStringLiteral("typed before closing"));
     ASSERT_TRUE(window.CloseKnowledgeBase());
