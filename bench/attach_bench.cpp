@@ -9,6 +9,7 @@
 #include "attachments/AttachStore.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,8 +89,8 @@ bool runVariant(const Setup& setup, const char* name, int cipher, bool listing) 
     };
     if (!kb.OpenKnowledgeBase(file, prompts))
         qFatal("cannot create the knowledge base");
-    (void)kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'bench')");
-    const AttachId note = kb.database().lastInsertId();
+    (void)kv::test::database(kb).run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'bench')");
+    const AttachId note = kv::test::database(kb).lastInsertId();
     AttachStore store(kb);
 
     const double mb = setup.megabytes;
@@ -103,7 +104,7 @@ bool runVariant(const Setup& setup, const char* name, int cipher, bool listing) 
     if (!id)
         qFatal("attach failed: %s", qPrintable(id.error().message));
     timer.restart();
-    if (!store.SaveAttachToFile(*id, false, extracted))
+    if (!store.SaveAttachToFile(*id, extracted, false))
         qFatal("extract failed");
     ::sync();
     const double extractBig = seconds(timer);

@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     if (!open(kb, path))
         return 1;
     const double rssBefore = residentMegabytes();
-    TAttachForm panel(kb);
+    AttachForm panel(kb);
     panel.resize(1000, 400);
     panel.setViewStyle(AttachViewStyle::Details);
     panel.setSort(AttachSortKey::Name, AttachSortType::Ascending);

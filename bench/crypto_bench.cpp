@@ -13,6 +13,7 @@
 #include "store/PasswordHash.h"
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,7 +52,7 @@ bool attachmentThroughput(const QString& path, const QString& password, int ciph
     KnowledgeBase kb;
     if (!kb.OpenKnowledgeBase(path, newFile(password, cipher)))
         return false;
-    sqlite3* db = kb.database().handle();
+    sqlite3* db = kv::test::database(kb).handle();
     std::vector<char> buffer(chunk);
     for (int i = 0; i < chunk; ++i)
         buffer[std::size_t(i)] = char((i * 131) ^ (i >> 7));
@@ -60,8 +61,8 @@ bool attachmentThroughput(const QString& path, const QString& password, int ciph
     QElapsedTimer timer;
     timer.start();
     {
-        SqliteTransaction transaction(kb.database());
-        auto insert = kb.database().prepare(
+        SqliteTransaction transaction(kv::test::database(kb));
+        auto insert = kv::test::database(kb).prepare(
             "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) "
             "VALUES (1, 0, 0, 'big.bin', ?1, ?2)");
         if (!insert)
@@ -70,7 +71,8 @@ bool attachmentThroughput(const QString& path, const QString& password, int ciph
         if (!insert->run())
             return false;
         sqlite3_blob* blob = nullptr;
-        if (sqlite3_blob_open(db, "main", "ATTACH", "FILE", kb.database().lastInsertId(), 1, &blob) != SQLITE_OK)
+        if (sqlite3_blob_open(db, "main", "ATTACH", "FILE", kv::test::database(kb).lastInsertId(), 1, &blob) !=
+            SQLITE_OK)
             return false;
         for (qint64 offset = 0; offset < size; offset += chunk)
             sqlite3_blob_write(blob, buffer.data(), chunk, int(offset));
@@ -84,7 +86,7 @@ bool attachmentThroughput(const QString& path, const QString& password, int ciph
 
     if (!kb.OpenKnowledgeBase(path, {}))
         return false;
-    db = kb.database().handle();
+    db = kv::test::database(kb).handle();
     timer.restart();
     sqlite3_blob* blob = nullptr;
     if (sqlite3_blob_open(db, "main", "ATTACH", "FILE", 1, 0, &blob) != SQLITE_OK)
@@ -103,8 +105,8 @@ bool createNodes(const QString& path, int nodes) {
     KnowledgeBase kb;
     if (!kb.OpenKnowledgeBase(path, newFile({}, 1)))
         return false;
-    SqliteTransaction transaction(kb.database());
-    auto insert = kb.database().prepare(
+    SqliteTransaction transaction(kv::test::database(kb));
+    auto insert = kv::test::database(kb).prepare(
         "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, "
         "CurrentFolder, TXT) VALUES (?1, ?2, ?3, 0, ?4, -1, 46000, 0, ?5)");
     const QByteArray text = QByteArray("a note of some length with words in it. ").repeated(50);
@@ -142,7 +144,7 @@ double openAndList(const QString& path) {
     prompts.askPassword = [](const QString&) { return std::optional<QString>(QStringLiteral("bench password")); };
     if (!kb.OpenKnowledgeBase(path, prompts))
         return -1;
-    return listTop(kb.database()) > 0 ? timer.nsecsElapsed() / 1e6 : -1;
+    return listTop(kv::test::database(kb)) > 0 ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
 // The open with the key already known (derived before the clock starts): the page reads and

@@ -12,6 +12,7 @@
 #include "editor/note/NoteBody.h"
 #include "editor/note/NoteDocument.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 #include "tree/DirectoryImport.h"
 
 #include <QDir>
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
     }
     *megabytes = kb.fileSize() / 1048576.0;
     if (bodies) {
-        auto stmt = kb.database().prepare("SELECT TXT FROM NODE WHERE length(TXT) > 0 ORDER BY ID LIMIT 2000");
+        auto stmt = kv::test::database(kb).prepare("SELECT TXT FROM NODE WHERE length(TXT) > 0 ORDER BY ID LIMIT 2000");
         while (stmt && stmt->step().valueOr(false))
             payloads.push_back(payloadOf(stmt->blob(0)));
     }

@@ -17,6 +17,7 @@
 #include "editor/note/NoteTextDocument.h"
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -61,11 +62,11 @@ int main(int argc, char** argv) {
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
     const QString path = dir.filePath(QStringLiteral("bench.kvr"));
     if (!kb.OpenKnowledgeBase(path, prompts) ||
-        !kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")) {
+        !kv::test::database(kb).run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")) {
         std::fprintf(stderr, "cannot create the knowledge base\n");
         return 1;
     }
-    const qint64 id = kb.database().lastInsertId();
+    const qint64 id = kv::test::database(kb).lastInsertId();
 
     std::printf("%-8s %10s %10s %7s | %9s %9s %6s | %9s %9s %6s | %9s %9s\n", "note", "html", "stored", "ratio",
                 "load ms", "setHtml", "x", "save ms", "toHtml", "x", "write ms", "read ms");

@@ -28,6 +28,7 @@
 #include "editor/view/NoteEditor.h"
 #include "editor/view/PageView.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,9 +68,9 @@ long currentRssMb() {
 }
 
 int makeNote(KnowledgeBase& kb, const char* name, qsizetype bytes, int rows) {
-    if (!kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)"))
+    if (!kv::test::database(kb).run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)"))
         return 0;
-    const qint64 id = kb.database().lastInsertId();
+    const qint64 id = kv::test::database(kb).lastInsertId();
     NoteDocument note = newNoteDocument({});
     note.bodyHtml = bodyHtmlFromSource(bodyHtml(bytes, rows), NoteSourceKind::Html, note.layout);
     if (!WriteNoteText(kb, id, SaveNoteDocument(note)))
@@ -86,7 +87,7 @@ int loadOne(const QString& path, qint64 id) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
-    TEditForm form(kb);
+    EditForm form(kb);
     form.setMessageSink([](const QString& message) { std::fprintf(stderr, "%s\n", qPrintable(message)); });
     form.resize(1000, 800);
     form.show();
@@ -127,7 +128,7 @@ int startWindow(const QString& path, qint64 id, const QElapsedTimer& sinceStart)
     MainWindow window;
     PaneWiring panes(window);
     window.setStartupArguments({QStringLiteral("-file"), path, QStringLiteral("-id"), QString::number(id)});
-    auto* form = window.findChild<TEditForm*>();
+    auto* form = window.findChild<EditForm*>();
     qint64 ready = -1, loaded = -1, lastTick = 0, longest = 0;
     QElapsedTimer clock;
     clock.start();
@@ -141,7 +142,7 @@ int startWindow(const QString& path, qint64 id, const QElapsedTimer& sinceStart)
         if (loaded >= 0 && ready >= 0)
             QApplication::quit();
     });
-    QObject::connect(form, &TEditForm::noteLoaded, [&](qint64 shown) {
+    QObject::connect(form, &EditForm::noteLoaded, [&](qint64 shown) {
         if (shown == id)
             loaded = sinceStart.elapsed();
     });

@@ -8,6 +8,7 @@
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -54,7 +55,7 @@ bool createKnowledgeBase(const QString& path, int total) {
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
     if (!kb.OpenKnowledgeBase(path, prompts))
         return false;
-    SqliteDatabase& db = kb.database();
+    SqliteDatabase& db = kv::test::database(kb);
     QRandomGenerator random(42);
     auto insert = db.prepare(
         "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT)"
@@ -102,7 +103,7 @@ int openChild(const QString& path) {
     KnowledgeBase kb;
     if (!kb.OpenKnowledgeBase(path, {}))
         return 1;
-    auto top = kb.database().prepare("SELECT ID, NAME, TYP FROM NODE WHERE ParentID = 0 ORDER BY Idx");
+    auto top = kv::test::database(kb).prepare("SELECT ID, NAME, TYP FROM NODE WHERE ParentID = 0 ORDER BY Idx");
     int rows = 0;
     while (top && top->step().valueOr(false))
         ++rows;

@@ -9,6 +9,7 @@
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 #include "tree/NodeInserter.h"
 #include "tree/NodeTreeView.h"
 #include "tree/TreeModel.h"
@@ -45,9 +46,9 @@ int main(int argc, char** argv) {
         KnowledgeBase kb;
         if (!open(kb, work.filePath(QStringLiteral("wide.kvr"))))
             return 1;
-        NodeInserter inserter(kb.database());
+        NodeInserter inserter(kv::test::database(kb));
         {
-            SqliteTransaction transaction(kb.database());
+            SqliteTransaction transaction(kv::test::database(kb));
             const qint64 folder = *inserter.append(RootNodeId, 0, NodeKind::Folder, QStringLiteral("Wide"), 1.0);
             for (int i = 0; i < 10000; ++i)
                 (void)inserter.append(folder, i, NodeKind::Document, QStringLiteral("Note %1").arg(i), 1.0);
@@ -79,10 +80,10 @@ int main(int argc, char** argv) {
         KnowledgeBase kb;
         if (!open(kb, work.filePath(QStringLiteral("deep.kvr"))))
             return 1;
-        NodeInserter inserter(kb.database());
+        NodeInserter inserter(kv::test::database(kb));
         qint64 target = 0;
         {
-            SqliteTransaction transaction(kb.database());
+            SqliteTransaction transaction(kv::test::database(kb));
             qint64 parent = RootNodeId;
             for (int level = 0; level < 50; ++level) {
                 qint64 next = 0;

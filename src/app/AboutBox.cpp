@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@ QString AboutBox::homepageUrl() {
 
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QString(own(33)).replace(QStringLiteral("%s"), QStringLiteral("Kelvora")));
+    setWindowTitle(QString(own(i18n::OwnText::AboutProgram)).replace(QStringLiteral("%s"), QStringLiteral("Kelvora")));
 
     auto* icon = new QLabel(this);
     const QIcon programIcon = QApplication::windowIcon().isNull() ? style()->standardIcon(QStyle::SP_FileDialogInfoView)
@@ -49,7 +50,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     m_cpu = new QLabel(this);
     m_memory = new QLabel(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(own(39) + u':', this), 0, 0);
+    grid->addWidget(new QLabel(own(i18n::OwnText::Version) + u':', this), 0, 0);
     grid->addWidget(new QLabel(version, this), 0, 1);
     grid->addWidget(new QLabel(i18n::text("shell.homepageLabel"), this), 1, 0);
     grid->addWidget(link, 1, 1);

@@ -7,6 +7,8 @@
 #include "app/StartWindow.h"
 #include "app/StatusPanels.h"
 #include "common/SettingsStore.h"
+#include "i18n/ErrorText.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/MaintenanceActions.h"
 #include "store/NewPasswordDialog.h"
@@ -80,21 +82,21 @@ bool FileCommands::OpenKnowledgeBase(const QString& path, const QString& nodeId)
     const Status status = m_kb.OpenKnowledgeBase(path, makePrompts());
     if (!status) {
         const Error& error = status.error();
-        if (error.code == CannotOpen && InstanceChannel::IsOpenElsewhere(path))
+        if ((error.code == Busy || error.code == CannotOpen) && InstanceChannel::IsOpenElsewhere(path))
             InstanceChannel::HandOver(path, handOverNodeId(nodeId));
         else if (!error.isSilent())
-            QMessageBox::critical(m_window, QFileInfo(path).completeBaseName(), error.message);
+            QMessageBox::critical(m_window, QFileInfo(path).completeBaseName(), i18n::errorText(error));
         handlePromptOutcome();
         return false;
     }
 
     m_channel->SetOpenPath(path);
     updateTitle();
-    m_status.setText(StatusPanel::State, m_kb.isReadOnly() ? own(20) : QString());
+    m_status.setText(StatusPanel::State, m_kb.isReadOnly() ? own(i18n::OwnText::ReadOnly) : QString());
     emit opened(path);
     QString target = nodeId.isEmpty() ? m_kb.ReadInfo(QStringLiteral("FocusID")) : nodeId;
     // An entry stored empty (no node was focused at the last close) means the root too.
-    emit goToNode(target.isEmpty() ? QStringLiteral("0") : target);
+    emit nodeRequested(target.isEmpty() ? QStringLiteral("0") : target);
     return true;
 }
 
@@ -133,7 +135,7 @@ bool FileCommands::CloseKnowledgeBase() {
     const QString focused = focusedNodeId ? focusedNodeId() : QString();
     if (const Status status = m_kb.CloseKnowledgeBase(focused); !status) {
         // The file is closed all the same; only the focused node could not be stored.
-        QMessageBox::critical(m_window, m_window->windowTitle(), status.error().message);
+        QMessageBox::critical(m_window, m_window->windowTitle(), i18n::errorText(status.error()));
     }
     m_channel->SetOpenPath({});
     m_status.setText(StatusPanel::Size, QString());
@@ -149,7 +151,8 @@ void FileCommands::updateTitle() {
         title = QFileInfo(m_kb.path()).completeBaseName() + QStringLiteral(" - ") + product;
         m_status.setText(
             0, asTitle(i18n::text("shell.size")) + QStringLiteral(": ") + SizeText(m_kb.fileSize(), QLocale()));
-        m_status.setText(StatusPanel::State, m_kb.isReadOnly() ? own(20) : m_status.text(StatusPanel::State));
+        m_status.setText(StatusPanel::State,
+                         m_kb.isReadOnly() ? own(i18n::OwnText::ReadOnly) : m_status.text(StatusPanel::State));
     }
     emit titleChanged(title);
 }
@@ -160,8 +163,9 @@ void FileCommands::startNewInstance(const QString& path) {
 
 void FileCommands::openByName(const QString& path) {
     if (m_kb.isOpen()) {
-        const auto answer = QMessageBox::question(m_window, asTitle(cmd(63)), own(168),
-                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        const auto answer =
+            QMessageBox::question(m_window, asTitle(cmd(63)), own(i18n::OwnText::OpenInNewWindowQuestion),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer == QMessageBox::Yes) {
             startNewInstance(path);
             return;

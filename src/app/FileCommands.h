@@ -53,7 +53,7 @@ signals:
     void opened(const QString& path);
     void aboutToClose();
     void closed();
-    void goToNode(const QString& nodeId);
+    void nodeRequested(const QString& nodeId);
     void titleChanged(const QString& title);
     // The user asked to leave the program (start window Close, password prompt's other file).
     void exitRequested();

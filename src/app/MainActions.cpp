@@ -2,6 +2,7 @@
 
 #include "common/DataPaths.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -78,20 +79,27 @@ void MainActions::loadOptions() {
 }
 
 void MainActions::retranslate() {
-    applyTexts(newFile, cmd(61), asTitle(cmd(61)) + u'|' + own(116));
-    applyTexts(open, cmd(63), asTitle(cmd(63)) + u'|' + own(115));
-    applyTexts(exit, cmd(22), asTitle(cmd(22)) + u'|' + own(146));
-    applyTexts(fileExt, own(35), own(35) + u'|' + own(36));
-    applyTexts(samples, own(28), own(28) + u'|' + own(29));
-    applyTexts(autoLoad, own(90), own(90) + u'|' + own(91));
-    applyTexts(clearRecent, own(92), own(92) + u'|' + own(93));
-    applyTexts(startDlg, own(94), own(94) + u'|' + own(95));
-    applyTexts(trayIcon, own(37), own(37) + u'|' + own(38));
-    applyTexts(show, own(162), own(162));
-    applyTexts(askSave, own(84), own(84) + u'|' + own(85));
-    applyTexts(homepage, own(26), own(26) + u'|' + own(27));
-    const QString about = QString(own(33)).replace(QStringLiteral("%s"), QStringLiteral("Kelvora"));
-    applyTexts(info, about, about + u'|' + own(34));
+    applyTexts(newFile, cmd(61), asTitle(cmd(61)) + u'|' + own(i18n::OwnText::CreateNewFile));
+    applyTexts(open, cmd(63), asTitle(cmd(63)) + u'|' + own(i18n::OwnText::OpenAnotherFile));
+    applyTexts(exit, cmd(22), asTitle(cmd(22)) + u'|' + own(i18n::OwnText::ExitHint));
+    applyTexts(samples, own(i18n::OwnText::Examples),
+               own(i18n::OwnText::Examples) + u'|' + own(i18n::OwnText::ExamplesHint));
+    applyTexts(autoLoad, own(i18n::OwnText::LoadLastFile),
+               own(i18n::OwnText::LoadLastFile) + u'|' + own(i18n::OwnText::LoadLastFileHint));
+    applyTexts(clearRecent, own(i18n::OwnText::ClearList),
+               own(i18n::OwnText::ClearList) + u'|' + own(i18n::OwnText::ClearListHint));
+    applyTexts(startDlg, own(i18n::OwnText::ShowStartWindow),
+               own(i18n::OwnText::ShowStartWindow) + u'|' + own(i18n::OwnText::ShowStartWindowHint));
+    applyTexts(trayIcon, own(i18n::OwnText::TrayIcon),
+               own(i18n::OwnText::TrayIcon) + u'|' + own(i18n::OwnText::TrayIconHint));
+    applyTexts(show, own(i18n::OwnText::Show), own(i18n::OwnText::Show));
+    applyTexts(askSave, own(i18n::OwnText::ConfirmChanges),
+               own(i18n::OwnText::ConfirmChanges) + u'|' + own(i18n::OwnText::ConfirmChangesHint));
+    applyTexts(homepage, own(i18n::OwnText::Homepage),
+               own(i18n::OwnText::Homepage) + u'|' + own(i18n::OwnText::HomepageHint));
+    const QString about =
+        QString(own(i18n::OwnText::AboutProgram)).replace(QStringLiteral("%s"), QStringLiteral("Kelvora"));
+    applyTexts(info, about, about + u'|' + own(i18n::OwnText::AboutHint));
 }
 
 }  // namespace kv

@@ -2,6 +2,7 @@
 
 #include "app/MainActions.h"
 #include "app/RecentFiles.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "tools/SystemTools.h"
 
@@ -173,12 +174,13 @@ QStringList MainMenus::withAccessKeys(const QStringList& titles) {
 }
 
 void MainMenus::retranslate() {
-    const QStringList captions = withAccessKeys({cmd(13), own(22), own(23), cmd(14), cmd(23), cmd(18), cmd(55), cmd(15),
-                                                 cmd(17), cmd(19), cmd(24), own(24), own(25), cmd(21)});
+    const QStringList captions = withAccessKeys(
+        {cmd(13), own(i18n::OwnText::Structure), own(i18n::OwnText::Document), cmd(14), cmd(23), cmd(18), cmd(55),
+         cmd(15), cmd(17), cmd(19), cmd(24), own(i18n::OwnText::Attachments), own(i18n::OwnText::Language), cmd(21)});
     for (int i = 0; i < menuCount; ++i)
         m_menus[i]->setTitle(captions.at(i));
     m_recent->setTitle(cmd(57));
-    m_recent->menuAction()->setStatusTip(own(145));
+    m_recent->menuAction()->setStatusTip(own(i18n::OwnText::RecentFilesHint));
     for (const auto& [item, caption] : m_placeholders)
         item->setText(caption());
 }

@@ -67,7 +67,7 @@ void MainWindow::connectCommands() {
     connect(m_files, &FileCommands::opened, this, &MainWindow::knowledgeBaseOpened);
     connect(m_files, &FileCommands::aboutToClose, this, &MainWindow::aboutToCloseKnowledgeBase);
     connect(m_files, &FileCommands::closed, this, &MainWindow::knowledgeBaseClosed);
-    connect(m_files, &FileCommands::goToNode, this, &MainWindow::goToNode);
+    connect(m_files, &FileCommands::nodeRequested, this, &MainWindow::nodeRequested);
     connect(m_files, &FileCommands::exitRequested, this, &QWidget::close, Qt::QueuedConnection);
     connect(m_files, &FileCommands::titleChanged, this, [this](const QString& title) {
         setWindowTitle(title);
@@ -79,7 +79,7 @@ void MainWindow::connectCommands() {
         qCInfo(lcHandOver, "hand-over received: node %lld", static_cast<long long>(nodeId));
         showAndActivate();
         if (nodeId != 0)
-            emit goToNode(QString::number(nodeId));
+            emit nodeRequested(QString::number(nodeId));
     });
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &MainWindow::retranslate);
 }

@@ -15,13 +15,13 @@
 //
 //   OpenKnowledgeBase(path, id)  -> hand-over if another instance has it, dialogs, open
 //       emits knowledgeBaseOpened(path)  : the tree loads, the editor and attachments reset
-//       emits goToNode(id)               : the tree focuses the node (the given id, else the
+//       emits nodeRequested(id)               : the tree focuses the node (the given id, else the
 //                                          stored FocusID, "0" for the root)
 //   CloseKnowledgeBase()
 //       emits aboutToCloseKnowledgeBase(): the editor saves and unloads its note
 //       asks setFocusedNodeProvider()'s function for the focused node id, stored as FocusID
 //       emits knowledgeBaseClosed()      : the tree and side list clear
-//   Another instance handed over a node: the window comes to the front, then goToNode(id).
+//   Another instance handed over a node: the window comes to the front, then nodeRequested(id).
 //   Leaving the current note (close of the window, open of another file) first asks
 //   setLeaveNoteGuard()'s function; false (the save question was cancelled) refuses.
 //   retranslated(): emitted after the main window re-read its captions; panes that are not
@@ -87,7 +87,7 @@ signals:
     void knowledgeBaseOpened(const QString& path);
     void aboutToCloseKnowledgeBase();
     void knowledgeBaseClosed();
-    void goToNode(const QString& nodeId);
+    void nodeRequested(const QString& nodeId);
     void retranslated();
     // The deferred start-up is done (command line, last file, start window handled).
     void startupFinished();

@@ -16,6 +16,7 @@
 #include "editor/StyleActions.h"
 #include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "spelling/SpellingActions.h"
 #include "store/KnowledgeBase.h"
@@ -42,9 +43,9 @@ namespace kv {
 PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) {
     KnowledgeBase& kb = window.knowledgeBase();
     m_tree = new TreePanel(kb);
-    m_edit = new editor::TEditForm(kb);
-    m_attach = new TAttachForm(kb);
-    m_viewer = std::make_unique<TViewForm>(kb);
+    m_edit = new editor::EditForm(kb);
+    m_attach = new AttachForm(kb);
+    m_viewer = std::make_unique<ViewForm>(kb);
     window.setFilePanelWidget(m_tree);
     window.setEditPanelWidget(m_edit);
     window.setAttachPanelWidget(m_attach);
@@ -56,7 +57,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     wireToolBars();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
-    connect(&window, &MainWindow::goToNode, this, [this](const QString& id) {
+    connect(&window, &MainWindow::nodeRequested, this, [this](const QString& id) {
         bool isNumber = false;
         const qint64 node = id.toLongLong(&isNumber);
         if (isNumber)
@@ -88,10 +89,10 @@ void PaneWiring::wireTree() {
         else
             structure->addSeparator();
     }
-    connect(m_tree, &TreePanel::ShowNote, m_edit, &editor::TEditForm::ShowNote);
-    connect(m_tree, &TreePanel::ShowNoNote, m_edit, &editor::TEditForm::ShowNoNote);
-    connect(m_tree, &TreePanel::ShowNote, this, &PaneWiring::showNoteAttachments);
-    connect(m_tree, &TreePanel::ShowNoNote, this, [this] { m_attach->ShowNoteAttachments(0); });
+    connect(m_tree, &TreePanel::noteSelected, m_edit, &editor::EditForm::ShowNote);
+    connect(m_tree, &TreePanel::noNoteSelected, m_edit, &editor::EditForm::ShowNoNote);
+    connect(m_tree, &TreePanel::noteSelected, this, &PaneWiring::showNoteAttachments);
+    connect(m_tree, &TreePanel::noNoteSelected, this, [this] { m_attach->ShowNoteAttachments(0); });
     connect(m_tree, &TreePanel::statusTextChanged, this,
             [this](const QString& text) { m_window.setPanelText(StatusPanel::NodeId, text); });
     connect(m_tree, &TreePanel::treeChanged, this, &PaneWiring::refreshFilePanels);
@@ -99,10 +100,10 @@ void PaneWiring::wireTree() {
 
 void PaneWiring::wireEditor() {
     // A cancelled save question keeps the old note: the tree moves back to it.
-    connect(m_edit, &editor::TEditForm::goToNode, m_tree, &TreePanel::GoToNode);
-    connect(m_edit, &editor::TEditForm::statusTextChanged, this,
+    connect(m_edit, &editor::EditForm::nodeRequested, m_tree, &TreePanel::GoToNode);
+    connect(m_edit, &editor::EditForm::statusTextChanged, this,
             [this](const QString& text) { m_window.setPanelText(StatusPanel::State, text); });
-    connect(m_edit, &editor::TEditForm::caretStatusChanged, this,
+    connect(m_edit, &editor::EditForm::caretStatusChanged, this,
             [this](const QString& page, const QString& line, const QString& column) {
                 m_window.setPanelText(StatusPanel::Page, page);
                 m_window.setPanelText(StatusPanel::Line, line);
@@ -128,11 +129,11 @@ void PaneWiring::wireEditor() {
     QMenu* format = m_window.menu(MenuId::Format);
     format->addActions(m_edit->formatActions());
     // The default font of new notes is the user's, not the note's.
-    auto* defaultFont = new QAction(i18n::own(114), this);
+    auto* defaultFont = new QAction(i18n::own(i18n::OwnText::DefaultFont), this);
     defaultFont->setObjectName(QStringLiteral("ActionDefaultFont"));
     connect(defaultFont, &QAction::triggered, this, [this] { editor::ChooseDefaultFont(&m_window); });
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, defaultFont,
-            [defaultFont] { defaultFont->setText(i18n::own(114)); });
+            [defaultFont] { defaultFont->setText(i18n::own(i18n::OwnText::DefaultFont)); });
     format->addSeparator();
     format->addAction(defaultFont);
     m_window.menu(MenuId::Paragraph)->addActions(m_edit->paragraphActions());
@@ -194,7 +195,7 @@ void PaneWiring::wireMaintenance() {
         m_viewer->SetViewersReadOnly(readOnly);
         m_tree->updateActions();
         m_undoRouter->update();
-        m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(20) : QString());
+        m_window.setPanelText(StatusPanel::State, readOnly ? i18n::own(i18n::OwnText::ReadOnly) : QString());
     });
 }
 
@@ -237,7 +238,7 @@ void PaneWiring::clearUndo() {
 }
 
 void PaneWiring::wireAttachments() {
-    TViewForm* viewer = m_viewer.get();
+    ViewForm* viewer = m_viewer.get();
     auto icons = std::make_shared<AttachIconCache>();
     viewer->setIconProvider([icons](const QString& name) { return icons->iconForName(name); });
     m_attach->setViewerHooks([viewer](const QString& name) { return viewer->HasBuiltInViewer(name); },
@@ -245,7 +246,7 @@ void PaneWiring::wireAttachments() {
                                  if (viewer->OpenInViewer(id, name, QString()))
                                      viewer->showAndRaise();
                              });
-    connect(m_attach, &TAttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
+    connect(m_attach, &AttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
 
     // The Attachments menu: the panel's list commands instead of what stood there so far.
     QMenu* menu = m_window.menu(MenuId::Attachments);
@@ -261,7 +262,7 @@ void PaneWiring::wireAttachments() {
     auto* showViewer = new QAction(i18n::own(109), this);
     showViewer->setObjectName(QStringLiteral("ActionFileViewer"));
     showViewer->setStatusTip(i18n::text("viewers.fileViewerHint"));
-    connect(showViewer, &QAction::triggered, viewer, &TViewForm::showAndRaise);
+    connect(showViewer, &QAction::triggered, viewer, &ViewForm::showAndRaise);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, showViewer, [showViewer] {
         showViewer->setText(i18n::own(109));
         showViewer->setStatusTip(i18n::text("viewers.fileViewerHint"));
@@ -276,7 +277,7 @@ void PaneWiring::wireAttachments() {
     }
     // Copies made for other programs go when the program ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this,
-            [this] { TDelTempFileForm::CleanUpRunFolder(&m_window, m_attach->tempFiles()); });
+            [this] { DelTempFileForm::CleanUpRunFolder(&m_window, m_attach->tempFiles()); });
 }
 
 void PaneWiring::showNoteAttachments(qint64 note) {
@@ -320,7 +321,7 @@ void PaneWiring::afterOpen() {
             if (!purged)
                 qCWarning(storeLog) << "deleted items kept for undo stay in the file:" << purged.error().message;
     }
-    // The stored focus first; a node named on the command line follows through goToNode.
+    // The stored focus first; a node named on the command line follows through nodeRequested.
     m_tree->afterOpen();
     m_edit->SetEditorReadOnly(m_window.knowledgeBase().isReadOnly());
     m_attach->SetPanelReadOnly(m_window.knowledgeBase().isReadOnly());

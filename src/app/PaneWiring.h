@@ -15,11 +15,11 @@ namespace kv {
 class EditUndoRouter;
 class MainWindow;
 class MaintenanceActions;
-class TAttachForm;
-class TViewForm;
+class AttachForm;
+class ViewForm;
 class TreePanel;
 namespace editor {
-class TEditForm;
+class EditForm;
 }
 namespace toolbars {
 class ToolBars;
@@ -32,14 +32,14 @@ public:
     ~PaneWiring() override;
 
     TreePanel* tree() const { return m_tree; }
-    editor::TEditForm* editForm() const { return m_edit; }
+    editor::EditForm* editForm() const { return m_edit; }
     MaintenanceActions* maintenance() const { return m_maintenance; }
     // The undo stack of the open knowledge base (tree and attachment edits), emptied before it
     // closes; and the Edit menu's Undo and Redo, which act on it or on the editor.
     QUndoStack* undoStack() const { return m_undoStack; }
     EditUndoRouter* undoRouter() const { return m_undoRouter; }
-    TAttachForm* attachPanel() const { return m_attach; }
-    TViewForm* viewerWindow() const { return m_viewer.get(); }
+    AttachForm* attachPanel() const { return m_attach; }
+    ViewForm* viewerWindow() const { return m_viewer.get(); }
     toolbars::ToolBars* toolBars() const { return m_toolBars; }
 
 private:
@@ -56,13 +56,13 @@ private:
 
     MainWindow& m_window;
     TreePanel* m_tree = nullptr;
-    editor::TEditForm* m_edit = nullptr;
+    editor::EditForm* m_edit = nullptr;
     MaintenanceActions* m_maintenance = nullptr;
     QUndoStack* m_undoStack = nullptr;
     EditUndoRouter* m_undoRouter = nullptr;
-    TAttachForm* m_attach = nullptr;
+    AttachForm* m_attach = nullptr;
     // A window of its own, with its own task-bar button: not a child of the main window.
-    std::unique_ptr<TViewForm> m_viewer;
+    std::unique_ptr<ViewForm> m_viewer;
     toolbars::ToolBars* m_toolBars = nullptr;
     std::optional<qint64> m_focusBeforeMaintenance;
 };

@@ -2,6 +2,7 @@
 
 #include "app/RecentFiles.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QApplication>
@@ -36,20 +37,20 @@ StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWid
         b->setMinimumHeight(32);
         return b;
     };
-    QPushButton* newButton = button(own(116), QStyle::SP_FileIcon);
+    QPushButton* newButton = button(own(i18n::OwnText::CreateNewFile), QStyle::SP_FileIcon);
     newButton->setObjectName(QStringLiteral("BtnNew"));
-    QPushButton* openButton = button(own(115), QStyle::SP_DialogOpenButton);
+    QPushButton* openButton = button(own(i18n::OwnText::OpenAnotherFile), QStyle::SP_DialogOpenButton);
     openButton->setObjectName(QStringLiteral("BtnOpen"));
-    QPushButton* examplesButton = button(own(28), QStyle::SP_DirHomeIcon);
+    QPushButton* examplesButton = button(own(i18n::OwnText::Examples), QStyle::SP_DirHomeIcon);
     examplesButton->setObjectName(QStringLiteral("BtnExample"));
     examplesButton->setVisible(examplesAvailable);
     // The two ways out read differently: one ends the program, the other only this window.
     QPushButton* closeButton = button(asTitle(cmd(22)), QStyle::SP_DialogCloseButton);
     closeButton->setObjectName(QStringLiteral("BtnClose"));
-    closeButton->setToolTip(own(146));
+    closeButton->setToolTip(own(i18n::OwnText::ExitHint));
     QPushButton* cancelButton = button(cmd(300), QStyle::SP_DialogCancelButton);
     cancelButton->setObjectName(QStringLiteral("BtnCancel"));
-    cancelButton->setToolTip(own(154));
+    cancelButton->setToolTip(own(i18n::OwnText::CloseWindowHint));
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("RecentList"));
@@ -65,10 +66,10 @@ StartWindow::StartWindow(const QStringList& recent, bool examplesAvailable, QWid
     }
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
-    m_showStart = new QCheckBox(own(94), this);
+    m_showStart = new QCheckBox(own(i18n::OwnText::ShowStartWindow), this);
     m_showStart->setObjectName(QStringLiteral("CheckBox1"));
     m_showStart->setChecked(settings::ReadBool(settingsSection, QStringLiteral("StartDlg"), true));
-    m_autoLoad = new QCheckBox(own(90), this);
+    m_autoLoad = new QCheckBox(own(i18n::OwnText::LoadLastFile), this);
     m_autoLoad->setObjectName(QStringLiteral("CheckBox2"));
     m_autoLoad->setChecked(settings::ReadBool(settingsSection, QStringLiteral("AutoLoad"), true));
 

@@ -9,6 +9,7 @@
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
 #include "app/ProgramInfo.h"
+#include "attachments/AttachRows.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
+    kv::registerAttachmentRows();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -1,6 +1,7 @@
 #include "attachments/AskOpenForm.h"
 
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QCheckBox>
@@ -18,15 +19,15 @@ const QString kSection = QStringLiteral("AttachForm");
 const QString kKey = QStringLiteral("ConfirmSaveToDisk");
 }  // namespace
 
-TAskOpenForm::TAskOpenForm(QWidget* parent) : QDialog(parent) {
+AskOpenForm::AskOpenForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
     auto* icon = new QLabel(this);
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(size, size));
     icon->setAlignment(Qt::AlignTop);
-    auto* text = new QLabel(i18n::own(169), this);
+    auto* text = new QLabel(i18n::own(i18n::OwnText::StoreTemporarilyQuestion), this);
     text->setWordWrap(true);
-    m_confirm = new QCheckBox(i18n::own(132), this);
+    m_confirm = new QCheckBox(i18n::own(i18n::OwnText::ConfirmSaveToDisk), this);
     m_confirm->setChecked(true);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(i18n::asTitle(i18n::cmd(299)), QDialogButtonBox::AcceptRole)->setDefault(true);
@@ -45,21 +46,21 @@ TAskOpenForm::TAskOpenForm(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-bool TAskOpenForm::confirmNextTime() const {
+bool AskOpenForm::confirmNextTime() const {
     return m_confirm->isChecked();
 }
 
-void TAskOpenForm::setConfirmNextTime(bool on) {
+void AskOpenForm::setConfirmNextTime(bool on) {
     m_confirm->setChecked(on);
 }
 
-bool TAskOpenForm::ConfirmSaveToDisk(QWidget* parent, bool* setting) {
+bool AskOpenForm::ConfirmSaveToDisk(QWidget* parent, bool* setting) {
     if (!settings::ReadBool(kSection, kKey, true)) {
         if (setting)
             *setting = false;
         return true;
     }
-    TAskOpenForm form(parent);
+    AskOpenForm form(parent);
     const bool accepted = form.exec() == QDialog::Accepted;
     settings::WriteBool(kSection, kKey, form.confirmNextTime());
     if (setting)

@@ -10,10 +10,11 @@ class QCheckBox;
 
 namespace kv {
 
-class TAskOpenForm : public QDialog {
+// TAskOpenForm in the design.
+class AskOpenForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TAskOpenForm(QWidget* parent = nullptr);
+    explicit AskOpenForm(QWidget* parent = nullptr);
     bool confirmNextTime() const;
     void setConfirmNextTime(bool on);
 

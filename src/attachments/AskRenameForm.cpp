@@ -1,6 +1,7 @@
 #include "attachments/AskRenameForm.h"
 
 #include "attachments/AttachNames.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QCoreApplication>
@@ -14,21 +15,21 @@
 
 namespace kv {
 
-TAskRenameForm::TAskRenameForm(const QString& taken, const QString& proposal, QWidget* parent)
+AskRenameForm::AskRenameForm(const QString& taken, const QString& proposal, QWidget* parent)
     : QDialog(parent), m_taken(taken) {
     setWindowTitle(QCoreApplication::applicationName());
     auto* icon = new QLabel(this);
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(size, size));
     icon->setAlignment(Qt::AlignTop);
-    QString message = i18n::own(170);
+    QString message = i18n::own(i18n::OwnText::NameExists);
     message.replace(QStringLiteral("%s"), taken);
     auto* text = new QLabel(message, this);
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     m_edit = new QLineEdit(proposal, this);
     m_edit->setMaxLength(255);
-    m_rename = new QPushButton(i18n::asTitle(i18n::own(1)), this);
+    m_rename = new QPushButton(i18n::asTitle(i18n::own(i18n::OwnText::Rename)), this);
     m_cancel = new QPushButton(i18n::asTitle(i18n::cmd(300)), this);
 
     auto* top = new QHBoxLayout;
@@ -45,7 +46,7 @@ TAskRenameForm::TAskRenameForm(const QString& taken, const QString& proposal, QW
     layout->addLayout(top);
     layout->addLayout(buttons);
 
-    connect(m_edit, &QLineEdit::textChanged, this, &TAskRenameForm::cleanText);
+    connect(m_edit, &QLineEdit::textChanged, this, &AskRenameForm::cleanText);
     connect(m_rename, &QPushButton::clicked, this, [this] {
         if (renameEnabled())
             accept();
@@ -56,22 +57,22 @@ TAskRenameForm::TAskRenameForm(const QString& taken, const QString& proposal, QW
     m_edit->selectAll();
 }
 
-std::optional<QString> TAskRenameForm::ask(QWidget* parent, const QString& taken, const QString& proposal) {
-    TAskRenameForm form(taken, proposal, parent);
+std::optional<QString> AskRenameForm::ask(QWidget* parent, const QString& taken, const QString& proposal) {
+    AskRenameForm form(taken, proposal, parent);
     if (form.exec() != QDialog::Accepted)
         return std::nullopt;
     return form.newName();
 }
 
-QString TAskRenameForm::newName() const {
+QString AskRenameForm::newName() const {
     return m_edit->text().trimmed();
 }
 
-bool TAskRenameForm::renameEnabled() const {
+bool AskRenameForm::renameEnabled() const {
     return m_rename->isEnabled();
 }
 
-void TAskRenameForm::cleanText() {
+void AskRenameForm::cleanText() {
     const QString text = m_edit->text();
     const QString clean = RemoveForbiddenChars(text);
     if (clean != text) {
@@ -83,7 +84,7 @@ void TAskRenameForm::cleanText() {
     updateButtons();
 }
 
-void TAskRenameForm::updateButtons() {
+void AskRenameForm::updateButtons() {
     const QString name = m_edit->text().trimmed();
     const bool enabled = !name.isEmpty() && name != m_taken;
     m_rename->setEnabled(enabled);
@@ -91,7 +92,7 @@ void TAskRenameForm::updateButtons() {
     m_cancel->setDefault(!enabled);
 }
 
-void TAskRenameForm::keyPressEvent(QKeyEvent* event) {
+void AskRenameForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (renameEnabled())
             accept();

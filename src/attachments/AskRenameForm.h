@@ -13,10 +13,11 @@ class QPushButton;
 
 namespace kv {
 
-class TAskRenameForm : public QDialog {
+// TAskRenameForm in the design.
+class AskRenameForm : public QDialog {
     Q_OBJECT
 public:
-    TAskRenameForm(const QString& taken, const QString& proposal, QWidget* parent = nullptr);
+    AskRenameForm(const QString& taken, const QString& proposal, QWidget* parent = nullptr);
 
     // Shows the prompt modally: the new name (trimmed), or nullopt when cancelled.
     static std::optional<QString> ask(QWidget* parent, const QString& taken, const QString& proposal);
@@ -37,12 +38,12 @@ private:
     QPushButton* m_cancel = nullptr;
 };
 
-// The store's rename prompt in the program: asks with TAskRenameForm over `parent`.
+// The store's rename prompt in the program: asks with AskRenameForm over `parent`.
 class AskRenamePrompt : public RenamePrompt {
 public:
     explicit AskRenamePrompt(QWidget* parent) : m_parent(parent) {}
     std::optional<QString> askNewName(const QString& taken, const QString& proposal) override {
-        return TAskRenameForm::ask(m_parent, taken, proposal);
+        return AskRenameForm::ask(m_parent, taken, proposal);
     }
 
 private:

@@ -94,7 +94,7 @@ void MoveAttachCommand::redo() {
         if (*rec)
             before.insert(id, {id, (*rec)->parentFolder, (*rec)->name});
     }
-    const ImportResult moved = m_store.MoveAttachments(m_ids, m_note, m_target);
+    const ImportResult moved = m_store.MoveAttachments(m_note, m_ids, m_target);
     for (AttachId id : moved.ids) {
         auto rec = m_store.GetAttach(id);
         if (!rec || !*rec)

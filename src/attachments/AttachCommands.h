@@ -63,7 +63,7 @@ private:
     AttachId m_note;
     AttachId m_id;
     QString m_newName;
-    TGetAttachRec m_old;
+    GetAttachRec m_old;
 };
 
 class MoveAttachCommand : public AttachCommand {
@@ -104,7 +104,7 @@ public:
 private:
     AttachId m_id;
     QString m_comment;
-    TGetAttachRec m_old;
+    GetAttachRec m_old;
 };
 
 // What the properties dialog changes, as one step: name (through the rename prompt when taken),
@@ -119,8 +119,8 @@ public:
 private:
     AttachId m_note;
     AttachId m_id;
-    TGetAttachRec m_new;
-    TGetAttachRec m_old;
+    GetAttachRec m_new;
+    GetAttachRec m_old;
 };
 
 }  // namespace kv

@@ -1,7 +1,6 @@
 #include "attachments/AttachContent.h"
 
 #include "attachments/BlobStream.h"
-#include "i18n/Translator.h"
 #include "store/Progress.h"
 #include "store/SqliteDatabase.h"
 #include "store/SqliteStatement.h"
@@ -74,7 +73,7 @@ Result<qint64> writeKnownSize(SqliteDatabase& db, AttachId note, AttachId owner,
             if (n < 0)
                 return readError(source);
             if (n == 0)
-                return makeError(Failed, i18n::text("attachments.fileShrank"));
+                return makeError(FileShrank, QStringLiteral("The file became shorter while it was read."));
             KV_TRY(blob->write(buffer.constData(), int(n), offset));
             offset += n;
             total += n;
@@ -97,7 +96,7 @@ Result<qint64> writeOnePiece(SqliteDatabase& db, AttachId note, AttachId owner, 
         if (n < 0)
             return readError(source);
         if (n == 0)
-            return makeError(Failed, i18n::text("attachments.fileShrank"));
+            return makeError(FileShrank, QStringLiteral("The file became shorter while it was read."));
         at += n;
     }
     if (size > 0) {
@@ -127,7 +126,7 @@ Result<qint64> writeToEnd(SqliteDatabase& db, AttachId note, AttachId owner, QIO
         if (n > 0) {
             total += n;
             if (total > kMaxAttachSize)
-                return TooLargeError();
+                return tooLargeError();
             piece.append(buffer.constData(), n);
             collectBlock(options.collect, buffer.constData(), n, total);
             progress.setPosition(total);
@@ -163,14 +162,14 @@ qint64 PageAlignedPieceBytes(SqliteDatabase& db) {
     return pages * perOverflowPage + minLocal - 64;
 }
 
-Error TooLargeError() {
-    return makeError(InvalidArgument, i18n::own(167));
+Error tooLargeError() {
+    return makeError(TooLarge, QStringLiteral("Only files to 2GB are supported."));
 }
 
 Result<qint64> WriteAttachContent(SqliteDatabase& db, AttachId note, AttachId owner, QIODevice& source,
                                   qint64 expectedSize, Progress& progress, const ContentWriteOptions& options) {
     if (expectedSize > kMaxAttachSize)
-        return TooLargeError();
+        return tooLargeError();
     if (options.pieceBytes <= 0)
         return makeError(InvalidArgument, QStringLiteral("The piece size must be positive."));
     // All content lives in pieces; the owner row keeps only its fields, so that listing,

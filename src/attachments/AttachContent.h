@@ -74,5 +74,5 @@ Status DeleteAttachPieces(SqliteDatabase& db, AttachId owner);
 
 namespace kv {
 // "Only files to 2GB are supported." as an error value.
-Error TooLargeError();
+Error tooLargeError();
 }  // namespace kv

@@ -18,7 +18,7 @@ namespace kv {
 AttachListModel::AttachListModel(AttachStore& store, AttachIconSource& icons, QObject* parent)
     : QAbstractTableModel(parent), m_store(store), m_icons(icons) {}
 
-AttachItem AttachListModel::makeItem(AttachId id, const TGetAttachRec& rec) {
+AttachItem AttachListModel::makeItem(AttachId id, const GetAttachRec& rec) {
     AttachItem item;
     item.id = id;
     item.rec = rec;

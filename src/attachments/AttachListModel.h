@@ -79,7 +79,7 @@ public:
     QString toolTip(const AttachItem& item) const;
 
 private:
-    AttachItem makeItem(AttachId id, const TGetAttachRec& rec);
+    AttachItem makeItem(AttachId id, const GetAttachRec& rec);
     void sortItems();
     QImage thumbnail(const AttachItem& item) const;
 

@@ -100,7 +100,7 @@ const QList<Caption>& captions() {
 
 }  // namespace
 
-TAttachForm::TAttachForm(KnowledgeBase& kb, QWidget* parent)
+AttachForm::AttachForm(KnowledgeBase& kb, QWidget* parent)
     : QWidget(parent), m_kb(kb), m_store(kb), m_icons(std::make_unique<AttachIconCache>()) {
     setObjectName(QStringLiteral("AttachForm"));
     m_temp = std::make_unique<AttachTempFiles>(m_store);
@@ -108,7 +108,7 @@ TAttachForm::TAttachForm(KnowledgeBase& kb, QWidget* parent)
     m_store.setRenamePrompt(m_renamePrompt.get());
     m_temp->setConfirm([this] {
         bool confirm = true;
-        const bool go = TAskOpenForm::ConfirmSaveToDisk(this, &confirm);
+        const bool go = AskOpenForm::ConfirmSaveToDisk(this, &confirm);
         if (QAction* a = action("ActionConfirmSave"))
             a->setChecked(confirm);
         return go;
@@ -178,7 +178,7 @@ TAttachForm::TAttachForm(KnowledgeBase& kb, QWidget* parent)
         view->setDragDropMode(QAbstractItemView::DragDrop);
         view->viewport()->installEventFilter(this);
         view->installEventFilter(this);
-        connect(view, &QAbstractItemView::doubleClicked, this, &TAttachForm::activate);
+        connect(view, &QAbstractItemView::doubleClicked, this, &AttachForm::activate);
         connect(view, &QWidget::customContextMenuRequested, this,
                 [this, view](const QPoint& at) { m_listMenu->popup(view->viewport()->mapToGlobal(at)); });
     }
@@ -272,8 +272,8 @@ TAttachForm::TAttachForm(KnowledgeBase& kb, QWidget* parent)
     });
     connect(m_tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_treeMenu->popup(m_tree->viewport()->mapToGlobal(at)); });
-    connect(m_iconView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TAttachForm::updateActions);
-    connect(m_iconView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TAttachForm::updateActions);
+    connect(m_iconView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &AttachForm::updateActions);
+    connect(m_iconView->selectionModel(), &QItemSelectionModel::currentChanged, this, &AttachForm::updateActions);
     connect(m_detailsView->header(), &QHeaderView::sectionClicked, this, [this](int section) {
         static const AttachSortKey keys[] = {AttachSortKey::Name, AttachSortKey::Size, AttachSortKey::Modified,
                                              AttachSortKey::Type};
@@ -282,15 +282,15 @@ TAttachForm::TAttachForm(KnowledgeBase& kb, QWidget* parent)
         applyHeaderClick(keys[section], key, type);
         setSort(key, type);
     });
-    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TAttachForm::updateActions);
-    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &TAttachForm::retranslate);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &AttachForm::updateActions);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &AttachForm::retranslate);
 
     retranslate();
     readSettings();
     ShowNoteAttachments(0);
 }
 
-TAttachForm::~TAttachForm() {
+AttachForm::~AttachForm() {
     writeSettings();
     m_iconView->selectionModel()->disconnect(this);
     QApplication::clipboard()->disconnect(this);
@@ -301,7 +301,7 @@ TAttachForm::~TAttachForm() {
     delete m_model;
 }
 
-void TAttachForm::setPrompts(const AttachPanelPrompts& prompts) {
+void AttachForm::setPrompts(const AttachPanelPrompts& prompts) {
     auto keep = [](auto& mine, const auto& given) {
         if (given)
             mine = given;
@@ -314,18 +314,18 @@ void TAttachForm::setPrompts(const AttachPanelPrompts& prompts) {
     keep(m_prompts.showError, prompts.showError);
 }
 
-void TAttachForm::setViewerHooks(std::function<bool(const QString&)> hasViewer,
+void AttachForm::setViewerHooks(std::function<bool(const QString&)> hasViewer,
                                  std::function<void(AttachId, const QString&)> openInViewer) {
     m_hasViewer = std::move(hasViewer);
     m_openInViewer = std::move(openInViewer);
     updateActions();
 }
 
-QAction* TAttachForm::action(const char* name) const {
+QAction* AttachForm::action(const char* name) const {
     return m_actions.value(QString::fromLatin1(name));
 }
 
-void TAttachForm::createActions() {
+void AttachForm::createActions() {
     for (const Caption& c : captions()) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(c.name));
@@ -425,7 +425,7 @@ void TAttachForm::createActions() {
     }
 }
 
-void TAttachForm::buildMenus() {
+void AttachForm::buildMenus() {
     m_openWithMenu = new QMenu(this);
     m_openWithMenu->setObjectName(QStringLiteral("OpenWithMenu"));
     m_openWithMenu->menuAction()->setObjectName(QStringLiteral("ActionOpenWith"));
@@ -476,7 +476,7 @@ void TAttachForm::buildMenus() {
     m_sortMenu->addActions(m_sortKeyGroup->actions());
 }
 
-QList<QAction*> TAttachForm::listActions() const {
+QList<QAction*> AttachForm::listActions() const {
     // The open-with submenu stands in the list as its menu action.
     QList<QAction*> list;
     for (const char* name : {"ActionOpenInternal",
@@ -509,7 +509,7 @@ QList<QAction*> TAttachForm::listActions() const {
     return list;
 }
 
-void TAttachForm::retranslate() {
+void AttachForm::retranslate() {
     for (const Caption& c : captions()) {
         QAction* a = action(c.name);
         a->setText(c.caption());
@@ -526,7 +526,7 @@ void TAttachForm::retranslate() {
     m_model->headerDataChanged(Qt::Horizontal, 0, AttachListModel::ColumnCount - 1);
 }
 
-void TAttachForm::readSettings() {
+void AttachForm::readSettings() {
     int width = settings::ReadInteger(section, QStringLiteral("TreeViewWidth"), designedTreeWidth);
     if (width <= 0)
         width = 10;
@@ -537,7 +537,7 @@ void TAttachForm::readSettings() {
             sortTypeFromSetting(settings::ReadInteger(section, QStringLiteral("SortType"), 1)));
 }
 
-void TAttachForm::writeSettings() const {
+void AttachForm::writeSettings() const {
     settings::WriteInteger(section, QStringLiteral("TreeViewWidth"), m_splitter->sizes().value(0));
     settings::WriteBool(section, QStringLiteral("ConfirmSaveToDisk"), action("ActionConfirmSave")->isChecked());
     settings::WriteInteger(section, QStringLiteral("Icons"), int(m_viewStyle));
@@ -545,7 +545,7 @@ void TAttachForm::writeSettings() const {
     settings::WriteInteger(section, QStringLiteral("SortBy"), int(m_model->sortKey()));
 }
 
-void TAttachForm::setViewStyle(AttachViewStyle style) {
+void AttachForm::setViewStyle(AttachViewStyle style) {
     m_viewStyle = style;
     const bool details = style == AttachViewStyle::Details;
     m_model->setThumbnails(style == AttachViewStyle::Thumbnails);
@@ -590,7 +590,7 @@ void TAttachForm::setViewStyle(AttachViewStyle style) {
     action(names[int(style) - 1])->setChecked(true);
 }
 
-void TAttachForm::setSort(AttachSortKey key, AttachSortType type) {
+void AttachForm::setSort(AttachSortKey key, AttachSortType type) {
     m_model->setSort(key, type);
     static const int columns[] = {AttachListModel::NameColumn, AttachListModel::TypeColumn, AttachListModel::SizeColumn,
                                   AttachListModel::ModifiedColumn};
@@ -605,13 +605,13 @@ void TAttachForm::setSort(AttachSortKey key, AttachSortType type) {
     action(keyNames[int(key) - 1])->setChecked(true);
 }
 
-QAbstractItemView* TAttachForm::currentView() const {
+QAbstractItemView* AttachForm::currentView() const {
     return m_viewStyle == AttachViewStyle::Details ? static_cast<QAbstractItemView*>(m_detailsView) : m_iconView;
 }
 
 // --- The note and its folders ---
 
-void TAttachForm::ShowNoteAttachments(AttachId note, const QString& title) {
+void AttachForm::ShowNoteAttachments(AttachId note, const QString& title) {
     if (note == m_note && note != 0)
         return;
     if (m_note != 0 && m_kb.isOpen())
@@ -634,7 +634,7 @@ void TAttachForm::ShowNoteAttachments(AttachId note, const QString& title) {
     updateActions();
 }
 
-void TAttachForm::rebuildTree(const QString& title) {
+void AttachForm::rebuildTree(const QString& title) {
     m_loading = true;
     auto* root = new QTreeWidgetItem(m_tree);
     root->setText(0, title);
@@ -646,7 +646,7 @@ void TAttachForm::rebuildTree(const QString& title) {
     m_loading = false;
 }
 
-QTreeWidgetItem* TAttachForm::addFolderNode(QTreeWidgetItem* parent, AttachId id, const QString& name) {
+QTreeWidgetItem* AttachForm::addFolderNode(QTreeWidgetItem* parent, AttachId id, const QString& name) {
     auto* item = new QTreeWidgetItem(parent);
     item->setText(0, name);
     item->setData(0, IdRole, id);
@@ -663,7 +663,7 @@ QTreeWidgetItem* TAttachForm::addFolderNode(QTreeWidgetItem* parent, AttachId id
     return item;
 }
 
-void TAttachForm::fillChildren(QTreeWidgetItem* item) {
+void AttachForm::fillChildren(QTreeWidgetItem* item) {
     if (item->data(0, FilledRole).toBool())
         return;
     const bool loading = m_loading;
@@ -679,11 +679,11 @@ void TAttachForm::fillChildren(QTreeWidgetItem* item) {
     m_loading = loading;
 }
 
-AttachId TAttachForm::treeFolderOf(const QTreeWidgetItem* item) const {
+AttachId AttachForm::treeFolderOf(const QTreeWidgetItem* item) const {
     return item ? item->data(0, IdRole).toLongLong() : 0;
 }
 
-QTreeWidgetItem* TAttachForm::treeItem(AttachId folder) const {
+QTreeWidgetItem* AttachForm::treeItem(AttachId folder) const {
     QList<QTreeWidgetItem*> pending;
     if (QTreeWidgetItem* root = m_tree->topLevelItem(0))
         pending << root;
@@ -697,7 +697,7 @@ QTreeWidgetItem* TAttachForm::treeItem(AttachId folder) const {
     return nullptr;
 }
 
-QTreeWidgetItem* TAttachForm::revealFolder(AttachId folder) {
+QTreeWidgetItem* AttachForm::revealFolder(AttachId folder) {
     // Walk up to the top level, then down, filling and expanding each level.
     QList<AttachId> chain;
     for (AttachId at = folder; at != 0 && chain.size() < 10000;) {
@@ -723,7 +723,7 @@ QTreeWidgetItem* TAttachForm::revealFolder(AttachId folder) {
     return item;
 }
 
-void TAttachForm::OpenAttachFolder(AttachId folder) {
+void AttachForm::OpenAttachFolder(AttachId folder) {
     if (m_note == 0)
         return;
     if (folder != 0) {
@@ -747,7 +747,7 @@ void TAttachForm::OpenAttachFolder(AttachId folder) {
     updateActions();
 }
 
-void TAttachForm::refreshTreeFolder(AttachId folder) {
+void AttachForm::refreshTreeFolder(AttachId folder) {
     QTreeWidgetItem* item = treeItem(folder);
     auto rec = m_store.GetAttach(folder);
     if (!rec || !*rec || !(*rec)->isFolder()) {
@@ -771,7 +771,7 @@ void TAttachForm::refreshTreeFolder(AttachId folder) {
     m_loading = false;
 }
 
-void TAttachForm::removeTreeFolders(const QList<AttachId>& ids) {
+void AttachForm::removeTreeFolders(const QList<AttachId>& ids) {
     m_loading = true;
     for (AttachId id : ids) {
         QTreeWidgetItem* item = treeItem(id);
@@ -795,7 +795,7 @@ void TAttachForm::removeTreeFolders(const QList<AttachId>& ids) {
     m_loading = false;
 }
 
-void TAttachForm::SetPanelReadOnly(bool readOnly) {
+void AttachForm::SetPanelReadOnly(bool readOnly) {
     m_readOnly = readOnly;
     m_model->setReadOnly(readOnly);
     m_loading = true;
@@ -813,17 +813,17 @@ void TAttachForm::SetPanelReadOnly(bool readOnly) {
     updateActions();
 }
 
-void TAttachForm::StopDropping() {
+void AttachForm::StopDropping() {
     m_dropsAllowed = false;
     ShowNoteAttachments(0);
     m_dropsAllowed = true;
 }
 
-void TAttachForm::HighlightNames(const QStringList& words) {
+void AttachForm::HighlightNames(const QStringList& words) {
     m_model->setHighlight(words);
 }
 
-QList<AttachId> TAttachForm::selectedIds() const {
+QList<AttachId> AttachForm::selectedIds() const {
     QList<AttachId> ids;
     const QModelIndexList rows = m_iconView->selectionModel()->selectedRows(AttachListModel::NameColumn);
     for (const QModelIndex& index : rows)
@@ -839,7 +839,7 @@ QList<AttachId> TAttachForm::selectedIds() const {
     return ids;
 }
 
-void TAttachForm::selectIds(const QList<AttachId>& ids) {
+void AttachForm::selectIds(const QList<AttachId>& ids) {
     QItemSelection selection;
     for (AttachId id : ids) {
         const int row = m_model->rowOf(id);
@@ -852,7 +852,7 @@ void TAttachForm::selectIds(const QList<AttachId>& ids) {
                                                       QItemSelectionModel::NoUpdate);
 }
 
-void TAttachForm::updateActions() {
+void AttachForm::updateActions() {
     const bool note = m_note != 0 && m_kb.isOpen();
     const bool writable = note && !m_readOnly;
     const QList<AttachId> ids = note ? selectedIds() : QList<AttachId>();
@@ -897,14 +897,14 @@ void TAttachForm::updateActions() {
     set("ActionTreeDelete", folderNode && writable);
 }
 
-void TAttachForm::activate(const QModelIndex& index) {
+void AttachForm::activate(const QModelIndex& index) {
     if (!index.isValid())
         return;
     const AttachItem& item = m_model->item(index.row());
     OpenAttachment(item.id, item.rec.name, item.rec.isFolder());
 }
 
-void TAttachForm::OpenAttachment(AttachId id, const QString& name, bool isFolder) {
+void AttachForm::OpenAttachment(AttachId id, const QString& name, bool isFolder) {
     if (isFolder) {
         if (m_note == 0 || m_store.AttachNoteOf(id).valueOr(std::nullopt) != m_note) {
             auto owner = m_store.AttachNoteOf(id);
@@ -924,7 +924,7 @@ void TAttachForm::OpenAttachment(AttachId id, const QString& name, bool isFolder
         report(opened.error());
 }
 
-void TAttachForm::folderUp() {
+void AttachForm::folderUp() {
     if (m_folder == 0)
         return;
     auto rec = m_store.GetAttach(m_folder);

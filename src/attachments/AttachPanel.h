@@ -6,7 +6,7 @@
 // Export, the clipboard and drags.
 //
 // How the main window uses it:
-//   auto* panel = new TAttachForm(kb);
+//   auto* panel = new AttachForm(kb);
 //   panel->setViewerHooks(hasViewer, openInViewer);   // the file viewer window
 //   tree focus -> panel->ShowNoteAttachments(id, title) or ShowNoteAttachments(0)
 //   read-only switch -> panel->SetPanelReadOnly(flag); closing the file -> StopDropping()
@@ -53,11 +53,12 @@ struct AttachPanelPrompts {
     std::function<void(const Error& error)> showError;
 };
 
-class TAttachForm : public QWidget {
+// TAttachForm in the design.
+class AttachForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TAttachForm(KnowledgeBase& kb, QWidget* parent = nullptr);
-    ~TAttachForm() override;
+    explicit AttachForm(KnowledgeBase& kb, QWidget* parent = nullptr);
+    ~AttachForm() override;
 
     void setPrompts(const AttachPanelPrompts& prompts);
     // The file viewer: whether a name has a built-in viewer, and how to open an attachment in it.

@@ -9,6 +9,7 @@
 #include "attachments/AttachTransfer.h"
 #include "attachments/AttachViews.h"
 #include "common/SettingsStore.h"
+#include "i18n/ErrorText.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/ProgressForm.h"
@@ -40,22 +41,22 @@ void rememberDir(const QString& folder) {
 
 }  // namespace
 
-std::unique_ptr<Progress> TAttachForm::progressFor(const QString& caption) {
+std::unique_ptr<Progress> AttachForm::progressFor(const QString& caption) {
     std::unique_ptr<ProgressForm> form = ProgressForm::create(window(), i18n::asTitle(caption));
     return form;
 }
 
-void TAttachForm::report(const Status& status) {
+void AttachForm::report(const Status& status) {
     if (status || status.error().isSilent())
         return;
     if (m_prompts.showError) {
         m_prompts.showError(status.error());
         return;
     }
-    QMessageBox::critical(window(), window()->windowTitle(), status.error().message);
+    QMessageBox::critical(window(), window()->windowTitle(), i18n::errorText(status.error()));
 }
 
-bool TAttachForm::writableNow() {
+bool AttachForm::writableNow() {
     if (m_note == 0 || !m_kb.isOpen())
         return false;
     if (m_readOnly || m_kb.isReadOnly()) {
@@ -65,7 +66,7 @@ bool TAttachForm::writableNow() {
     return true;
 }
 
-AttachId TAttachForm::commandTarget(bool fromTree) const {
+AttachId AttachForm::commandTarget(bool fromTree) const {
     if (fromTree)
         return treeFolderOf(m_tree->currentItem());
     // The focused list item when it is a folder, else the current folder.
@@ -77,7 +78,7 @@ AttachId TAttachForm::commandTarget(bool fromTree) const {
     return m_folder;
 }
 
-QList<AttachId> TAttachForm::commandItems(bool fromTree) const {
+QList<AttachId> AttachForm::commandItems(bool fromTree) const {
     if (!fromTree)
         return selectedIds();
     QTreeWidgetItem* node = m_tree->currentItem();
@@ -86,7 +87,7 @@ QList<AttachId> TAttachForm::commandItems(bool fromTree) const {
     return {treeFolderOf(node)};
 }
 
-void TAttachForm::openSelected(bool internal) {
+void AttachForm::openSelected(bool internal) {
     const QList<AttachId> ids = selectedIds();
     if (ids.size() != 1)
         return;
@@ -104,7 +105,7 @@ void TAttachForm::openSelected(bool internal) {
         report(opened.error());
 }
 
-void TAttachForm::afterImport(const ImportResult& result, AttachId target) {
+void AttachForm::afterImport(const ImportResult& result, AttachId target) {
     for (AttachId id : result.ids) {
         auto rec = m_store.GetAttach(id);
         if (rec && *rec && (*rec)->isFolder())
@@ -122,7 +123,7 @@ void TAttachForm::afterImport(const ImportResult& result, AttachId target) {
     updateActions();
 }
 
-void TAttachForm::newFolder(bool fromTree) {
+void AttachForm::newFolder(bool fromTree) {
     if (!writableNow())
         return;
     const AttachId target = commandTarget(fromTree);
@@ -156,7 +157,7 @@ void TAttachForm::newFolder(bool fromTree) {
     updateActions();
 }
 
-AttachId TAttachForm::AttachPathToCurrentFolder(const QString& path) {
+AttachId AttachForm::AttachPathToCurrentFolder(const QString& path) {
     if (!writableNow())
         return 0;
     const ImportResult result = m_edits.importPaths(m_note, m_folder, {path});
@@ -164,7 +165,7 @@ AttachId TAttachForm::AttachPathToCurrentFolder(const QString& path) {
     return result.ids.isEmpty() ? 0 : result.ids.first();
 }
 
-void TAttachForm::importFiles(bool fromTree, bool folder) {
+void AttachForm::importFiles(bool fromTree, bool folder) {
     if (!writableNow())
         return;
     const AttachId target = commandTarget(fromTree);
@@ -190,7 +191,7 @@ void TAttachForm::importFiles(bool fromTree, bool folder) {
     afterImport(result, target);
 }
 
-void TAttachForm::exportItems(bool fromTree) {
+void AttachForm::exportItems(bool fromTree) {
     const QList<AttachId> ids = commandItems(fromTree);
     if (ids.isEmpty())
         return;
@@ -215,7 +216,7 @@ void TAttachForm::exportItems(bool fromTree) {
         rememberDir(QFileInfo(path).absolutePath());
         auto progress = progressFor(i18n::cmd(69));
         m_store.setProgress(progress.get());
-        const Status saved = m_store.SaveAttachToFile(ids.first(), true, path);
+        const Status saved = m_store.SaveAttachToFile(ids.first(), path, true);
         m_store.setProgress(nullptr);
         progress.reset();
         report(saved);
@@ -235,7 +236,7 @@ void TAttachForm::exportItems(bool fromTree) {
     report(saved);
 }
 
-QStringList TAttachForm::extractForTransfer(const QList<AttachId>& ids, bool forDrag) {
+QStringList AttachForm::extractForTransfer(const QList<AttachId>& ids, bool forDrag) {
     // Files for other programs: a fresh folder per transfer below the run folder.
     Q_UNUSED(forDrag);
     auto folder = m_temp->MakeDragFolder();
@@ -259,7 +260,7 @@ QStringList TAttachForm::extractForTransfer(const QList<AttachId>& ids, bool for
     return paths;
 }
 
-void TAttachForm::copyItems(bool fromTree, bool cut) {
+void AttachForm::copyItems(bool fromTree, bool cut) {
     const QList<AttachId> ids = commandItems(fromTree);
     if (ids.isEmpty() || m_note == 0)
         return;
@@ -270,7 +271,7 @@ void TAttachForm::copyItems(bool fromTree, bool cut) {
     updateActions();
 }
 
-void TAttachForm::paste(bool fromTree) {
+void AttachForm::paste(bool fromTree) {
     if (!writableNow())
         return;
     const AttachId target = fromTree ? treeFolderOf(m_tree->currentItem()) : m_folder;
@@ -281,7 +282,7 @@ void TAttachForm::paste(bool fromTree) {
     }
 }
 
-bool TAttachForm::acceptTransfer(const QMimeData* data, AttachId target, bool move) {
+bool AttachForm::acceptTransfer(const QMimeData* data, AttachId target, bool move) {
     if (!data || m_note == 0 || m_readOnly || m_kb.isReadOnly())
         return false;
     if (auto transfer = decodeTransfer(data); transfer && transfer->knowledgeBase == m_kb.path()) {
@@ -322,7 +323,7 @@ bool TAttachForm::acceptTransfer(const QMimeData* data, AttachId target, bool mo
     return result.status.ok();
 }
 
-void TAttachForm::renameSelected(bool fromTree) {
+void AttachForm::renameSelected(bool fromTree) {
     if (!writableNow())
         return;
     if (fromTree) {
@@ -337,7 +338,7 @@ void TAttachForm::renameSelected(bool fromTree) {
     currentView()->edit(m_model->index(m_model->rowOf(ids.first()), AttachListModel::NameColumn));
 }
 
-void TAttachForm::deleteItems(bool fromTree) {
+void AttachForm::deleteItems(bool fromTree) {
     if (!writableNow())
         return;
     const QList<AttachId> ids = commandItems(fromTree);
@@ -372,7 +373,7 @@ void TAttachForm::deleteItems(bool fromTree) {
     updateActions();
 }
 
-void TAttachForm::showProperties(bool fromTree) {
+void AttachForm::showProperties(bool fromTree) {
     const QList<AttachId> ids = commandItems(fromTree);
     if (ids.size() != 1)
         return;

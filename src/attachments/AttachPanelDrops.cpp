@@ -18,17 +18,17 @@
 
 namespace kv {
 
-void TAttachForm::startListDrag(Qt::DropActions) {
+void AttachForm::startListDrag(Qt::DropActions) {
     runDrag(selectedIds());
 }
 
-void TAttachForm::startTreeDrag(Qt::DropActions) {
+void AttachForm::startTreeDrag(Qt::DropActions) {
     QTreeWidgetItem* node = m_tree->currentItem();
     if (node && node->parent())
         runDrag({treeFolderOf(node)});
 }
 
-void TAttachForm::runDrag(const QList<AttachId>& ids) {
+void AttachForm::runDrag(const QList<AttachId>& ids) {
     if (ids.isEmpty() || m_note == 0)
         return;
     AttachTransfer transfer{m_kb.path(), m_note, false, ids};
@@ -44,7 +44,7 @@ void TAttachForm::runDrag(const QList<AttachId>& ids) {
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
-AttachId TAttachForm::dropTarget(QObject* viewport, const QPoint& position, const QMimeData* data, bool* allowed) {
+AttachId AttachForm::dropTarget(QObject* viewport, const QPoint& position, const QMimeData* data, bool* allowed) {
     *allowed = false;
     if (!m_dropsAllowed || m_readOnly || m_note == 0 || !m_kb.isOpen())
         return 0;
@@ -79,7 +79,7 @@ AttachId TAttachForm::dropTarget(QObject* viewport, const QPoint& position, cons
     return m_folder;
 }
 
-void TAttachForm::setDropHighlight(QObject* viewport, const QPoint& position, bool on) {
+void AttachForm::setDropHighlight(QObject* viewport, const QPoint& position, bool on) {
     if (m_highlightedNode) {
         m_highlightedNode->setBackground(0, QBrush());
         m_highlightedNode = nullptr;
@@ -99,7 +99,7 @@ void TAttachForm::setDropHighlight(QObject* viewport, const QPoint& position, bo
         m_model->setDropRow(index.row());
 }
 
-bool TAttachForm::eventFilter(QObject* watched, QEvent* event) {
+bool AttachForm::eventFilter(QObject* watched, QEvent* event) {
     const bool isViewport =
         watched == m_tree->viewport() || watched == m_iconView->viewport() || watched == m_detailsView->viewport();
     switch (event->type()) {

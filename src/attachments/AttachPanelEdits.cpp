@@ -83,10 +83,10 @@ ImportResult AttachPanelEdits::move(AttachId note, const QList<AttachId>& ids, A
         auto [outcome, command] = push(new MoveAttachCommand(m_store, note, ids, target));
         return {command ? command->movedIds() : QList<AttachId>(), outcome};
     }
-    return m_store.MoveAttachments(ids, note, target);
+    return m_store.MoveAttachments(note, ids, target);
 }
 
-Status AttachPanelEdits::collect(AttachId id, const TGetAttachRec& rec, const QString& prefix,
+Status AttachPanelEdits::collect(AttachId id, const GetAttachRec& rec, const QString& prefix,
                                  QList<DroppedFile>& out) {
     const QString path = prefix.isEmpty() ? rec.name : prefix + QLatin1Char('\\') + rec.name;
     DroppedFile entry;

@@ -49,7 +49,7 @@ public:
     ImportResult importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files);
 
 private:
-    Status collect(AttachId id, const TGetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out);
+    Status collect(AttachId id, const GetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out);
 
     // Pushes `command`; the first step's outcome, and the command when it stayed on the stack.
     template <class Command>

@@ -18,7 +18,7 @@
 
 namespace kv {
 
-AttachPropertiesDialog::AttachPropertiesDialog(AttachId id, const TGetAttachRec& rec, const QString& typeName,
+AttachPropertiesDialog::AttachPropertiesDialog(AttachId id, const GetAttachRec& rec, const QString& typeName,
                                                const QIcon& icon, bool readOnly, QWidget* parent)
     : QDialog(parent), m_rec(rec) {
     setObjectName(QStringLiteral("AttachInfoForm"));

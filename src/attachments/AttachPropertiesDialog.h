@@ -18,7 +18,7 @@ namespace kv {
 class AttachPropertiesDialog : public QDialog {
     Q_OBJECT
 public:
-    AttachPropertiesDialog(AttachId id, const TGetAttachRec& rec, const QString& typeName, const QIcon& icon,
+    AttachPropertiesDialog(AttachId id, const GetAttachRec& rec, const QString& typeName, const QIcon& icon,
                            bool readOnly, QWidget* parent = nullptr);
 
     QString name() const;
@@ -28,7 +28,7 @@ public:
 private:
     void updateOk();
 
-    TGetAttachRec m_rec;
+    GetAttachRec m_rec;
     QLineEdit* m_name = nullptr;
     QPlainTextEdit* m_comment = nullptr;
     QList<QPair<QCheckBox*, quint32>> m_bits;

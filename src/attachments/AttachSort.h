@@ -23,7 +23,7 @@ AttachSortKey sortKeyFromSetting(int value);
 // One row of the list: the store's record plus what the panel derives for it.
 struct AttachItem {
     AttachId id = 0;
-    TGetAttachRec rec;
+    GetAttachRec rec;
     QString typeName;   // the system's description of the name's type
     int iconIndex = 0;  // 0 generic file, 1 folder, others from the icon cache
 };

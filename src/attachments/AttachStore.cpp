@@ -10,8 +10,6 @@
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
 
-#include "i18n/Translator.h"
-
 #include <QBuffer>
 #include <QIODevice>
 
@@ -67,7 +65,7 @@ void AttachStore::setRenamePrompt(RenamePrompt* prompt) {
 }
 
 SqliteDatabase& AttachStore::db() {
-    return m_kb.database();
+    return m_kb.database({});
 }
 
 Progress& AttachStore::progress() const {
@@ -78,7 +76,7 @@ Status AttachStore::writable() const {
     if (!m_kb.isOpen())
         return makeError(Failed, QStringLiteral("The knowledge base is not open."));
     if (m_kb.isReadOnly())
-        return makeError(ReadOnlyFile, i18n::text("attachments.readOnly"));
+        return makeError(ReadOnlyFile, QStringLiteral("The knowledge base is read-only.")).withPath(m_kb.path());
     return {};
 }
 
@@ -138,8 +136,8 @@ Result<bool> AttachStore::HasAttachSubfolders(AttachId note, AttachId folder) {
 namespace {
 
 // The record from columns first .. first + 6: ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed.
-TGetAttachRec readRecord(const SqliteStatement& stmt, int first) {
-    TGetAttachRec rec;
+GetAttachRec readRecord(const SqliteStatement& stmt, int first) {
+    GetAttachRec rec;
     rec.parentFolder = stmt.int64(first);  // NULL and '' read as 0
     rec.name = stmt.text(first + 1);
     rec.note = stmt.text(first + 2);
@@ -154,14 +152,14 @@ TGetAttachRec readRecord(const SqliteStatement& stmt, int first) {
 
 }  // namespace
 
-Result<QList<QPair<AttachId, TGetAttachRec>>> AttachStore::ListAttachRecords(AttachId note, AttachId folder) {
+Result<QList<QPair<AttachId, GetAttachRec>>> AttachStore::ListAttachRecords(AttachId note, AttachId folder) {
     auto stmt = db().prepare(
         std::string("SELECT ID, ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed FROM ATTACH WHERE ") +
         kInFolder + " AND TYP IS NOT 2 ORDER BY ID");
     if (!stmt)
         return stmt.error();
     stmt->bindAll(note, folder);
-    QList<QPair<AttachId, TGetAttachRec>> items;
+    QList<QPair<AttachId, GetAttachRec>> items;
     for (;;) {
         auto row = stmt->step();
         if (!row)
@@ -172,7 +170,7 @@ Result<QList<QPair<AttachId, TGetAttachRec>>> AttachStore::ListAttachRecords(Att
     }
 }
 
-Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteArray* thumbnail) {
+Result<std::optional<GetAttachRec>> AttachStore::GetAttach(AttachId id, QByteArray* thumbnail) {
     auto stmt = db().prepare(
         "SELECT ParentFolder, NAME, NOTE, TYP, FSize, Attribute, Modifed FROM ATTACH WHERE ID = ?1 AND TYP IS NOT 2");
     if (!stmt)
@@ -182,8 +180,8 @@ Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteAr
     if (!row)
         return row.error();
     if (!*row)
-        return std::optional<TGetAttachRec>();
-    const TGetAttachRec rec = readRecord(*stmt, 0);
+        return std::optional<GetAttachRec>();
+    const GetAttachRec rec = readRecord(*stmt, 0);
     if (thumbnail) {
         auto thumb = db().prepare("SELECT THUMB FROM ATTACH WHERE ID = ?1");
         if (!thumb)
@@ -194,7 +192,7 @@ Result<std::optional<TGetAttachRec>> AttachStore::GetAttach(AttachId id, QByteAr
             return found.error();
         *thumbnail = *found ? thumb->blob(0) : QByteArray();
     }
-    return std::optional<TGetAttachRec>(rec);
+    return std::optional<GetAttachRec>(rec);
 }
 
 Result<std::optional<AttachId>> AttachStore::AttachNoteOf(AttachId id) {
@@ -357,7 +355,7 @@ Result<bool> AttachStore::RenameAttach(AttachId note, AttachId id, QString& newN
     return true;
 }
 
-ImportResult AttachStore::MoveAttachments(const QList<AttachId>& ids, AttachId note, AttachId targetFolder) {
+ImportResult AttachStore::MoveAttachments(AttachId note, const QList<AttachId>& ids, AttachId targetFolder) {
     ImportResult result;
     if (Status ok = writable(); !ok) {
         result.status = ok;

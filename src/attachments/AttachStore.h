@@ -68,9 +68,9 @@ public:
     Result<QList<AttachId>> ListAttachChildren(AttachId note, AttachId folder, bool foldersOnly = false);
     Result<bool> HasAttachSubfolders(AttachId note, AttachId folder);
     // ListAttachChildren with each item's record, in one query (the panel's list).
-    Result<QList<QPair<AttachId, TGetAttachRec>>> ListAttachRecords(AttachId note, AttachId folder);
+    Result<QList<QPair<AttachId, GetAttachRec>>> ListAttachRecords(AttachId note, AttachId folder);
     // nullopt for a missing row (or a continuation row). `thumbnail` receives THUMB when given.
-    Result<std::optional<TGetAttachRec>> GetAttach(AttachId id, QByteArray* thumbnail = nullptr);
+    Result<std::optional<GetAttachRec>> GetAttach(AttachId id, QByteArray* thumbnail = nullptr);
     // The note a row belongs to; nullopt when missing.
     Result<std::optional<AttachId>> AttachNoteOf(AttachId id);
     // Writes the whole content of a file row to `out`, in blocks; nothing for a missing row.
@@ -96,7 +96,7 @@ public:
     // same name, or the clash was cancelled). `newName` becomes the name as stored.
     Result<bool> RenameAttach(AttachId note, AttachId id, QString& newName);
     // The identifiers actually moved; a cancelled clash ends the move (result has the error).
-    ImportResult MoveAttachments(const QList<AttachId>& ids, AttachId note, AttachId targetFolder);
+    ImportResult MoveAttachments(AttachId note, const QList<AttachId>& ids, AttachId targetFolder);
     // The item and everything below it, depth first; false when cancelled midway.
     Result<bool> DeleteAttachTree(AttachId note, AttachId id);
     Status DeleteAttachments(AttachId note, const QList<AttachId>& ids);
@@ -105,7 +105,7 @@ public:
     Status SetAttachAttribute(AttachId id, quint32 attributes);
     // New content from `stream` (read to its end); a cancel or an error keeps the old content.
     // The thumbnail is remade when `displayName` is a picture name.
-    Status ReplaceAttachData(const QString& displayName, QIODevice& stream, AttachId id);
+    Status ReplaceAttachData(AttachId id, const QString& displayName, QIODevice& stream);
 
     // --- Undo (AttachCommands.h); each call is one transaction ---
     // Name, comment and attribute bits as given (no character filter, no prompt). A name taken
@@ -134,7 +134,7 @@ public:
 
     // --- Writing to disk (never outside the chosen folder) ---
     // Exactly at `path`; a cancel deletes the partial file.
-    Status SaveAttachToFile(AttachId id, bool applyAttributes, const QString& path);
+    Status SaveAttachToFile(AttachId id, const QString& path, bool applyAttributes);
     // The same without progress or cancellation.
     Status SaveAttachToFileQuiet(AttachId id, const QString& path, bool applyAttributes);
     // Files and folder trees into `directory`; clashes on disk ask once.
@@ -162,9 +162,9 @@ private:
     Status importStream(AttachId note, AttachId folder, const DroppedFile& file, const QString& name,
                         std::optional<AttachId>* created);
     Status writeContentTo(AttachId id, const QString& path, bool applyAttributes, Progress& progress);
-    Status writeRecordTo(ContentReader& reader, AttachId id, const TGetAttachRec& rec, const QString& path,
+    Status writeRecordTo(ContentReader& reader, AttachId id, const GetAttachRec& rec, const QString& path,
                          const DiskEntry& existing, bool applyAttributes, Progress& progress);
-    Status writeFileToDisk(ContentReader& reader, const QString& directory, AttachId id, const TGetAttachRec& rec);
+    Status writeFileToDisk(ContentReader& reader, const QString& directory, AttachId id, const GetAttachRec& rec);
     Status createDiskFolder(const QString& root, const QString& directory, QString& name);
     Status writeFolderToDisk(ContentReader& reader, const QString& root, AttachId note, AttachId folder,
                              const QString& directory);

@@ -10,8 +10,6 @@
 #include "attachments/RenamePrompt.h"
 #include "store/Progress.h"
 
-#include "i18n/Translator.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,8 +35,8 @@ Error cancelledError() {
     return makeError(Cancelled, QStringLiteral("Cancelled."));
 }
 
-Error diskError(const QString& path, const QString& cause) {
-    return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause));
+Error diskError(const QString& path, const QString& cause, int code = Failed) {
+    return makeError(code, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause)).withPath(path);
 }
 
 DiskEntry diskEntry(const QString& path) {
@@ -82,12 +80,13 @@ Status AttachStore::writeContentTo(AttachId id, const QString& path, bool applyA
     if (!rec)
         return rec.error();
     if (!*rec || (*rec)->isFolder())
-        return makeError(NotFound, QStringLiteral("%1: %2").arg(id).arg(i18n::text("attachments.notAFile")));
+        return makeError(NotFound, QStringLiteral("%1: the attachment does not exist or is a folder").arg(id))
+            .withAttach(id);
     ContentReader reader(db());
     return writeRecordTo(reader, id, **rec, path, diskEntry(path), applyAttributes, progress);
 }
 
-Status AttachStore::writeRecordTo(ContentReader& reader, AttachId id, const TGetAttachRec& rec, const QString& path,
+Status AttachStore::writeRecordTo(ContentReader& reader, AttachId id, const GetAttachRec& rec, const QString& path,
                                   const DiskEntry& existing, bool applyAttributes, Progress& progress) {
     // Replace a link rather than write through it; make a read-only earlier copy writable.
     if (existing.isLink)
@@ -122,7 +121,7 @@ Status AttachStore::writeRecordTo(ContentReader& reader, AttachId id, const TGet
     return {};
 }
 
-Status AttachStore::SaveAttachToFile(AttachId id, bool applyAttributes, const QString& path) {
+Status AttachStore::SaveAttachToFile(AttachId id, const QString& path, bool applyAttributes) {
     return writeContentTo(id, path, applyAttributes, progress());
 }
 
@@ -131,7 +130,7 @@ Status AttachStore::SaveAttachToFileQuiet(AttachId id, const QString& path, bool
 }
 
 Status AttachStore::writeFileToDisk(ContentReader& reader, const QString& directory, AttachId id,
-                                    const TGetAttachRec& rec) {
+                                    const GetAttachRec& rec) {
     // `directory` was checked to lie inside the chosen folder once, when it was made or reused.
     QString name = SafeDiskName(rec.name);
     QString path = childPath(directory, name);
@@ -149,7 +148,7 @@ Status AttachStore::writeFileToDisk(ContentReader& reader, const QString& direct
         entry = diskEntry(path);
     }
     if (entry.isDir)
-        return diskError(path, i18n::text("attachments.folderExists"));
+        return diskError(path, QStringLiteral("a folder of that name exists"), FolderExists);
     progress().startItem(path);
     if (progress().isCancelled())
         return cancelledError();
@@ -173,11 +172,11 @@ Status AttachStore::createDiskFolder(const QString& root, const QString& directo
         return cancelledError();
     const QFileInfo info(path);
     if (info.isSymLink())
-        return diskError(path, i18n::text("attachments.linkExists"));
+        return diskError(path, QStringLiteral("a link of that name exists"), LinkExists);
     if (!info.isDir() && !QDir().mkpath(path))
-        return diskError(path, i18n::text("attachments.folderNotCreated"));
+        return diskError(path, QStringLiteral("the folder could not be created"), FolderNotCreated);
     if (!isInside(root, path))
-        return diskError(path, i18n::text("attachments.outsideFolder"));
+        return diskError(path, QStringLiteral("the target lies outside the chosen folder"), OutsideFolder);
     return {};
 }
 
@@ -195,7 +194,7 @@ Status AttachStore::writeFolderToDisk(ContentReader& reader, const QString& root
                 return made;
             const QString path = childPath(directory, name);
             if (!QFileInfo(path).isDir() || QFileInfo(path).isSymLink() || !isInside(root, path))
-                return diskError(path, i18n::text("attachments.folderNotCreated"));
+                return diskError(path, QStringLiteral("the folder could not be created"), FolderNotCreated);
             KV_TRY(writeFolderToDisk(reader, root, note, child, path));
             SetDiskModified(path, rec.modified);
             ApplyDiskAttributes(path, rec.attributes & ~attr::ReadOnly);
@@ -208,10 +207,10 @@ Status AttachStore::writeFolderToDisk(ContentReader& reader, const QString& root
 
 Status AttachStore::SaveAttachmentsToFolder(const QList<AttachId>& ids, const QString& directory) {
     if (!QDir().mkpath(directory))
-        return diskError(directory, i18n::text("attachments.folderNotCreated"));
+        return diskError(directory, QStringLiteral("the folder could not be created"), FolderNotCreated);
     const QString root = QFileInfo(directory).canonicalFilePath();
     if (root.isEmpty())
-        return diskError(directory, i18n::text("attachments.folderNotCreated"));
+        return diskError(directory, QStringLiteral("the folder could not be created"), FolderNotCreated);
     ContentReader reader(db());
     for (AttachId id : ids) {
         auto rec = GetAttach(id);

@@ -10,8 +10,6 @@
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
 
-#include "i18n/Translator.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,8 +19,8 @@
 namespace kv {
 namespace {
 
-Error fileError(const QString& path, const QString& cause) {
-    return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause));
+Error fileError(const QString& path, const QString& cause, int code = Failed) {
+    return makeError(code, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause)).withPath(path);
 }
 
 // A directory lists every entry but those whose names begin with "." (hidden and system ones
@@ -72,7 +70,7 @@ Result<AttachId> AttachStore::AttachFile(AttachId note, AttachId folder, const Q
 Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
-        return fileError(path, i18n::text("attachments.noSuchFile"));
+        return fileError(path, QStringLiteral("no such file"), NotFound);
     auto name = resolveClash(note, folder, info.fileName(), NameForm::File);
     if (!name)
         return name.error();
@@ -82,7 +80,7 @@ Result<AttachId> AttachStore::attachFileRow(AttachId note, AttachId folder, cons
         return fileError(path, file.errorString());
     const qint64 size = file.size();
     if (size > kMaxAttachSize)
-        return TooLargeError();
+        return tooLargeError();
 
     // A savepoint of its own: a cancel or failure takes back this row only.
     SqliteTransaction transaction(db());
@@ -392,7 +390,7 @@ Status AttachStore::importStream(AttachId note, AttachId folder, const DroppedFi
     return {};
 }
 
-Status AttachStore::ReplaceAttachData(const QString& displayName, QIODevice& stream, AttachId id) {
+Status AttachStore::ReplaceAttachData(AttachId id, const QString& displayName, QIODevice& stream) {
     KV_TRY(writable());
     auto rec = GetAttach(id);
     if (!rec)
@@ -404,7 +402,7 @@ Status AttachStore::ReplaceAttachData(const QString& displayName, QIODevice& str
         return note.error();
     const qint64 size = stream.isSequential() ? -1 : stream.size() - stream.pos();
     if (size > kMaxAttachSize)
-        return TooLargeError();
+        return tooLargeError();
 
     SqliteTransaction transaction(db());
     KV_TRY(transaction.started());

@@ -116,7 +116,7 @@ Result<QString> AttachTempFiles::OpenAttachExternally(AttachId id, const QString
 
     KV_TRY(createPrivateFile(target));
     // Without the stored attributes: the copy stays writable for the program that opens it.
-    if (Status saved = m_store.SaveAttachToFile(id, false, target); !saved) {
+    if (Status saved = m_store.SaveAttachToFile(id, target, false); !saved) {
         QFile::remove(target);
         QDir().rmdir(folder);
         return saved.error();
@@ -172,7 +172,7 @@ Status AttachTempFiles::SaveBackFromTempFile(AttachId id, const QString& name, c
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    Status replaced = m_store.ReplaceAttachData(name, file, id);
+    Status replaced = m_store.ReplaceAttachData(id, name, file);
     file.close();
     if (!QFile::remove(path) && replaced)
         return makeError(Failed, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));

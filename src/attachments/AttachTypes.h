@@ -48,8 +48,8 @@ constexpr qint64 kThumbnailSourceLimit = 100000000;
 // Largest thumbnail edge.
 constexpr int kThumbnailEdge = 96;
 
-// One row handed to callers (GetAttach).
-struct TGetAttachRec {
+// One row handed to callers (GetAttach); TGetAttachRec in the design.
+struct GetAttachRec {
     AttachId parentFolder = 0;  // 0 for the top level of the note, also when stored empty
     QString name;
     QString note;  // the user's comment

@@ -1,6 +1,7 @@
 #include "attachments/DelTempFileForm.h"
 
 #include "attachments/AttachTempFiles.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,9 @@ QIcon iconFor(const QString& path, QHash<QString, QIcon>& cache, QFileIconProvid
 
 }  // namespace
 
-TDelTempFileForm::TDelTempFileForm(const QStringList& paths, QWidget* parent) : QDialog(parent) {
+DelTempFileForm::DelTempFileForm(const QStringList& paths, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QCoreApplication::applicationName());
-    auto* text = new QLabel(i18n::own(171), this);
+    auto* text = new QLabel(i18n::own(i18n::OwnText::FilesStillInUse), this);
     text->setWordWrap(true);
     m_list = new QListWidget(this);
     QHash<QString, QIcon> icons;
@@ -50,11 +51,11 @@ TDelTempFileForm::TDelTempFileForm(const QStringList& paths, QWidget* parent) : 
     resize(520, 300);
 }
 
-void TDelTempFileForm::CleanUpRunFolder(QWidget* parent, AttachTempFiles& files) {
+void DelTempFileForm::CleanUpRunFolder(QWidget* parent, AttachTempFiles& files) {
     const QStringList leftovers = files.CleanUpRunFolder();
     if (leftovers.isEmpty())
         return;
-    TDelTempFileForm form(leftovers, parent);
+    DelTempFileForm form(leftovers, parent);
     form.exec();
     files.CleanUpRunFolder();
 }

@@ -10,10 +10,11 @@ namespace kv {
 
 class AttachTempFiles;
 
-class TDelTempFileForm : public QDialog {
+// TDelTempFileForm in the design.
+class DelTempFileForm : public QDialog {
     Q_OBJECT
 public:
-    TDelTempFileForm(const QStringList& paths, QWidget* parent = nullptr);
+    DelTempFileForm(const QStringList& paths, QWidget* parent = nullptr);
     QListWidget* list() const { return m_list; }
 
     // CleanUpRunFolder with its window: deletes what it can, lists the rest (modal), then tries

@@ -1,6 +1,7 @@
 #include "attachments/SelectProgramDialog.h"
 
 #include "attachments/AttachTempFiles.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QFileDialog>
@@ -9,7 +10,8 @@
 namespace kv {
 
 Status SelectProgramAndOpen(QWidget* parent, AttachTempFiles& files, AttachId id, const QString& name) {
-    const QString program = QFileDialog::getOpenFileName(parent, i18n::asTitle(i18n::own(129)));
+    const QString program =
+        QFileDialog::getOpenFileName(parent, i18n::asTitle(i18n::own(i18n::OwnText::SelectProgram)));
     if (program.isEmpty() || !QFileInfo(program).isFile())
         return makeError(Cancelled, QStringLiteral("Cancelled."));
     // The path is quoted so that the command line splits it as one program name.

@@ -6,6 +6,7 @@ target_sources(kvcore PRIVATE
   attachments/AttachPanelEdits.cpp attachments/AttachPanelEdits.h
   attachments/AttachSort.cpp attachments/AttachSort.h
   attachments/AttachNames.cpp attachments/AttachNames.h
+  attachments/AttachRows.cpp attachments/AttachRows.h
   attachments/AttachStore.cpp attachments/AttachStore.h
   attachments/AttachStoreDisk.cpp
   attachments/AttachStoreImport.cpp

@@ -102,7 +102,7 @@ int attachmentsCommand(const CliArgs& args) {
             return fail(path, rec.error().message);
         if (!*rec)
             continue;
-        const TGetAttachRec& r = **rec;
+        const GetAttachRec& r = **rec;
         const QString kind = r.isFolder() ? QStringLiteral("folder") : QStringLiteral("file");
         const QString modified = fromDayCount(r.modified).toString(Qt::ISODate);
         if (json) {

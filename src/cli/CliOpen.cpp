@@ -42,15 +42,6 @@ std::optional<QString> suppliedPassword(const CliArgs& args) {
     return std::nullopt;
 }
 
-namespace {
-// The program keeps its file locked while it is open: after the busy wait the store says the
-// file is open in another program (SQLite's own word is "locked").
-bool isHeldOpen(const Error& error) {
-    return error.code == CannotOpen && (error.message.contains(QLatin1String("open in another program")) ||
-                                        error.message.contains(QLatin1String("is locked")));
-}
-}  // namespace
-
 bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QString>& password, OpenFor purpose,
                   bool repairIfDamaged) {
     if (!QFileInfo::exists(path)) {
@@ -73,7 +64,7 @@ bool openExisting(KnowledgeBase& kb, const QString& path, const std::optional<QS
         if (opened.error().code == PasswordCancelled)
             fail(path,
                  passwordAsked && password ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
-        else if (isHeldOpen(opened.error()))
+        else if (opened.error().code == Busy)  // the program keeps its file locked while open
             fail(path, QStringLiteral("the file is open in Kelvora (or another program); close it there first"));
         else
             fail(opened.error());

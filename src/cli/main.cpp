@@ -1,5 +1,6 @@
 // kvrtool: the command-line tool over the knowledge-base store.
 
+#include "attachments/AttachRows.h"
 #include "cli/CliCommand.h"
 
 #include "common/HeadlessGui.h"
@@ -144,6 +145,7 @@ int main(int argc, char* argv[]) {
     // Notes are converted through Qt's rich text, which needs fonts; kvrtool never needs a display.
     const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::Always);
     QCoreApplication::setApplicationName(QStringLiteral("kvrtool"));
+    kv::registerAttachmentRows();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     return kv::cli::runCommandLine(arguments);

@@ -1,5 +1,6 @@
 #include "editor/AskSaveForm.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QApplication>
@@ -13,8 +14,8 @@
 
 namespace kv::editor {
 
-TAskSaveForm::TAskSaveForm(const QString& noteName, QWidget* parent)
-    : QDialog(parent), m_confirm(new QCheckBox(i18n::own(84), this)) {
+AskSaveForm::AskSaveForm(const QString& noteName, QWidget* parent)
+    : QDialog(parent), m_confirm(new QCheckBox(i18n::own(i18n::OwnText::ConfirmChanges), this)) {
     setObjectName(QStringLiteral("AskSaveForm"));
     setWindowTitle(QApplication::applicationDisplayName());
     setModal(true);
@@ -29,7 +30,7 @@ TAskSaveForm::TAskSaveForm(const QString& noteName, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(i18n::cmd(299), QDialogButtonBox::AcceptRole);
-    QPushButton* no = buttons->addButton(i18n::own(0), QDialogButtonBox::DestructiveRole);
+    QPushButton* no = buttons->addButton(i18n::own(i18n::OwnText::No), QDialogButtonBox::DestructiveRole);
     QPushButton* cancel = buttons->addButton(i18n::cmd(300), QDialogButtonBox::RejectRole);
     ok->setObjectName(QStringLiteral("OkButton"));
     no->setObjectName(QStringLiteral("NoButton"));
@@ -57,7 +58,7 @@ TAskSaveForm::TAskSaveForm(const QString& noteName, QWidget* parent)
     layout->addWidget(buttons);
 }
 
-bool TAskSaveForm::confirmChanges() const {
+bool AskSaveForm::confirmChanges() const {
     return m_confirm->isChecked();
 }
 

@@ -8,12 +8,13 @@ class QCheckBox;
 
 namespace kv::editor {
 
-class TAskSaveForm : public QDialog {
+// TAskSaveForm in the design.
+class AskSaveForm : public QDialog {
     Q_OBJECT
 public:
     enum class Answer { Save, DontSave, Cancel };
 
-    TAskSaveForm(const QString& noteName, QWidget* parent = nullptr);
+    AskSaveForm(const QString& noteName, QWidget* parent = nullptr);
 
     Answer answer() const { return m_answer; }
     // The state of "Confirm changes" when the dialog closed, whatever the answer.

@@ -17,10 +17,13 @@
 #include "editor/table/TableActions.h"
 #include "editor/view/NoteEditor.h"
 #include "editor/view/PageView.h"
+#include "i18n/ErrorText.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "spelling/SpellingActions.h"
 #include "store/BoolText.h"
 #include "store/KnowledgeBase.h"
+#include "tree/NodeStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,9 +62,15 @@ private:
     QWidget* m_widget;
 };
 
+// The note's title for the save question and the page header; empty when it cannot be read.
+QString nodeName(KnowledgeBase& kb, qint64 id) {
+    auto node = NodeStore(kb).node(id);
+    return node ? node->name : QString();
+}
+
 }  // namespace
 
-TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
+EditForm::EditForm(KnowledgeBase& kb, QWidget* parent)
     : QWidget(parent)
     , m_kb(kb)
     , m_editor(new NoteEditor(this))
@@ -103,7 +112,7 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     addActions({m_styles->action(QStringLiteral("addStyle")), m_styles->action(QStringLiteral("clearFormat")),
                 m_styles->action(QStringLiteral("clearTextFormat"))});
     m_pages = new PageActions(
-        m_editor, m_note, [this] { return ReadNodeName(m_kb, m_current).valueOr(QString()); }, this);
+        m_editor, m_note, [this] { return nodeName(m_kb, m_current); }, this);
     addActions(m_pages->allActions());
     addActions(m_spelling->actions());
     // The header and the footer are spelled like the text.
@@ -129,7 +138,7 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
     m_caretStatus = new QTimer(this);
     m_caretStatus->setSingleShot(true);
     m_caretStatus->setInterval(0);
-    connect(m_caretStatus, &QTimer::timeout, this, &TEditForm::updateCaretStatus);
+    connect(m_caretStatus, &QTimer::timeout, this, &EditForm::updateCaretStatus);
     connect(m_editor, &QTextEdit::cursorPositionChanged, m_caretStatus, qOverload<>(&QTimer::start));
     connect(m_editor->pageView(), &PageView::pagesChanged, m_caretStatus, qOverload<>(&QTimer::start));
     // The context menu is the Edit menu, so that its captions come from our language tables.
@@ -143,49 +152,49 @@ TEditForm::TEditForm(KnowledgeBase& kb, QWidget* parent)
         menu.exec(m_editor->viewport()->mapToGlobal(at));
     });
 
-    connect(m_editor->document(), &QTextDocument::modificationChanged, this, &TEditForm::updateModifiedState);
-    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &TEditForm::retranslate);
+    connect(m_editor->document(), &QTextDocument::modificationChanged, this, &EditForm::updateModifiedState);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &EditForm::retranslate);
     retranslate();
     clearEditor();
 }
 
-TEditForm::~TEditForm() = default;
+EditForm::~EditForm() = default;
 
-QList<QAction*> TEditForm::editActions() const {
+QList<QAction*> EditForm::editActions() const {
     return m_actions->editActions();
 }
-QList<QAction*> TEditForm::formatActions() const {
+QList<QAction*> EditForm::formatActions() const {
     return m_actions->formatActions();
 }
-QList<QAction*> TEditForm::paragraphActions() const {
+QList<QAction*> EditForm::paragraphActions() const {
     return m_actions->paragraphActions();
 }
-QList<QAction*> TEditForm::viewActions() const {
+QList<QAction*> EditForm::viewActions() const {
     return m_pages->viewActions();
 }
-QList<QAction*> TEditForm::tableActions() const {
+QList<QAction*> EditForm::tableActions() const {
     return m_pages->tableActions();
 }
-QList<QAction*> TEditForm::insertActions() const {
+QList<QAction*> EditForm::insertActions() const {
     return m_pages->insertActions();
 }
-QList<QAction*> TEditForm::documentPageActions() const {
+QList<QAction*> EditForm::documentPageActions() const {
     return m_pages->documentActions();
 }
 
-bool TEditForm::isModified() const {
+bool EditForm::isModified() const {
     return m_current != 0 && !isLoadingNote() && m_editor->document()->isModified();
 }
 
-bool TEditForm::isLoadingNote() const {
+bool EditForm::isLoadingNote() const {
     return m_loader->isBusy() || !m_pendingPieces.empty();
 }
 
-bool TEditForm::confirmChanges() const {
+bool EditForm::confirmChanges() const {
     return m_askSave->isChecked();
 }
 
-void TEditForm::ShowNote(qint64 nodeId) {
+void EditForm::ShowNote(qint64 nodeId) {
     if (nodeId <= 0) {
         ShowNoNote();
         return;
@@ -193,7 +202,7 @@ void TEditForm::ShowNote(qint64 nodeId) {
     if (nodeId == m_current)
         return;
     if (!OpenNote(nodeId)) {
-        emit goToNode(m_current);
+        emit nodeRequested(m_current);
         return;
     }
     m_actions->setHasNote(true);
@@ -207,9 +216,9 @@ void TEditForm::ShowNote(qint64 nodeId) {
         emit noteLoaded(nodeId);
 }
 
-void TEditForm::ShowNoNote() {
+void EditForm::ShowNoNote() {
     if (m_current != 0 && !OpenNote(0)) {
-        emit goToNode(m_current);
+        emit nodeRequested(m_current);
         return;
     }
     m_actions->setHasNote(false);
@@ -228,7 +237,7 @@ void TEditForm::ShowNoNote() {
     emit noteShown(0);
 }
 
-bool TEditForm::mayLeaveNote() {
+bool EditForm::mayLeaveNote() {
     if (m_current == 0)
         return true;
     if (!OpenNote(0))
@@ -237,7 +246,7 @@ bool TEditForm::mayLeaveNote() {
     return true;
 }
 
-bool TEditForm::OpenNote(qint64 nodeId) {
+bool EditForm::OpenNote(qint64 nodeId) {
     if (nodeId < 0)
         nodeId = 0;
     if (isModified() && !m_readOnly && !m_damaged && !m_kb.isReadOnly()) {
@@ -269,7 +278,7 @@ bool TEditForm::OpenNote(qint64 nodeId) {
     return switched;
 }
 
-void TEditForm::clearEditor() {
+void EditForm::clearEditor() {
     // A load still running belongs to the note being left: its text must never arrive.
     ++m_loadNumber;
     if (isLoadingNote()) {
@@ -290,7 +299,7 @@ void TEditForm::clearEditor() {
     m_loading = false;
 }
 
-NewNoteSettings TEditForm::newNoteSettings() const {
+NewNoteSettings EditForm::newNoteSettings() const {
     NewNoteSettings settings = m_pageNumbers;
     const QFont font = ReadDefaultFont();
     settings.fontName = font.family();
@@ -298,7 +307,7 @@ NewNoteSettings TEditForm::newNoteSettings() const {
     return settings;
 }
 
-void TEditForm::LoadNote() {
+void EditForm::LoadNote() {
     clearEditor();
     auto blob = ReadNoteText(m_kb, m_current);
     if (!blob) {
@@ -329,7 +338,7 @@ void TEditForm::LoadNote() {
     applyLoadedNote();
 }
 
-void TEditForm::setUpNewNote() {
+void EditForm::setUpNewNote() {
     m_note = newNoteDocument(newNoteSettings());
     // A read-only knowledge base is never written: the new note is only shown.
     if (m_kb.isReadOnly())
@@ -340,7 +349,7 @@ void TEditForm::setUpNewNote() {
     }
 }
 
-void TEditForm::setLoadingState(bool loading) {
+void EditForm::setLoadingState(bool loading) {
     m_editor->setReadOnly(loading || m_readOnly || m_current == 0 || m_damaged);
     m_styles->setEditable(!loading && !m_readOnly && m_current != 0 && !m_damaged);
     m_pages->setReadOnly(loading || m_readOnly || m_damaged);
@@ -348,7 +357,7 @@ void TEditForm::setLoadingState(bool loading) {
     updateModifiedState();
 }
 
-void TEditForm::finishBackgroundLoad(LoadedNote& loaded) {
+void EditForm::finishBackgroundLoad(LoadedNote& loaded) {
     // The loader hands over only the newest load, which clearEditor() cancels on every switch.
     Q_ASSERT(loaded.nodeId == m_current);
     if (!loaded.note || loaded.body.empty()) {
@@ -369,7 +378,7 @@ void TEditForm::finishBackgroundLoad(LoadedNote& loaded) {
     appendNextPiece();
 }
 
-void TEditForm::appendNextPiece() {
+void EditForm::appendNextPiece() {
     if (m_nextPiece >= m_pendingPieces.size())
         return;
     // One piece per turn of the event loop: the window stays responsive and shows the text
@@ -404,7 +413,7 @@ void TEditForm::appendNextPiece() {
     emit noteLoaded(m_current);
 }
 
-void TEditForm::applyLoadedNote() {
+void EditForm::applyLoadedNote() {
     m_loading = true;
     QTextDocument* doc = m_editor->document();
     loadHtmlInto(*doc, m_note.bodyHtml, m_note.layout);
@@ -418,7 +427,7 @@ void TEditForm::applyLoadedNote() {
     m_loading = false;
 }
 
-void TEditForm::applyNoteSettings() {
+void EditForm::applyNoteSettings() {
     QPalette palette = m_editor->palette();
     const QColor background(m_note.layout.background);
     palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
@@ -442,17 +451,17 @@ void TEditForm::applyNoteSettings() {
     m_loading = applying;
 }
 
-bool TEditForm::SaveNote(bool askFirst) {
+bool EditForm::SaveNote(bool askFirst) {
     // A note still loading has nothing to save, and half of it must never replace the stored text.
     if (m_kb.isReadOnly() || m_current == 0 || m_damaged || isLoadingNote())
         return false;
     if (askFirst) {
-        const QString name = ReadNodeName(m_kb, m_current).valueOr(QString());
+        const QString name = nodeName(m_kb, m_current);
         const SaveQuestionResult result = askSave(name);
         m_askSave->setChecked(result.confirmChanges);
-        if (result.answer == TAskSaveForm::Answer::Cancel)
+        if (result.answer == AskSaveForm::Answer::Cancel)
             return false;
-        if (result.answer == TAskSaveForm::Answer::DontSave)
+        if (result.answer == AskSaveForm::Answer::DontSave)
             return true;
     }
     Status written;
@@ -484,15 +493,15 @@ bool TEditForm::SaveNote(bool askFirst) {
     return true;
 }
 
-TEditForm::SaveQuestionResult TEditForm::askSave(const QString& noteName) {
+EditForm::SaveQuestionResult EditForm::askSave(const QString& noteName) {
     if (m_question)
         return m_question(noteName);
-    TAskSaveForm dialog(noteName, this);
+    AskSaveForm dialog(noteName, this);
     dialog.exec();
     return {dialog.answer(), dialog.confirmChanges()};
 }
 
-void TEditForm::updateModifiedState() {
+void EditForm::updateModifiedState() {
     if (m_loading)
         return;
     const bool modified = isModified() && !m_readOnly;
@@ -500,9 +509,9 @@ void TEditForm::updateModifiedState() {
     if (isLoadingNote())
         text = i18n::text("editor.loading");
     else if (m_kb.isOpen() && m_kb.isReadOnly())
-        text = i18n::asTitle(i18n::own(20));
+        text = i18n::asTitle(i18n::own(i18n::OwnText::ReadOnly));
     else if (modified)
-        text = i18n::own(86);
+        text = i18n::own(i18n::OwnText::Modified);
     setSaveEnabled(modified);
     if (text != m_statusText) {
         m_statusText = text;
@@ -511,14 +520,14 @@ void TEditForm::updateModifiedState() {
     emit modifiedChanged(modified);
 }
 
-void TEditForm::setSaveEnabled(bool enabled) {
+void EditForm::setSaveEnabled(bool enabled) {
     if (m_save->isEnabled() == enabled)
         return;
     m_save->setEnabled(enabled);
     emit saveEnabledChanged(enabled);
 }
 
-void TEditForm::SetEditorReadOnly(bool readOnly) {
+void EditForm::SetEditorReadOnly(bool readOnly) {
     if (readOnly)
         SaveEditorPreferences();
     m_readOnly = readOnly;
@@ -530,13 +539,13 @@ void TEditForm::SetEditorReadOnly(bool readOnly) {
     updateModifiedState();
 }
 
-void TEditForm::setPreferences(const EditorPreferences& preferences) {
+void EditForm::setPreferences(const EditorPreferences& preferences) {
     m_preferences = preferences;
     m_preferences.pageScrollWidth = qMax(150, m_preferences.pageScrollWidth);
     applyPreferences();
 }
 
-void TEditForm::applyPreferences() {
+void EditForm::applyPreferences() {
     QTextOption option = m_editor->document()->defaultTextOption();
     auto flags = option.flags();
     flags.setFlag(QTextOption::ShowTabsAndSpaces, m_preferences.specialCharacters);
@@ -563,7 +572,7 @@ void TEditForm::applyPreferences() {
     m_pages->action(QStringLiteral("showAnchors"))->setChecked(m_preferences.showAnchors);
 }
 
-void TEditForm::wirePagePanels() {
+void EditForm::wirePagePanels() {
     PageView* view = m_editor->pageView();
     m_rulers = new EditorRulers(m_editor, m_rulerArea, m_note.layout);
     m_rulers->addMenu(m_pages->rulerMenu());
@@ -601,7 +610,7 @@ void TEditForm::wirePagePanels() {
     });
 }
 
-void TEditForm::updateCaretStatus() {
+void EditForm::updateCaretStatus() {
     if (m_current == 0) {
         emit caretStatusChanged({}, {}, {});
         return;
@@ -621,7 +630,7 @@ void TEditForm::updateCaretStatus() {
         m_thumbnails->setCurrentPage(place.page);
 }
 
-bool TEditForm::LoadEditorPreferences() {
+bool EditForm::LoadEditorPreferences() {
     auto stored = ReadEditorPreferences(m_kb, m_preferences);
     if (!stored)
         showError(QStringLiteral("editor.preferencesNotRead"), stored.error());
@@ -632,7 +641,7 @@ bool TEditForm::LoadEditorPreferences() {
     return stored.ok();
 }
 
-bool TEditForm::SaveEditorPreferences() {
+bool EditForm::SaveEditorPreferences() {
     if (!m_kb.isOpen() || m_kb.isReadOnly())
         return true;
     const Status written = WriteEditorPreferences(m_kb, m_preferences);
@@ -644,7 +653,7 @@ bool TEditForm::SaveEditorPreferences() {
     return written.ok();
 }
 
-std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QString& extension) {
+std::optional<QString> EditForm::storePicture(const QByteArray& data, const QString& extension) {
     if (m_current == 0 || m_readOnly || m_kb.isReadOnly())
         return std::nullopt;
     auto id = addPictureAttachment(m_kb, m_current, QStringLiteral("Picture"), extension, data);
@@ -656,15 +665,15 @@ std::optional<QString> TEditForm::storePicture(const QByteArray& data, const QSt
     return attachmentPictureName(*id, extension);
 }
 
-void TEditForm::showError(const QString& key, const Error& error) {
-    showText(i18n::text(key.toUtf8().constData()) + QStringLiteral("\n\n") + error.message);
+void EditForm::showError(const QString& key, const Error& error) {
+    showText(i18n::text(key.toUtf8().constData()) + QStringLiteral("\n\n") + i18n::errorText(error));
 }
 
-void TEditForm::showMessage(const QString& key) {
+void EditForm::showMessage(const QString& key) {
     showText(i18n::text(key.toUtf8().constData()));
 }
 
-void TEditForm::showText(const QString& message) {
+void EditForm::showText(const QString& message) {
     if (m_messages) {
         m_messages(message);
         return;
@@ -675,12 +684,12 @@ void TEditForm::showText(const QString& message) {
     QMessageBox::critical(this, title, message);
 }
 
-void TEditForm::retranslate() {
+void EditForm::retranslate() {
     m_save->setText(i18n::text("editor.save"));
     m_save->setToolTip(i18n::asTitle(i18n::text("editor.save")));
-    m_save->setStatusTip(i18n::own(149));
-    m_askSave->setText(i18n::own(84));
-    m_askSave->setStatusTip(i18n::own(85));
+    m_save->setStatusTip(i18n::own(i18n::OwnText::SaveChangesHint));
+    m_askSave->setText(i18n::own(i18n::OwnText::ConfirmChanges));
+    m_askSave->setStatusTip(i18n::own(i18n::OwnText::ConfirmChangesHint));
     m_caretStatus->start();  // "Page", "Line" and "Col" in the new language
     updateModifiedState();
 }

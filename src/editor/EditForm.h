@@ -1,12 +1,12 @@
 #pragma once
-// TEditForm: the note editor pane. It shows exactly one note of the open knowledge base (or
+// EditForm: the note editor pane. It shows exactly one note of the open knowledge base (or
 // none), loads and saves its text, asks before unsaved changes are lost, and owns the Edit,
 // Format and Paragraph commands.
 //
 // Integration (the main window):
 //   - construct once with the KnowledgeBase and embed it in the editor pane;
 //   - the tree's focus change calls ShowNote(id) for a note and ShowNoNote() for a folder, the
-//     root or nothing; when the user cancels the save question the form emits goToNode(id) with
+//     root or nothing; when the user cancels the save question the form emits nodeRequested(id) with
 //     the note that stays current, and the tree must move back to it;
 //   - closing the main window, or opening another file: call mayLeaveNote(); false means the
 //     user cancelled and the window stays open;
@@ -65,20 +65,33 @@ class PageActions;
 class StyleActions;
 struct LoadedNote;
 
-class TEditForm : public QWidget {
+// The display switches kept per knowledge base in INFO.
+struct EditorPreferences {
+    int pageScrollWidth = 150;
+    bool thumbnails = false;
+    bool showGridLines = true;
+    bool specialCharacters = false;
+    bool showAnchors = true;
+    bool horizRuler = true;
+    bool vertRuler = true;
+    bool marginsRect = false;
+};
+
+// TEditForm in the design.
+class EditForm : public QWidget {
     Q_OBJECT
 public:
     struct SaveQuestionResult {
-        TAskSaveForm::Answer answer = TAskSaveForm::Answer::Cancel;
+        AskSaveForm::Answer answer = AskSaveForm::Answer::Cancel;
         bool confirmChanges = true;
     };
-    // Asks "Save changes to ...?"; by default the TAskSaveForm dialog. Tests answer here.
+    // Asks "Save changes to ...?"; by default the AskSaveForm dialog. Tests answer here.
     using SaveQuestion = std::function<SaveQuestionResult(const QString& noteName)>;
     // Shows a failure; by default a modal error box titled with the main window's caption.
     using MessageSink = std::function<void(const QString& message)>;
 
-    explicit TEditForm(KnowledgeBase& kb, QWidget* parent = nullptr);
-    ~TEditForm() override;
+    explicit EditForm(KnowledgeBase& kb, QWidget* parent = nullptr);
+    ~EditForm() override;
 
     void ShowNote(qint64 nodeId);
     void ShowNoNote();
@@ -137,7 +150,7 @@ signals:
     void caretStatusChanged(const QString& page, const QString& line, const QString& column);
     void saveEnabledChanged(bool enabled);
     void modifiedChanged(bool modified);
-    void goToNode(qint64 nodeId);
+    void nodeRequested(qint64 nodeId);
     void noteShown(qint64 nodeId);
     // The text of the current note is in the editor (at once for a small note, later for a
     // large one); not sent for a note that failed to load.

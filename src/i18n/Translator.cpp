@@ -1,6 +1,8 @@
 #include "i18n/Translator.h"
 
 #include "common/DataPaths.h"
+#include "i18n/OwnText.h"
+
 #include "i18n/Languages.h"
 
 #include <QCoreApplication>
@@ -103,6 +105,10 @@ bool Translator::contains(const QString& key) const {
 
 QString own(int index) {
     return Translator::instance().text(QStringLiteral("own.") + QString::number(index));
+}
+
+QString own(OwnText text) {
+    return own(int(text));
 }
 
 QString cmd(int index) {

@@ -1,5 +1,7 @@
 target_sources(kvcore PRIVATE
+  i18n/ErrorText.cpp i18n/ErrorText.h
   i18n/Languages.cpp i18n/Languages.h
+  i18n/OwnText.h
   i18n/QtTranslations.cpp i18n/QtTranslations.h
   i18n/Translator.cpp i18n/Translator.h)
 target_sources(kvui PRIVATE

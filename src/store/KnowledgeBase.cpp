@@ -10,6 +10,7 @@
 #include "store/Repair.h"
 #include "store/Schema.h"
 #include "store/SqliteTransaction.h"
+#include "store/StoreLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,11 +118,11 @@ Status KnowledgeBase::createEncryptedFile(const QString& path) {
         return makeError(Failed, QStringLiteral("%1: the key could not be derived (out of memory).").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, file.errorString()));
+        return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, file.errorString())).withPath(path);
     if (file.write(header.toBytes()) != crypto::headerSize || !file.flush()) {
         file.close();
         QFile::remove(path);
-        return makeError(Failed, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return makeError(Failed, QStringLiteral("%1: %2").arg(path, file.errorString())).withPath(path);
     }
     m_fileKeys = std::move(keys);
     m_fileHeader = std::make_unique<crypto::EncryptionHeader>(header);
@@ -131,7 +132,8 @@ Status KnowledgeBase::createEncryptedFile(const QString& path) {
 Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts) {
     auto header = crypto::EncryptionHeader::read(path);
     if (!header)
-        return makeError(header.error().code, QStringLiteral("%1: %2").arg(path, header.error().message));
+        return makeError(header.error().code, QStringLiteral("%1: %2").arg(path, header.error().message))
+            .withPath(path);
     for (;;) {
         if (auto keys = crypto::unlock(*header, m_enginePassword)) {
             m_fileKeys = std::make_unique<crypto::KeyMaterial>(*keys);
@@ -183,12 +185,19 @@ void KnowledgeBase::closeConnection() {
 Error KnowledgeBase::openError(const QString& path, const Error& error) const {
     // A page whose tag failed reaches SQLite's open as a plain I/O error; the keys know better.
     const bool damagedPages = m_keys && m_keys->damagedPages() > 0;
-    if (damagedPages || error.code == Damaged || error.code == NotAKnowledgeBase)
-        return makeError(damagedPages ? Damaged : error.code,
-                         QStringLiteral("%1: not a knowledge base or damaged (%2).").arg(path, error.message));
-    if (error.code == CannotOpen)
-        return makeError(CannotOpen, cannotOpenMessage(path, CannotOpen, error.message));
-    return makeError(error.code, QStringLiteral("%1: %2").arg(path, error.message));
+    Error result = error;
+    result.path = path;
+    if (damagedPages || error.code == Damaged || error.code == NotAKnowledgeBase) {
+        result.code = damagedPages ? Damaged : error.code;
+        result.message = QStringLiteral("%1: not a knowledge base or damaged (%2).").arg(path, error.message);
+    } else if (error.code == CannotOpen) {
+        result.message = cannotOpenMessage(path, CannotOpen, error.message);
+    } else {
+        result.message = QStringLiteral("%1: %2").arg(path, error.message);
+    }
+    qCInfo(storeLog).noquote() << "open failed, code" << result.code << "path" << path << "SQLite code"
+                               << result.sqliteCode << "->" << result.message;
+    return result;
 }
 
 Status KnowledgeBase::lockDatabase(const QString& path, bool creating, bool writableFile) {

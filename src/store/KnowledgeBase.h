@@ -18,6 +18,11 @@
 namespace kv {
 
 class Progress;
+class AttachStore;
+class DirectoryImport;
+class KnowledgeBase;
+class NodeStore;
+struct RowCounts;
 namespace crypto {
 struct KeyMaterial;
 struct EncryptionHeader;
@@ -44,6 +49,19 @@ struct OpenPrompts {
     Progress* repairProgress = nullptr;
     // Receives the repair's report (see WriteRepairLog) when given.
     QString* repairLog = nullptr;
+};
+
+// The key to the connection. Only the stores construct it, so windows and kvrtool reach the file
+// through the stores and never through SQL of their own.
+class StoreKey {
+    StoreKey() = default;
+    friend class AttachStore;
+    friend class DirectoryImport;
+    friend class NodeStore;
+    friend struct MaintenanceAccess;
+    friend struct NoteTextRows;     // the note text functions
+    friend struct StoreTestAccess;  // tests and benches that build or inspect rows directly
+    friend Result<RowCounts> CountRows(KnowledgeBase& kb);
 };
 
 class KnowledgeBase {
@@ -99,7 +117,7 @@ public:
     Status WriteInfoEntries(const QList<QPair<QString, QString>>& entries);
 
     // The connection, for the stores of the other subsystems (nodes, attachments, search).
-    SqliteDatabase& database() { return m_db; }
+    SqliteDatabase& database(StoreKey) { return m_db; }
 
     // The message shown when a file cannot be opened, in the form users know from the engine.
     static QString cannotOpenMessage(const QString& path, int code, const QString& cause);

@@ -31,6 +31,7 @@ struct MaintenanceAccess {
         kb.m_readOnly = false;
     }
     static void setCipher(KnowledgeBase& kb, int code) { kb.m_cipherCode = code; }
+    static SqliteDatabase& db(KnowledgeBase& kb) { return kb.database({}); }
 };
 
 namespace {
@@ -49,8 +50,8 @@ Status rebuild(KnowledgeBase& kb, const crypto::KeyMaterial* targetKeys, const c
                Progress& progress) {
     const QString path = kb.path();
     progress.startItem(path);
-    Status done =
-        RebuildKnowledgeBase(kb.database(), path, {maintenanceCopyPath(path), targetKeys, targetHeader}, progress);
+    Status done = RebuildKnowledgeBase(MaintenanceAccess::db(kb), path,
+                                       {maintenanceCopyPath(path), targetKeys, targetHeader}, progress);
     MaintenanceAccess::close(kb);
     return done;
 }
@@ -116,8 +117,8 @@ Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
         registration->setLenient(true);
         damagedPages = [registration] { return registration->damagedPages(); };
     }
-    Status repaired = RepairHeldFile(kb.database(), path, keys.get(), MaintenanceAccess::header(kb), damagedPages,
-                                     progress, result.log);
+    Status repaired = RepairHeldFile(MaintenanceAccess::db(kb), path, keys.get(), MaintenanceAccess::header(kb),
+                                     damagedPages, progress, result.log);
     MaintenanceAccess::close(kb);
     const bool cancelled = !repaired && repaired.error().code == Cancelled;
     if (logReady && !result.log.isEmpty())
@@ -129,7 +130,7 @@ Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
     }
 
     progress.setStep(2);
-    auto nodes = RecoverOrphanNodes(kb.database(), progress);
+    auto nodes = RecoverOrphanNodes(MaintenanceAccess::db(kb), progress);
     if (!nodes) {
         if (nodes.error().code != Cancelled)
             return nodes.error();
@@ -139,7 +140,7 @@ Result<RepairResult> RepairKnowledgeBase(KnowledgeBase& kb, Progress& progress,
     result.recoveredNodes = *nodes;
 
     progress.setStep(3);
-    auto attachments = RecoverOrphanAttachments(kb.database(), progress);
+    auto attachments = RecoverOrphanAttachments(MaintenanceAccess::db(kb), progress);
     if (!attachments) {
         if (attachments.error().code != Cancelled)
             return attachments.error();

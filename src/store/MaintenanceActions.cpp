@@ -1,5 +1,7 @@
 #include "store/MaintenanceActions.h"
 
+#include "i18n/ErrorText.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/Maintenance.h"
 #include "store/Progress.h"
@@ -63,7 +65,7 @@ void MaintenanceActions::updateStates() {
 }
 
 bool MaintenanceActions::askRepairDamaged(QWidget* parent, const QString& path) {
-    return QMessageBox::question(parent, QFileInfo(path).fileName(), i18n::own(164),
+    return QMessageBox::question(parent, QFileInfo(path).fileName(), i18n::own(i18n::OwnText::RepairDamagedQuestion),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -89,7 +91,7 @@ void MaintenanceActions::showError(const Error& error) {
     if (error.isSilent())
         return;
     const QString title = m_parent && m_parent->window() ? m_parent->window()->windowTitle() : QString();
-    QMessageBox::critical(m_parent, title, error.message);
+    QMessageBox::critical(m_parent, title, i18n::errorText(error));
 }
 
 void MaintenanceActions::toggleReadOnly(bool readOnly) {
@@ -112,7 +114,7 @@ void MaintenanceActions::changePassword() {
         if (!choice)
             return;
         emit aboutToClose();
-        std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(5)));
+        std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(i18n::OwnText::Password)));
         Status changed = ChangePassword(m_kb, *choice, progress ? *progress : noProgress());
         progress.reset();
         emit reopened();
@@ -125,7 +127,7 @@ void MaintenanceActions::optimize() {
     run([&] {
         emit aboutToClose();
         const qint64 before = m_kb.fileSize();
-        std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(14)));
+        std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(i18n::OwnText::Optimize)));
         if (progress) {
             // Drawn before the work starts: compacting reports no steps of its own.
             progress->setMarquee(true);
@@ -144,7 +146,7 @@ void MaintenanceActions::optimize() {
 void MaintenanceActions::repair() {
     run([&] {
         emit aboutToClose();
-        std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(16)));
+        std::unique_ptr<Progress> progress = m_progressFactory(i18n::asTitle(i18n::own(i18n::OwnText::Repair)));
         // The report is shown as soon as the salvage is done, while the orphan passes run. It
         // stays in memory: written out only through its window's Save As.
         const auto showLog = [this](const QString& text) {

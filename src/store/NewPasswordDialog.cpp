@@ -1,5 +1,6 @@
 #include "store/NewPasswordDialog.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/Ciphers.h"
 
@@ -18,8 +19,8 @@ using i18n::cmd;
 using i18n::own;
 
 NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(own(5));
-    m_noPassword = new QCheckBox(own(8), this);
+    setWindowTitle(own(i18n::OwnText::Password));
+    m_noPassword = new QCheckBox(own(i18n::OwnText::NoPassword), this);
     m_noPassword->setChecked(true);
     m_password = new QLineEdit(this);
     m_repeat = new QLineEdit(this);
@@ -32,13 +33,13 @@ NewPasswordDialog::NewPasswordDialog(QWidget* parent) : QDialog(parent) {
         m_cipher->addItem(QString::fromLatin1(cipher.shownName), cipher.code);
     m_cipher->setCurrentIndex(0);
 
-    auto* hint = new QLabel(own(9), this);
+    auto* hint = new QLabel(own(i18n::OwnText::NoPasswordWarning), this);
     hint->setWordWrap(true);
 
     auto* form = new QFormLayout;
-    form->addRow(own(5) + u':', m_password);
-    form->addRow(own(7) + u':', m_repeat);
-    form->addRow(own(107) + u':', m_cipher);
+    form->addRow(own(i18n::OwnText::Password) + u':', m_password);
+    form->addRow(own(i18n::OwnText::ConfirmPassword) + u':', m_repeat);
+    form->addRow(own(i18n::OwnText::Encryption) + u':', m_cipher);
     m_cipherWarning = new QLabel(i18n::text("shell.weakCipher"), this);
     m_cipherWarning->setObjectName(QStringLiteral("CipherWarning"));
     m_cipherWarning->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "store/OrphanRecovery.h"
 
+#include "store/AttachmentRows.h"
 #include "store/DayCount.h"
 #include "store/Progress.h"
 #include "store/SqliteDatabase.h"
@@ -158,10 +159,14 @@ Result<int> RecoverOrphanNodes(SqliteDatabase& db, Progress& progress) {
 }
 
 Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress) {
-    // Content pieces (TYP 2) belong to the file row named by their ParentFolder: pieces whose
-    // file is gone are dropped, the rest follow their file wherever it is moved (see the end).
-    KV_TRY(db.exec("DELETE FROM ATTACH WHERE TYP = 2 AND ParentFolder NOT IN (SELECT ID FROM ATTACH WHERE TYP = 0)"));
-    auto total = db.queryInt("SELECT count(*) FROM ATTACH WHERE TYP IS NOT 2", 0);
+    // The content of a file whose row is gone is dropped; the rest follows its file wherever it
+    // is moved (see the end).
+    auto rows = attachmentRows();
+    if (!rows)
+        return rows.error();
+    const AttachmentRows& attachments = **rows;
+    KV_TRY(attachments.dropOrphanContent(db));
+    auto total = attachments.countEntries(db);
     if (!total)
         return total.error();
     progress.setMaximum(*total);
@@ -182,26 +187,16 @@ Result<int> RecoverOrphanAttachments(SqliteDatabase& db, Progress& progress) {
     for (;;) {
         if (progress.isCancelled())
             return makeError(Cancelled, {});
-        qint64 note = 0, folder = 0;
-        {
-            auto next = db.prepare(
-                "SELECT ID, ParentID, ParentFolder FROM ATTACH WHERE ID > ?1 AND TYP IS NOT 2 ORDER BY ID LIMIT 1");
-            if (!next)
-                return next.error();
-            next->bind(1, last);
-            auto row = next->step();
-            if (!row)
-                return row.error();
-            if (!*row) {
-                KV_TRY(
-                    db.exec("UPDATE ATTACH SET ParentID = (SELECT owner.ParentID FROM ATTACH AS owner"
-                            " WHERE owner.ID = ATTACH.ParentFolder) WHERE TYP = 2"));
-                return moved;
-            }
-            last = next->int64(0);
-            note = next->int64(1);
-            folder = next->isNull(2) ? 0 : next->int64(2);
+        auto next = attachments.nextEntry(db, last);
+        if (!next)
+            return next.error();
+        if (!*next) {
+            KV_TRY(attachments.moveContentWithFiles(db));
+            return moved;
         }
+        last = (*next)->id;
+        const qint64 note = (*next)->noteId;
+        const qint64 folder = (*next)->folderId;
         const bool inFolder = folder != 0;
 
         auto noteExists = nodeExists(db, note);

@@ -1,5 +1,6 @@
 #include "store/PasswordPrompt.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/ElidedPathLabel.h"
 
@@ -19,7 +20,7 @@ using i18n::cmd;
 using i18n::own;
 
 PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(own(5));
+    setWindowTitle(own(i18n::OwnText::Password));
     m_path = new ElidedPathLabel(this);
     m_path->setPath(path);
     m_password = new QLineEdit(this);
@@ -28,7 +29,7 @@ PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, Q
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(i18n::text("shell.fileLabel"), this), 0, 0);
     grid->addWidget(m_path, 0, 1);
-    grid->addWidget(new QLabel(own(5) + u':', this), 1, 0);
+    grid->addWidget(new QLabel(own(i18n::OwnText::Password) + u':', this), 1, 0);
     grid->addWidget(m_password, 1, 1);
     m_wrong = new QLabel(i18n::text("shell.wrongPassword"), this);
     m_wrong->setObjectName(QStringLiteral("WrongPasswordLabel"));
@@ -38,7 +39,7 @@ PasswordPrompt::PasswordPrompt(const QString& path, const QStringList& recent, Q
     grid->setColumnStretch(1, 1);
 
     m_other = new QToolButton(this);
-    m_other->setText(own(115));
+    m_other->setText(own(i18n::OwnText::OpenAnotherFile));
     m_other->setPopupMode(QToolButton::MenuButtonPopup);
     auto* menu = new QMenu(m_other);
     for (auto it = recent.crbegin(); it != recent.crend(); ++it) {

@@ -1,5 +1,6 @@
 #include "store/ProgressForm.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/ElidedPathLabel.h"
 #include "store/ProgressFigures.h"
@@ -114,7 +115,7 @@ ProgressForm::~ProgressForm() {
 
 void ProgressForm::retranslate() {
     m_cancel->setText(i18n::cmd(300));
-    m_overallCaption->setText(i18n::own(139));
+    m_overallCaption->setText(i18n::own(i18n::OwnText::OverallProgress));
     m_elapsedCaption->setText(i18n::text("shell.elapsedTime"));
     m_remainingCaption->setText(i18n::text("shell.remainingTime"));
 }

@@ -34,8 +34,9 @@ Status holdFile(SqliteDatabase& db, const QString& path) {
                 continue;
             return makeError(CannotOpen, QStringLiteral("%1: the file is being replaced by another program").arg(path));
         }
-        if (!locked && locked.error().code == CannotOpen)
-            return makeError(CannotOpen, QStringLiteral("%1: %2").arg(path, locked.error().message));
+        if (!locked && (locked.error().code == CannotOpen || locked.error().code == Busy))
+            return makeError(locked.error().code, QStringLiteral("%1: %2").arg(path, locked.error().message))
+                .withPath(path);
         return {};
     }
 }

@@ -1,5 +1,6 @@
 #include "store/RepairReportDialog.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QDialogButtonBox>
@@ -16,7 +17,7 @@ namespace kv {
 
 RepairReportDialog::RepairReportDialog(const QString& report, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("RepairReport"));
-    setWindowTitle(i18n::asTitle(i18n::own(16)));
+    setWindowTitle(i18n::asTitle(i18n::own(i18n::OwnText::Repair)));
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -1,13 +1,12 @@
 #include "store/RowCounts.h"
 
+#include "store/AttachmentRows.h"
 #include "store/KnowledgeBase.h"
-
-// Attachment content pieces (TYP 2) belong to their file row and are not counted.
 
 namespace kv {
 
 Result<RowCounts> CountRows(KnowledgeBase& kb) {
-    SqliteDatabase& db = kb.database();
+    SqliteDatabase& db = kb.database({});
     auto stmt = db.prepare("SELECT count(*), coalesce(sum(TYP = 1), 0), coalesce(sum(TYP = 0), 0) FROM NODE");
     if (!stmt)
         return stmt.error();
@@ -18,7 +17,10 @@ Result<RowCounts> CountRows(KnowledgeBase& kb) {
     counts.nodes = stmt->int64(0);
     counts.documents = stmt->int64(1);
     counts.folders = stmt->int64(2);
-    auto attachments = db.queryInt("SELECT count(*) FROM ATTACH WHERE TYP IS NOT 2", 0);
+    auto rows = attachmentRows();
+    if (!rows)
+        return rows.error();
+    auto attachments = (*rows)->countEntries(db);
     if (!attachments)
         return attachments.error();
     counts.attachments = *attachments;

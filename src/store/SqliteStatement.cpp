@@ -1,6 +1,7 @@
 #include "store/SqliteStatement.h"
 
 #include "store/CryptoVfs.h"
+#include "store/StoreLog.h"
 
 #include <sqlite3.h>
 
@@ -148,11 +149,10 @@ Error sqliteError(sqlite3* db, int resultCode, const QString& context) {
         fromThisCall ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(resultCode));
     switch (primary) {
         case SQLITE_LOCKED:
-            code = CannotOpen;
-            break;
         case SQLITE_BUSY:
-            code = CannotOpen;
-            message = QStringLiteral("the file is open in another program");
+            // The file opened; someone else holds it.
+            code = Busy;
+            message = QStringLiteral("the file is busy: another program is using it");
             break;
         case SQLITE_CANTOPEN:
             code = CannotOpen;
@@ -183,7 +183,14 @@ Error sqliteError(sqlite3* db, int resultCode, const QString& context) {
     }
     if (!context.isEmpty())
         message = context + QStringLiteral(": ") + message;
-    return Error{code, message};
+    Error error{code, message};
+    error.sqliteCode = resultCode;
+    if (db) {
+        if (const char* file = sqlite3_db_filename(db, "main"); file && *file)
+            error.path = QString::fromUtf8(file);
+    }
+    qCInfo(storeLog).noquote() << "SQLite error" << resultCode << "on" << error.path << "->" << message;
+    return error;
 }
 
 }  // namespace kv

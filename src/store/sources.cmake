@@ -1,4 +1,5 @@
 target_sources(kvcore PRIVATE
+  store/AttachmentRows.cpp store/AttachmentRows.h
   store/BoolText.cpp store/BoolText.h
   store/Ciphers.cpp store/Ciphers.h
   store/DayCount.cpp store/DayCount.h

@@ -143,7 +143,7 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
     progress.startItem(top.absoluteFilePath());
     progress.setMarquee(true);
 
-    SqliteDatabase& db = m_kb.database();
+    SqliteDatabase& db = m_kb.database({});
     SqliteTransaction transaction(db);
     KV_TRY(transaction.started());
     auto slot = store.slotFor(targetId, placement, 0);

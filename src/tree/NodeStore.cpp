@@ -55,7 +55,7 @@ Result<QList<qint64>> childIds(SqliteDatabase& db, qint64 parentId) {
 
 }  // namespace
 
-NodeStore::NodeStore(KnowledgeBase& kb) : m_kb(kb), m_db(kb.database()) {}
+NodeStore::NodeStore(KnowledgeBase& kb) : m_kb(kb), m_db(kb.database({})) {}
 
 NodeStore::ChangeGroup::ChangeGroup(NodeStore& store) {
     // A read-only file makes no changes to group.

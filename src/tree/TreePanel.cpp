@@ -1,5 +1,7 @@
 #include "tree/TreePanel.h"
 
+#include "i18n/ErrorText.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "tree/NodeTreeView.h"
@@ -26,13 +28,13 @@ using i18n::own;
 QString placementCaption(Placement placement) {
     switch (placement) {
         case Placement::Before:
-            return own(51);
+            return own(i18n::OwnText::InsertBefore);
         case Placement::After:
-            return own(52);
+            return own(i18n::OwnText::InsertAfter);
         case Placement::FirstChild:
-            return own(53);
+            return own(i18n::OwnText::InsertFirstChild);
         case Placement::LastChild:
-            return own(54);
+            return own(i18n::OwnText::InsertLastChild);
     }
     return {};
 }
@@ -177,12 +179,12 @@ void TreePanel::createActions() {
 }
 
 void TreePanel::retranslate() {
-    setTexts(m_newFolder, own(10), own(11));
-    setTexts(m_newDocument, own(12), own(13));
-    setTexts(m_rename, own(1), own(2));
-    setTexts(m_delete, i18n::text("tree.delete"), own(3));
-    setTexts(m_moveUp, own(117), own(118));
-    setTexts(m_moveDown, own(119), own(120));
+    setTexts(m_newFolder, own(i18n::OwnText::NewFolder), own(i18n::OwnText::NewFolderHint));
+    setTexts(m_newDocument, own(i18n::OwnText::NewDocument), own(i18n::OwnText::NewDocumentHint));
+    setTexts(m_rename, own(i18n::OwnText::Rename), own(i18n::OwnText::RenameHint));
+    setTexts(m_delete, i18n::text("tree.delete"), own(i18n::OwnText::DeleteHint));
+    setTexts(m_moveUp, own(i18n::OwnText::MoveUp), own(i18n::OwnText::MoveUpHint));
+    setTexts(m_moveDown, own(i18n::OwnText::MoveDown), own(i18n::OwnText::MoveDownHint));
     const QModelIndex current = m_view->currentIndex();
     emit statusTextChanged(current.isValid() ? i18n::text("tree.nodeId").arg(TreeModel::idOf(current)) : QString());
 }
@@ -334,7 +336,7 @@ void TreePanel::onSelectionChanged() {
 void TreePanel::focusChanged(const QModelIndex& current) {
     emit statusTextChanged(QString());
     if (!current.isValid()) {
-        emit ShowNoNote();
+        emit noNoteSelected();
         m_sideModel->clear();
         return;
     }
@@ -342,11 +344,11 @@ void TreePanel::focusChanged(const QModelIndex& current) {
     m_view->viewport()->update();
     const QString status = i18n::text("tree.nodeId").arg(id);
     if (TreeModel::kindOf(current) == NodeKind::Document) {
-        emit ShowNote(id);
+        emit noteSelected(id);
         emit statusTextChanged(status);
         m_sideModel->clear();
     } else {
-        emit ShowNoNote();
+        emit noNoteSelected();
         emit statusTextChanged(status);
         auto children = m_store.children(id);
         m_sideModel->setNodes(children ? *children : QList<NodeRecord>());
@@ -409,7 +411,7 @@ void TreePanel::report(const Status& status) {
     if (m_prompts.showError)
         m_prompts.showError(status.error());
     else
-        QMessageBox::critical(window(), window()->windowTitle(), status.error().message);
+        QMessageBox::critical(window(), window()->windowTitle(), i18n::errorText(status.error()));
 }
 
 QModelIndex TreePanel::commandTarget() const {
@@ -454,7 +456,9 @@ void TreePanel::newNode(NodeKind kind) {
             QMenu menu(this);
             menu.setObjectName(QStringLiteral("PlacementMenu"));
             // Titled with the command, so that the menu says what it places.
-            menu.addSection(QString(kind == NodeKind::Folder ? own(10) : own(12)).remove(QLatin1Char('&')));
+            menu.addSection(
+                QString(kind == NodeKind::Folder ? own(i18n::OwnText::NewFolder) : own(i18n::OwnText::NewDocument))
+                    .remove(QLatin1Char('&')));
             for (Placement choice : choices)
                 menu.addAction(placementCaption(choice))->setData(int(choice));
             if (QAction* picked = menu.exec(at))
@@ -464,7 +468,9 @@ void TreePanel::newNode(NodeKind kind) {
             return;
         placement = *chosen;
     }
-    const QString name = QString(kind == NodeKind::Folder ? own(10) : own(12)).remove(QLatin1Char('&'));
+    const QString name =
+        QString(kind == NodeKind::Folder ? own(i18n::OwnText::NewFolder) : own(i18n::OwnText::NewDocument))
+            .remove(QLatin1Char('&'));
     auto made = m_model->insertNode(target, placement, kind, name);
     if (!made) {
         report(made.error());
@@ -498,13 +504,14 @@ void TreePanel::deleteSelected() {
     const QModelIndexList nodes = selectedNodes();
     if (nodes.isEmpty())
         return;
-    const bool yes = m_prompts.confirmDelete ? m_prompts.confirmDelete()
-                                             : QMessageBox::question(window(), i18n::asTitle(m_delete->text()),
-                                                                     own(166), QMessageBox::Yes | QMessageBox::No,
-                                                                     QMessageBox::No) == QMessageBox::Yes;
+    const bool yes = m_prompts.confirmDelete
+                         ? m_prompts.confirmDelete()
+                         : QMessageBox::question(
+                               window(), i18n::asTitle(m_delete->text()), own(i18n::OwnText::DeletePermanentlyQuestion),
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
     if (!yes)
         return;
-    emit ShowNoNote();
+    emit noNoteSelected();
     m_sideModel->clear();
     const Status deleted = m_model->deleteNodes(nodes);
     report(deleted);

@@ -5,8 +5,8 @@
 // How the main window uses it:
 //   TreePanel* tree = new TreePanel(kb, parent);        // kb outlives the pane
 //   menu->addActions(tree->treeActions());               // New Folder, New Document, Rename, ...
-//   connect(tree, &TreePanel::ShowNote, ...);            // the focused node is a document
-//   connect(tree, &TreePanel::ShowNoNote, ...);          // a folder, the root item or nothing
+//   connect(tree, &TreePanel::noteSelected, ...);          // the focused node is a document
+//   connect(tree, &TreePanel::noNoteSelected, ...);        // a folder, the root item or nothing
 //   connect(tree, &TreePanel::statusTextChanged, ...);   // status-bar panel 10, "ID: n"
 //   after kb.OpenKnowledgeBase(...):  tree->afterOpen(requestedId);   // nullopt: stored FocusID
 //   before closing:                   kb.CloseKnowledgeBase(tree->beforeClose());
@@ -101,8 +101,8 @@ public:
     void moveSelectedDown();
 
 signals:
-    void ShowNote(qint64 id);
-    void ShowNoNote();
+    void noteSelected(qint64 id);
+    void noNoteSelected();
     // Text for status-bar panel 10: "ID: " and the focused node's ID, or empty.
     void statusTextChanged(const QString& text);
     // The file changed (a node added, moved or deleted): the file size panel may refresh.

@@ -35,7 +35,7 @@ QString initialDir() {
 
 }  // namespace
 
-TViewForm::TViewForm(KnowledgeBase& kb, QWidget* parent)
+ViewForm::ViewForm(KnowledgeBase& kb, QWidget* parent)
     : QMainWindow(parent), m_kb(kb), m_store(std::make_unique<AttachStore>(kb)) {
     setObjectName(QStringLiteral("ViewForm"));
     setAcceptDrops(true);
@@ -60,9 +60,9 @@ TViewForm::TViewForm(KnowledgeBase& kb, QWidget* parent)
     setCentralWidget(central);
     m_tabs->hide();
 
-    connect(m_tabs, &QTabBar::currentChanged, this, &TViewForm::showTab);
+    connect(m_tabs, &QTabBar::currentChanged, this, &ViewForm::showTab);
     connect(m_tabs, &QTabBar::tabCloseRequested, this, [this](int index) { closeViewer(m_viewers.value(index)); });
-    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &TViewForm::retranslate);
+    connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &ViewForm::retranslate);
 
     // The viewers this program has; the one line per kind.
     registerViewer(ViewerKind::PlainText, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
@@ -74,7 +74,7 @@ TViewForm::TViewForm(KnowledgeBase& kb, QWidget* parent)
     restorePlacement();
 }
 
-TViewForm::~TViewForm() {
+ViewForm::~ViewForm() {
     storePlacement();
     m_tabs->disconnect(this);
     for (Viewer* viewer : m_viewers)
@@ -82,7 +82,7 @@ TViewForm::~TViewForm() {
     m_viewers.clear();
 }
 
-void TViewForm::setPrompts(const ViewerPrompts& prompts) {
+void ViewForm::setPrompts(const ViewerPrompts& prompts) {
     if (prompts.askSaveChanges)
         m_prompts.askSaveChanges = prompts.askSaveChanges;
     if (prompts.chooseOpenFile)
@@ -93,29 +93,29 @@ void TViewForm::setPrompts(const ViewerPrompts& prompts) {
         m_prompts.showError = prompts.showError;
 }
 
-void TViewForm::registerViewer(ViewerKind kind, Factory factory) {
+void ViewForm::registerViewer(ViewerKind kind, Factory factory) {
     m_factories.insert(int(kind), std::move(factory));
     ViewerKinds::instance().setViewerRegistered(kind, true);
 }
 
-bool TViewForm::HasBuiltInViewer(const QString& name) const {
+bool ViewForm::HasBuiltInViewer(const QString& name) const {
     const ViewerKind kind = ViewerKinds::instance().offeredKind(name);
     return kind != ViewerKind::None && m_factories.contains(int(kind));
 }
 
-int TViewForm::viewerCount() const {
+int ViewForm::viewerCount() const {
     return int(m_viewers.size());
 }
 
-Viewer* TViewForm::viewerAt(int index) const {
+Viewer* ViewForm::viewerAt(int index) const {
     return m_viewers.value(index);
 }
 
-Viewer* TViewForm::currentViewer() const {
+Viewer* ViewForm::currentViewer() const {
     return m_viewers.value(m_tabs->currentIndex());
 }
 
-Viewer* TViewForm::OpenInViewer(std::optional<AttachId> attachment, const QString& displayName, const QString& path) {
+Viewer* ViewForm::OpenInViewer(std::optional<AttachId> attachment, const QString& displayName, const QString& path) {
     for (int i = 0; i < m_viewers.size(); ++i) {
         const ViewerDocument& shown = m_viewers[i]->document();
         const bool same = attachment ? shown.attachment == attachment
@@ -154,7 +154,7 @@ Viewer* TViewForm::OpenInViewer(std::optional<AttachId> attachment, const QStrin
     return viewer;
 }
 
-void TViewForm::showTab(int index) {
+void ViewForm::showTab(int index) {
     Viewer* viewer = m_viewers.value(index);
     m_tabs->setVisible(!m_viewers.isEmpty());
     if (!viewer) {
@@ -169,7 +169,7 @@ void TViewForm::showTab(int index) {
     setWindowTitle(viewer->document().displayName + QStringLiteral(" - ") + i18n::own(109));
 }
 
-void TViewForm::applyMenus(Viewer* viewer) {
+void ViewForm::applyMenus(Viewer* viewer) {
     // The menus belong to the viewer; the bar only shows them.
     QMenuBar* bar = menuBar();
     bar->clear();
@@ -177,7 +177,7 @@ void TViewForm::applyMenus(Viewer* viewer) {
         bar->addMenu(menu);
 }
 
-void TViewForm::closeViewer(Viewer* viewer) {
+void ViewForm::closeViewer(Viewer* viewer) {
     const int index = int(m_viewers.indexOf(viewer));
     if (index < 0) {
         if (viewer == m_empty)
@@ -193,7 +193,7 @@ void TViewForm::closeViewer(Viewer* viewer) {
     showTab(m_tabs->currentIndex());
 }
 
-void TViewForm::CloseAttachmentViewers() {
+void ViewForm::CloseAttachmentViewers() {
     const int remembered = m_tabs->currentIndex();
     for (int i = 0; i < m_viewers.size();) {
         Viewer* viewer = m_viewers[i];
@@ -211,7 +211,7 @@ void TViewForm::CloseAttachmentViewers() {
     showTab(m_tabs->currentIndex());
 }
 
-void TViewForm::SetViewersReadOnly(bool readOnly) {
+void ViewForm::SetViewersReadOnly(bool readOnly) {
     // Viewers with changes may still save while they are asked.
     if (!readOnly)
         m_attachmentsReadOnly = false;
@@ -220,7 +220,7 @@ void TViewForm::SetViewersReadOnly(bool readOnly) {
     m_attachmentsReadOnly = readOnly;
 }
 
-void TViewForm::OpenFileInViewer() {
+void ViewForm::OpenFileInViewer() {
     const QString path = m_prompts.chooseOpenFile
                              ? m_prompts.chooseOpenFile()
                              : QFileDialog::getOpenFileName(this, i18n::asTitle(i18n::cmd(63)), initialDir());
@@ -231,7 +231,7 @@ void TViewForm::OpenFileInViewer() {
         showError(makeError(Unsupported, i18n::text("viewers.noViewer").arg(QFileInfo(path).fileName())));
 }
 
-void TViewForm::showAndRaise() {
+void ViewForm::showAndRaise() {
     if (isMinimized())
         showNormal();
     show();
@@ -239,19 +239,19 @@ void TViewForm::showAndRaise() {
     activateWindow();
 }
 
-void TViewForm::closeEvent(QCloseEvent* event) {
+void ViewForm::closeEvent(QCloseEvent* event) {
     // Closing hides the window; attachment tabs close, disk files stay until the program ends.
     CloseAttachmentViewers();
     storePlacement();
     event->accept();
 }
 
-void TViewForm::dragEnterEvent(QDragEnterEvent* event) {
+void ViewForm::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TViewForm::dropEvent(QDropEvent* event) {
+void ViewForm::dropEvent(QDropEvent* event) {
     for (const QUrl& url : event->mimeData()->urls()) {
         const QFileInfo file(url.toLocalFile());
         if (url.isLocalFile() && file.isFile())
@@ -261,18 +261,18 @@ void TViewForm::dropEvent(QDropEvent* event) {
     event->accept();
 }
 
-void TViewForm::changeEvent(QEvent* event) {
+void ViewForm::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
 }
 
-void TViewForm::retranslate() {
+void ViewForm::retranslate() {
     m_empty->retranslate();
     for (Viewer* viewer : m_viewers)
         viewer->retranslate();
     showTab(m_tabs->currentIndex());
 }
 
-Result<QByteArray> TViewForm::readAttachment(AttachId id, const QString& displayName) {
+Result<QByteArray> ViewForm::readAttachment(AttachId id, const QString& displayName) {
     if (!m_kb.isOpen())
         return makeError(Failed, i18n::text("viewers.notOpen"));
     auto rec = m_store->GetAttach(id);
@@ -296,7 +296,7 @@ Result<QByteArray> TViewForm::readAttachment(AttachId id, const QString& display
     return bytes;
 }
 
-Status TViewForm::replaceAttachment(AttachId id, const QString& displayName, const QByteArray& bytes) {
+Status ViewForm::replaceAttachment(AttachId id, const QString& displayName, const QByteArray& bytes) {
     if (!attachmentsWritable())
         return makeError(ReadOnlyFile, i18n::text("attachments.readOnly"));
     auto rec = m_store->GetAttach(id);
@@ -311,16 +311,16 @@ Status TViewForm::replaceAttachment(AttachId id, const QString& displayName, con
     if (isVisible())
         progress = ProgressForm::create(this, i18n::asTitle(i18n::own(149)));
     m_store->setProgress(progress.get());
-    const Status replaced = m_store->ReplaceAttachData(displayName, buffer, id);
+    const Status replaced = m_store->ReplaceAttachData(id, displayName, buffer);
     m_store->setProgress(nullptr);
     return replaced;
 }
 
-bool TViewForm::attachmentsWritable() const {
+bool ViewForm::attachmentsWritable() const {
     return m_kb.isOpen() && !m_kb.isReadOnly() && !m_attachmentsReadOnly;
 }
 
-bool TViewForm::askSaveChanges(const QString& displayName) {
+bool ViewForm::askSaveChanges(const QString& displayName) {
     if (m_prompts.askSaveChanges)
         return m_prompts.askSaveChanges(displayName);
     const QString question = i18n::text("viewers.askSave").arg(QLatin1Char('"') + displayName + QLatin1Char('"'));
@@ -328,7 +328,7 @@ bool TViewForm::askSaveChanges(const QString& displayName) {
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString TViewForm::chooseExportPath(const QString& displayName) {
+QString ViewForm::chooseExportPath(const QString& displayName) {
     if (m_prompts.chooseExportPath)
         return m_prompts.chooseExportPath(displayName);
     QFileDialog dialog(this, i18n::asTitle(i18n::cmd(69)), QDir(initialDir()).filePath(displayName));
@@ -341,7 +341,7 @@ QString TViewForm::chooseExportPath(const QString& displayName) {
     return path;
 }
 
-void TViewForm::showError(const Error& error) {
+void ViewForm::showError(const Error& error) {
     if (error.isSilent())
         return;
     if (m_prompts.showError) {
@@ -351,7 +351,7 @@ void TViewForm::showError(const Error& error) {
     QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), error.message);
 }
 
-void TViewForm::restorePlacement() {
+void ViewForm::restorePlacement() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     if (!settings::ReadString(section, QStringLiteral("Left"), QString()).isEmpty()) {
@@ -372,7 +372,7 @@ void TViewForm::restorePlacement() {
     setGeometry(area.width() / 100 * 20, area.height() / 100 * 20, area.width() / 100 * 60, area.height() / 100 * 60);
 }
 
-void TViewForm::storePlacement() const {
+void ViewForm::storePlacement() const {
     const Qt::WindowStates state = windowState();
     if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         const QRect bounds = geometry();

@@ -32,13 +32,14 @@ struct ViewerPrompts {
     std::function<void(const Error& error)> showError;
 };
 
-class TViewForm : public QMainWindow, private ViewerHost {
+// TViewForm in the design.
+class ViewForm : public QMainWindow, private ViewerHost {
     Q_OBJECT
 public:
     using Factory = std::function<Viewer*(ViewerHost& host, const ViewerDocument& document, QWidget* parent)>;
 
-    explicit TViewForm(KnowledgeBase& kb, QWidget* parent = nullptr);
-    ~TViewForm() override;
+    explicit ViewForm(KnowledgeBase& kb, QWidget* parent = nullptr);
+    ~ViewForm() override;
 
     void setPrompts(const ViewerPrompts& prompts);
     // The icon a tab shows for a name (the attachment panel's icon cache).

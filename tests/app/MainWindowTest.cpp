@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, OpenAndCloseCallTheHooks) {
     QSignalSpy opened(&window, &MainWindow::knowledgeBaseOpened);
     QSignalSpy closing(&window, &MainWindow::aboutToCloseKnowledgeBase);
     QSignalSpy closed(&window, &MainWindow::knowledgeBaseClosed);
-    QSignalSpy goTo(&window, &MainWindow::goToNode);
+    QSignalSpy goTo(&window, &MainWindow::nodeRequested);
     window.setFocusedNodeProvider([] { return QStringLiteral("7"); });
 
     ASSERT_TRUE(window.OpenKnowledgeBase(path));
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, DeferredStartUp) {
         // "-id 42 -file a": opened with the node and not added to the recent list.
         recent::clear();
         MainWindow window;
-        QSignalSpy goTo(&window, &MainWindow::goToNode);
+        QSignalSpy goTo(&window, &MainWindow::nodeRequested);
         window.fileCommands().runDeferredStartup(
             {QStringLiteral("-id"), QStringLiteral("42"), QStringLiteral("-file"), a});
         EXPECT_EQ(window.knowledgeBase().path(), a);

@@ -99,7 +99,7 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree) {
 
     // Typed text is saved when the window closes the file, and the focus is stored.
     panes.editForm()->setSaveQuestion([](const QString&) {
-        return editor::TEditForm::SaveQuestionResult{editor::TAskSaveForm::Answer::Save, true};
+        return editor::EditForm::SaveQuestionResult{editor::AskSaveForm::Answer::Save, true};
     });
     panes.editForm()->editor()->insertPlainText(QStringLiteral("typed before closing"));
     ASSERT_TRUE(window.CloseKnowledgeBase());
@@ -195,7 +195,7 @@ TEST_F(PaneWiringTest, EditUndoActsOnTheTreeOrTheEditorByFocus) {
     redo->trigger();
     EXPECT_EQ(nodes.node(noteId)->name, QStringLiteral("Renamed"));
     panes.editForm()->setSaveQuestion([](const QString&) {
-        return editor::TEditForm::SaveQuestionResult{editor::TAskSaveForm::Answer::DontSave, true};
+        return editor::EditForm::SaveQuestionResult{editor::AskSaveForm::Answer::DontSave, true};
     });
     ASSERT_TRUE(window.CloseKnowledgeBase());
     EXPECT_EQ(panes.undoStack()->count(), 0);

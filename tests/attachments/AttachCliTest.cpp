@@ -2,6 +2,7 @@
 
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QDirIterator>
@@ -48,8 +49,8 @@ TEST(KvrtoolAttachments, FolderTreeRoundTripsByteForByte) {
     {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(kvr, {}));
-        ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'n')"));
-        note = QString::number(kb.database().lastInsertId());
+        ASSERT_TRUE(kv::test::database(kb).run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'n')"));
+        note = QString::number(kv::test::database(kb).lastInsertId());
         ASSERT_TRUE(kb.CloseKnowledgeBase());
     }
     const QString tree = dir.file(QStringLiteral("in/Project"));
@@ -97,7 +98,7 @@ TEST(KvrtoolAttachments, FolderTreeRoundTripsByteForByte) {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(kvr, {}));
         // Only the two loose files and their pieces remain: the folder's rows and pieces went with it.
-        EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 4);
+        EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 4);
     }
     EXPECT_EQ(kvrtool({QStringLiteral("attach"), kvr, QStringLiteral("424242"), tree}).exitCode, 1);
 }

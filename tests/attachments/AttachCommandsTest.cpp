@@ -31,7 +31,7 @@ protected:
     // Every row with every field a command may change, the content included.
     QStringList snapshot() {
         QStringList rows;
-        auto stmt = kb.database().prepare(
+        auto stmt = kv::test::database(kb).prepare(
             "SELECT ID, ParentID, ParentFolder, TYP, NAME, NOTE, Attribute, FSize, hex(FILE) FROM ATTACH ORDER BY ID");
         while (stmt && stmt->step().valueOr(false)) {
             QStringList fields;

@@ -6,6 +6,7 @@
 #include "attachments/LanczosResampler.h"
 #include "attachments/PictureLinks.h"
 #include "attachments/Thumbnail.h"
+#include "support/StoreAccess.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -89,11 +90,11 @@ TEST_F(AttachDiskTest, StoredNamesNeverEscapeTheChosenFolder) {
     for (const QString& name : evil) {
         auto id = store.AttachFile(note, 0, bytesPath);
         ASSERT_TRUE(id);
-        ASSERT_TRUE(kb.database().run("UPDATE ATTACH SET NAME = ?1 WHERE ID = ?2", name, *id));
+        ASSERT_TRUE(kv::test::database(kb).run("UPDATE ATTACH SET NAME = ?1 WHERE ID = ?2", name, *id));
         ids << *id;
         auto inner = store.AttachFile(note, *folder, bytesPath);
         ASSERT_TRUE(inner);
-        ASSERT_TRUE(kb.database().run("UPDATE ATTACH SET NAME = ?1 WHERE ID = ?2", name, *inner));
+        ASSERT_TRUE(kv::test::database(kb).run("UPDATE ATTACH SET NAME = ?1 WHERE ID = ?2", name, *inner));
     }
     // A link inside the target that points outside must not be followed either.
     const QString outside = dir.file(QStringLiteral("outside"));

@@ -7,6 +7,7 @@
 #include "store/KnowledgeBase.h"
 #include "store/Progress.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -58,8 +59,8 @@ protected:
 
     // Notes are NODE rows of TYP 1.
     AttachId addNote() {
-        EXPECT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'note')"));
-        return kb.database().lastInsertId();
+        EXPECT_TRUE(kv::test::database(kb).run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 0, 1, 'note')"));
+        return kv::test::database(kb).lastInsertId();
     }
 
     QString writeFile(const QString& relative, const QByteArray& bytes) {
@@ -82,7 +83,7 @@ protected:
         return bytes ? *bytes : QByteArray();
     }
 
-    qint64 rowCount() { return kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1); }
+    qint64 rowCount() { return kv::test::database(kb).queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1); }
 
     QStringList childNames(AttachId folder) {
         QStringList names;

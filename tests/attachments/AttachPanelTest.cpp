@@ -38,7 +38,7 @@ protected:
         note = nodes.InsertNode(0, Placement::LastChild, NodeKind::Document, QStringLiteral("Note"), nowDayCount())->id;
         other =
             nodes.InsertNode(0, Placement::LastChild, NodeKind::Document, QStringLiteral("Other"), nowDayCount())->id;
-        panel = std::make_unique<TAttachForm>(kb);
+        panel = std::make_unique<AttachForm>(kb);
         AttachPanelPrompts prompts;
         prompts.confirmDelete = [this] { return deleteAnswer; };
         prompts.chooseFiles = [this] { return chosenFiles; };
@@ -69,7 +69,7 @@ protected:
     AttachStore store{kb};
     AttachId note = 0;
     AttachId other = 0;
-    std::unique_ptr<TAttachForm> panel;
+    std::unique_ptr<AttachForm> panel;
     bool deleteAnswer = true;
     QStringList chosenFiles;
     QStringList errors;
@@ -121,7 +121,7 @@ TEST_F(AttachPanelTest, ViewStyleAndSortAreKeptAcrossRuns) {
     EXPECT_EQ(settings::ReadInteger(QStringLiteral("AttachForm"), QStringLiteral("SortType"), 0), 2);
     EXPECT_EQ(settings::ReadInteger(QStringLiteral("AttachForm"), QStringLiteral("SortBy"), 0), 3);
     settings::WriteInteger(QStringLiteral("AttachForm"), QStringLiteral("Icons"), 9);
-    TAttachForm again(kb);
+    AttachForm again(kb);
     EXPECT_EQ(again.viewStyle(), AttachViewStyle::LargeIcons);  // unknown values mean large icons
     EXPECT_EQ(again.model()->sortKey(), AttachSortKey::Size);
 

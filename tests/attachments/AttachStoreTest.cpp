@@ -1,8 +1,11 @@
 #include "AttachFixture.h"
 
 #include "attachments/AttachNames.h"
+#include "i18n/ErrorText.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/DayCount.h"
+#include "support/StoreAccess.h"
 
 #include <QBuffer>
 
@@ -67,7 +70,7 @@ TEST_F(AttachStoreTest, AttachedFileKeepsContentSizeTimeAndAttributes) {
 
     // Back to disk: same bytes, time and read-only bit.
     const QString out = dir.file(QStringLiteral("out.bin"));
-    ASSERT_TRUE(store.SaveAttachToFile(*id, true, out));
+    ASSERT_TRUE(store.SaveAttachToFile(*id, out, true));
     EXPECT_EQ(readFile(out), bytes);
     EXPECT_EQ(QFileInfo(out).lastModified(), stamp);
     EXPECT_FALSE(QFileInfo(out).permissions() & QFileDevice::WriteOwner);
@@ -106,7 +109,7 @@ TEST_F(AttachStoreTest, FoldersQueriesAndTheDirectoryBit) {
     EXPECT_EQ((*rec)->attributes, attr::Directory);
     EXPECT_EQ((*rec)->note, QStringLiteral("comment ü"));
     // Top level stored as NULL (older files) is still the top level.
-    ASSERT_TRUE(kb.database().run("UPDATE ATTACH SET ParentFolder = NULL WHERE ID = ?1", *docs));
+    ASSERT_TRUE(kv::test::database(kb).run("UPDATE ATTACH SET ParentFolder = NULL WHERE ID = ?1", *docs));
     EXPECT_EQ(store.ListAttachChildren(note, 0).valueOr({}), QList<AttachId>{*docs});
     EXPECT_EQ((*store.GetAttach(*docs))->parentFolder, 0);
     EXPECT_FALSE(store.GetAttach(987654).valueOr(std::nullopt).has_value());
@@ -180,7 +183,7 @@ TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows) {
     ASSERT_TRUE(store.SetAttachNote(*id, QStringLiteral("c")));
     QString name = QStringLiteral("renamed.dat");
     ASSERT_TRUE(store.RenameAttach(note, *id, name).valueOr(false));
-    EXPECT_EQ(store.MoveAttachments({*id}, note, *folder).ids, QList<AttachId>{*id});
+    EXPECT_EQ(store.MoveAttachments(note, {*id}, *folder).ids, QList<AttachId>{*id});
     EXPECT_EQ(content(*id), bytes);
     EXPECT_EQ(childNames(*folder), QStringList{QStringLiteral("renamed.dat")});
 
@@ -189,7 +192,7 @@ TEST_F(AttachStoreTest, ContentBeyondOnePieceLivesInHiddenContinuationRows) {
     QBuffer buffer;
     buffer.setData(smaller);
     buffer.open(QIODevice::ReadOnly);
-    ASSERT_TRUE(store.ReplaceAttachData(QStringLiteral("renamed.dat"), buffer, *id));
+    ASSERT_TRUE(store.ReplaceAttachData(*id, QStringLiteral("renamed.dat"), buffer));
     EXPECT_EQ(content(*id), smaller);
     EXPECT_EQ((*store.GetAttach(*id))->size, 2500);
     EXPECT_EQ(rowCount(), 2 + 3);  // folder, owner, three pieces
@@ -221,7 +224,7 @@ TEST_F(AttachStoreTest, CancelDiscardsOnlyTheRowBeingWritten) {
     // A cancelled replacement keeps the old content.
     QFile source(big);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    EXPECT_EQ(store.ReplaceAttachData(QStringLiteral("small.txt"), source, *kept).error().code, Cancelled);
+    EXPECT_EQ(store.ReplaceAttachData(*kept, QStringLiteral("small.txt"), source).error().code, Cancelled);
     EXPECT_EQ(content(*kept), QByteArray("keep"));
     EXPECT_EQ((*store.GetAttach(*kept))->size, 4);
 
@@ -229,10 +232,10 @@ TEST_F(AttachStoreTest, CancelDiscardsOnlyTheRowBeingWritten) {
     store.setProgress(nullptr);
     QFile again(big);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(store.ReplaceAttachData(QStringLiteral("small.txt"), again, *kept));
+    ASSERT_TRUE(store.ReplaceAttachData(*kept, QStringLiteral("small.txt"), again));
     store.setProgress(&progress);
     const QString out = dir.file(QStringLiteral("partial.bin"));
-    EXPECT_EQ(store.SaveAttachToFile(*kept, false, out).error().code, Cancelled);
+    EXPECT_EQ(store.SaveAttachToFile(*kept, out, false).error().code, Cancelled);
     EXPECT_FALSE(QFileInfo::exists(out));
 }
 
@@ -285,14 +288,14 @@ TEST_F(AttachStoreTest, RenameAndMoveFollowTheClashRules) {
 
     // Moving into the folder it is in does nothing and asks nothing.
     prompt.asked.clear();
-    EXPECT_TRUE(store.MoveAttachments({*idA}, note, 0).ids.isEmpty());
+    EXPECT_TRUE(store.MoveAttachments(note, {*idA}, 0).ids.isEmpty());
     EXPECT_TRUE(prompt.asked.isEmpty());
 
     // A cancelled clash ends the move; what moved before stays moved.
     auto folder = store.CreateAttachFolder(note, 0, QStringLiteral("F"), 0);
     ASSERT_TRUE(folder);
     ASSERT_TRUE(store.AttachFile(note, *folder, b));
-    ImportResult moved = store.MoveAttachments({*idA, *idB}, note, *folder);
+    ImportResult moved = store.MoveAttachments(note, {*idA, *idB}, *folder);
     EXPECT_EQ(moved.ids, QList<AttachId>{*idA});
     EXPECT_EQ(moved.status.error().code, Cancelled);
     EXPECT_EQ(childNames(*folder), (QStringList{QStringLiteral("CD.txt"), QStringLiteral("b.txt")}));
@@ -308,8 +311,9 @@ TEST_F(AttachStoreTest, FilesOf2GiBAndMoreAreRefused) {
     }
     auto refused = store.AttachFile(note, 0, path);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().message, i18n::own(167));
-    EXPECT_EQ(refused.error().message, QStringLiteral("Only files to 2GB are supported."));
+    EXPECT_EQ(refused.error().code, TooLarge);
+    EXPECT_EQ(i18n::errorText(refused.error()), i18n::own(i18n::OwnText::FilesTo2GbOnly));
+    EXPECT_EQ(i18n::errorText(refused.error()), QStringLiteral("Only files to 2GB are supported."));
     EXPECT_EQ(rowCount(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include "attachments/AttachTempFiles.h"
 #include "attachments/OpenWithList.h"
 #include "store/DayCount.h"
+#include "support/StoreAccess.h"
 
 #include <QRegularExpression>
 
@@ -47,7 +48,7 @@ TEST_F(AttachTempFilesTest, ExternalCopiesArePrivateAndProgramsGetArgumentLists)
     const AttachId a = attach(QStringLiteral("same name.txt"), "first");
     prompt.takeProposal = true;
     const AttachId b = attach(QStringLiteral("same name.txt"), "second");
-    ASSERT_TRUE(kb.database().run("UPDATE ATTACH SET NAME = 'same name.txt' WHERE ID = ?1", b));
+    ASSERT_TRUE(kv::test::database(kb).run("UPDATE ATTACH SET NAME = 'same name.txt' WHERE ID = ?1", b));
 
     // "%1" replaced once, inside its quotes, never through a shell: `; rm` stays an argument.
     auto first = temp.OpenAttachExternally(a, QStringLiteral("same name.txt"),

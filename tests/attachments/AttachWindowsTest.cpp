@@ -16,7 +16,7 @@
 using namespace kv;
 
 TEST(AskRenameForm, ForbiddenCharactersVanishAndEnterFollowsTheRenameButton) {
-    TAskRenameForm form(QStringLiteral("a.txt"), QStringLiteral("a(2).txt"));
+    AskRenameForm form(QStringLiteral("a.txt"), QStringLiteral("a(2).txt"));
     auto* edit = form.findChild<QLineEdit*>();
     ASSERT_TRUE(edit);
     EXPECT_EQ(edit->text(), QStringLiteral("a(2).txt"));
@@ -39,7 +39,7 @@ TEST(AskRenameForm, ForbiddenCharactersVanishAndEnterFollowsTheRenameButton) {
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Rejected);
 
-    TAskRenameForm other(QStringLiteral("a.txt"), QStringLiteral(" new.txt "));
+    AskRenameForm other(QStringLiteral("a.txt"), QStringLiteral(" new.txt "));
     QTest::keyClick(other.findChild<QLineEdit*>(), Qt::Key_Return);
     EXPECT_EQ(other.result(), QDialog::Accepted);
     EXPECT_EQ(other.newName(), QStringLiteral("new.txt"));
@@ -52,7 +52,7 @@ TEST(AskOpenForm, UntickingStopsTheQuestionEvenOnCancel) {
     // Answer the modal window from inside its event loop: untick, then Cancel.
     auto answer = [&] {
         QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TAskOpenForm*>(QApplication::activeModalWidget());
+            auto* form = qobject_cast<AskOpenForm*>(QApplication::activeModalWidget());
             ASSERT_TRUE(form);
             ++shown;
             form->setConfirmNextTime(false);
@@ -61,18 +61,18 @@ TEST(AskOpenForm, UntickingStopsTheQuestionEvenOnCancel) {
     };
     answer();
     bool setting = true;
-    EXPECT_FALSE(TAskOpenForm::ConfirmSaveToDisk(nullptr, &setting));
+    EXPECT_FALSE(AskOpenForm::ConfirmSaveToDisk(nullptr, &setting));
     EXPECT_FALSE(setting);
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(settings::ReadBool(QStringLiteral("AttachForm"), QStringLiteral("ConfirmSaveToDisk"), true));
     // No question any more: going on at once.
-    EXPECT_TRUE(TAskOpenForm::ConfirmSaveToDisk(nullptr));
+    EXPECT_TRUE(AskOpenForm::ConfirmSaveToDisk(nullptr));
     EXPECT_EQ(shown, 1);
     settings::setStoreFile({});
 }
 
 TEST(DelTempFileForm, ListsEachPath) {
-    TDelTempFileForm form(
+    DelTempFileForm form(
         {QStringLiteral("/tmp/x/a.TXT"), QStringLiteral("/tmp/x/README"), QStringLiteral("/tmp/x/b.txt")});
     ASSERT_EQ(form.list()->count(), 3);
     EXPECT_EQ(form.list()->item(1)->text(), QStringLiteral("/tmp/x/README"));

@@ -28,7 +28,7 @@ TEST(EditFormPreferences, FailedSaveIsShownWithItsCause) {
     prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("prefs.kvr")), prompts).ok());
     {
-        TEditForm form(kb);
+        EditForm form(kb);
         QStringList messages;
         form.setMessageSink([&](const QString& message) { messages << message; });
         EXPECT_TRUE(form.LoadEditorPreferences());

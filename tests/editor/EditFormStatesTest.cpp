@@ -13,6 +13,7 @@
 #include "i18n/LanguageMenu.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -38,10 +39,10 @@ protected:
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
         ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("notes.kvr")), prompts).ok());
         note = addNote(QStringLiteral("Note"));
-        form = std::make_unique<TEditForm>(kb);
+        form = std::make_unique<EditForm>(kb);
         form->setMessageSink([](const QString&) {});
         form->setSaveQuestion([](const QString&) {
-            return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true};
+            return EditForm::SaveQuestionResult{AskSaveForm::Answer::Save, true};
         });
         form->LoadEditorPreferences();
         form->resize(900, 700);
@@ -55,10 +56,10 @@ protected:
     }
 
     qint64 addNote(const QString& name) {
-        EXPECT_TRUE(kb.database()
+        EXPECT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, ?1, 0)", name)
                         .ok());
-        return kb.database().lastInsertId();
+        return kv::test::database(kb).lastInsertId();
     }
 
     QTextCharFormat formatAt(int position) const {
@@ -70,7 +71,7 @@ protected:
     test::TempDir dir;
     KnowledgeBase kb;
     qint64 note = 0;
-    std::unique_ptr<TEditForm> form;
+    std::unique_ptr<EditForm> form;
 };
 
 }  // namespace
@@ -118,7 +119,7 @@ TEST_F(EditFormStatesTest, SecondPressEndsTheFormatForNewText) {
 
 TEST_F(EditFormStatesTest, NoNoteLeavesNothingOfTheLastOne) {
     form->ShowNote(note);
-    QSignalSpy caret(form.get(), &TEditForm::caretStatusChanged);
+    QSignalSpy caret(form.get(), &EditForm::caretStatusChanged);
     QTest::keyClicks(form->editor(), QStringLiteral("text of the note"));
     form->pageActions()->action(QStringLiteral("thumbnails"))->trigger();
     QApplication::processEvents();
@@ -197,7 +198,7 @@ TEST_F(EditFormStatesTest, StylesFromTheBoxAreStoredWithTheNote) {
 
 TEST_F(EditFormStatesTest, CaretFieldsFollowTheLanguage) {
     form->ShowNote(note);
-    QSignalSpy caret(form.get(), &TEditForm::caretStatusChanged);
+    QSignalSpy caret(form.get(), &EditForm::caretStatusChanged);
     ASSERT_TRUE(i18n::LanguageMenu::chooseLanguage(QStringLiteral("German")));
     QApplication::processEvents();
     ASSERT_FALSE(caret.isEmpty());

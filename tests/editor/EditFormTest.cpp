@@ -1,4 +1,4 @@
-// The editing cycle of TEditForm, offscreen: the save question, switching notes, setting up a
+// The editing cycle of EditForm, offscreen: the save question, switching notes, setting up a
 // never-edited note, read-only, damaged notes, pasted pictures and the commands' states.
 
 #include "common/SettingsStore.h"
@@ -11,6 +11,7 @@
 #include "editor/note/NoteTextDocument.h"
 #include "editor/view/NoteEditor.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@
 
 using namespace kv;
 using namespace kv::editor;
-using Answer = TAskSaveForm::Answer;
+using Answer = AskSaveForm::Answer;
 
 namespace {
 
@@ -62,10 +63,10 @@ protected:
     }
 
     void makeForm() {
-        form = std::make_unique<TEditForm>(kb);
+        form = std::make_unique<EditForm>(kb);
         form->setSaveQuestion([this](const QString& name) {
             questions.append(name);
-            return TEditForm::SaveQuestionResult{answer, keepConfirming};
+            return EditForm::SaveQuestionResult{answer, keepConfirming};
         });
         form->setMessageSink([this](const QString& message) { messages.append(message); });
         form->LoadEditorPreferences();
@@ -73,10 +74,10 @@ protected:
     }
 
     qint64 addNote(const QString& name) {
-        EXPECT_TRUE(kb.database()
+        EXPECT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, ?1, 0)", name)
                         .ok());
-        return kb.database().lastInsertId();
+        return kv::test::database(kb).lastInsertId();
     }
 
     void type(const QString& text) {
@@ -99,7 +100,7 @@ protected:
     QString path;
     KnowledgeBase kb;
     qint64 first = 0, second = 0;
-    std::unique_ptr<TEditForm> form;
+    std::unique_ptr<EditForm> form;
     Answer answer = Answer::Save;
     bool keepConfirming = true;
     QStringList questions;
@@ -133,7 +134,7 @@ TEST_F(EditFormTest, SaveQuestionAnswers) {
         answer = c.answer;
         keepConfirming = c.keepConfirming;
         questions.clear();
-        QSignalSpy back(form.get(), &TEditForm::goToNode);
+        QSignalSpy back(form.get(), &EditForm::nodeRequested);
         form->ShowNote(second);
 
         ASSERT_EQ(questions.size(), 1);
@@ -201,8 +202,8 @@ TEST_F(EditFormTest, SwitchingNotesDuringALoadShowsTheSecondNoteAndKeepsTheFirst
     small.bodyHtml = bodyHtmlFromSource(QStringLiteral("second note"), NoteSourceKind::PlainText, small.layout);
     ASSERT_TRUE(WriteNoteText(kb, second, SaveNoteDocument(small)).ok());
     form->askSaveAction()->setChecked(false);
-    QSignalSpy status(form.get(), &TEditForm::statusTextChanged);
-    QSignalSpy loaded(form.get(), &TEditForm::noteLoaded);
+    QSignalSpy status(form.get(), &EditForm::statusTextChanged);
+    QSignalSpy loaded(form.get(), &EditForm::noteLoaded);
 
     form->ShowNote(first);
     ASSERT_TRUE(form->isLoadingNote());
@@ -245,7 +246,7 @@ TEST_F(EditFormTest, NeverEditedNoteIsSetUpAndStoredAtOnce) {
     settings::WriteString(QStringLiteral("DefaultFont"), QStringLiteral("Name"), QStringLiteral("Serif"));
     settings::WriteInteger(QStringLiteral("DefaultFont"), QStringLiteral("Size"), 13);
     ASSERT_TRUE(ReadNoteText(kb, first).valueOr("x").isEmpty());
-    QSignalSpy status(form.get(), &TEditForm::statusTextChanged);
+    QSignalSpy status(form.get(), &EditForm::statusTextChanged);
     form->ShowNote(first);
     EXPECT_TRUE(messages.isEmpty());
     auto note = LoadNoteDocument(ReadNoteText(kb, first).valueOr({}));
@@ -282,7 +283,7 @@ TEST_F(EditFormTest, ReadOnlyKnowledgeBaseAsksNothingAndWritesNothing) {
     open();
     ASSERT_TRUE(kb.isReadOnly());
     makeForm();
-    QSignalSpy status(form.get(), &TEditForm::statusTextChanged);
+    QSignalSpy status(form.get(), &EditForm::statusTextChanged);
 
     form->ShowNote(first);
     EXPECT_TRUE(form->editor()->isReadOnly());
@@ -324,7 +325,7 @@ TEST_F(EditFormTest, DamagedNoteIsReportedAndNeverOverwritten) {
     form->ShowNote(second);
     EXPECT_EQ(ReadNoteText(kb, first).valueOr({}), damaged);
 
-    ASSERT_TRUE(kb.database().run("DELETE FROM NODE WHERE ID = ?1", first).ok());
+    ASSERT_TRUE(kv::test::database(kb).run("DELETE FROM NODE WHERE ID = ?1", first).ok());
     messages.clear();
     form->ShowNote(first);
     ASSERT_EQ(messages.size(), 1);
@@ -337,11 +338,12 @@ TEST_F(EditFormTest, PastedPictureBecomesAnAttachmentAndLoadsAgain) {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(QColor(0x10, 0x80, 0xF0));
     QApplication::clipboard()->setImage(image);
-    QSignalSpy added(form.get(), &TEditForm::attachmentsAdded);
+    QSignalSpy added(form.get(), &EditForm::attachmentsAdded);
     form->actions()->action(QStringLiteral("paste"))->trigger();
     ASSERT_EQ(added.size(), 1);
-    const qint64 attachId =
-        kb.database().queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first).valueOr(0);
+    const qint64 attachId = kv::test::database(kb)
+                                .queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first)
+                                .valueOr(0);
     ASSERT_GT(attachId, 0);
     ASSERT_TRUE(form->SaveNote(false));
 
@@ -359,7 +361,7 @@ TEST_F(EditFormTest, PastedPictureBecomesAnAttachmentAndLoadsAgain) {
     EXPECT_EQ(loaded.size(), image.size()) << "the picture comes back from the attachment, not the missing mark";
 
     // A picture whose attachment is gone keeps its name and shows the mark.
-    ASSERT_TRUE(kb.database().run("DELETE FROM ATTACH WHERE ID = ?1", attachId).ok());
+    ASSERT_TRUE(kv::test::database(kb).run("DELETE FROM ATTACH WHERE ID = ?1", attachId).ok());
     form->ShowNote(second);
     form->ShowNote(first);
     const QImage mark = form->editor()->document()->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
@@ -414,8 +416,9 @@ TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttach
     form->actions()->action(QStringLiteral("paste"))->trigger();
 
     EXPECT_TRUE(form->editor()->toHtml().contains(QStringLiteral("font-weight:700")));
-    const qint64 attachId =
-        kb.database().queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first).valueOr(0);
+    const qint64 attachId = kv::test::database(kb)
+                                .queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first)
+                                .valueOr(0);
     ASSERT_GT(attachId, 0);
     EXPECT_EQ(readAttachmentFile(kb, attachId).valueOr({}), png);
     EXPECT_TRUE(form->editor()->toHtml().contains(attachmentPictureName(attachId, QStringLiteral(".png"))));
@@ -430,7 +433,7 @@ TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer) {
         Answer answer;
     } cases[] = {{"OkButton", Answer::Save}, {"NoButton", Answer::DontSave}, {"CancelButton", Answer::Cancel}};
     for (const auto& c : cases) {
-        TAskSaveForm dialog(QStringLiteral("My note"));
+        AskSaveForm dialog(QStringLiteral("My note"));
         EXPECT_TRUE(
             dialog.findChild<QLabel*>(QStringLiteral("QuestionLabel"))->text().contains(QStringLiteral("\"My note\"")));
         auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("ConfirmCheck"));
@@ -518,10 +521,10 @@ TEST_F(EditFormTest, FailedSaveKeepsTextAndThenAsks) {
     form->askSaveAction()->setChecked(false);
     form->ShowNote(first);
     type(QStringLiteral("precious"));
-    ASSERT_TRUE(kb.database()
+    ASSERT_TRUE(kv::test::database(kb)
                     .exec("CREATE TRIGGER refuse BEFORE UPDATE ON NODE BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                     .ok());
-    QSignalSpy back(form.get(), &TEditForm::goToNode);
+    QSignalSpy back(form.get(), &EditForm::nodeRequested);
     form->ShowNote(second);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages.first(), QStringLiteral("An error occurred. The Document was not saved."));

@@ -6,6 +6,7 @@
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -30,9 +31,10 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // Creates the file with one note at the top level and returns the note's id.
 qint64 createWithNote(KnowledgeBase& kb, const QString& path) {
     EXPECT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
-    EXPECT_TRUE(
-        kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)").ok());
-    return kb.database().lastInsertId();
+    EXPECT_TRUE(kv::test::database(kb)
+                    .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'n', 0)")
+                    .ok());
+    return kv::test::database(kb).lastInsertId();
 }
 
 }  // namespace
@@ -45,8 +47,9 @@ TEST(KvrtoolNotes, PutThenCatInEveryForm) {
         KnowledgeBase kb;
         id = QString::number(createWithNote(kb, kbPath));
         ASSERT_TRUE(editor::WriteNoteText(kb, id.toLongLong(), "garbage").ok());
-        ASSERT_TRUE(
-            kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, 'm', 0)").ok());
+        ASSERT_TRUE(kv::test::database(kb)
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, 'm', 0)")
+                        .ok());
     }
     const QString fresh = QString::number(id.toLongLong() + 1);
     writeFile(dir.file(QStringLiteral("in.md")), "# Heading\n\nSome **bold** words.\n");

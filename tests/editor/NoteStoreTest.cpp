@@ -6,6 +6,7 @@
 #include "editor/note/NotePictures.h"
 #include "editor/note/NoteText.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -31,12 +32,12 @@ protected:
     }
 
     qint64 addNote(const QString& name) {
-        EXPECT_TRUE(kb.database()
+        EXPECT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime) "
                              "VALUES (0, 0, 1, 0, ?1, 0, 0)",
                              name)
                         .ok());
-        return kb.database().lastInsertId();
+        return kv::test::database(kb).lastInsertId();
     }
 
     void TearDown() override { settings::setStoreFile({}); }
@@ -66,11 +67,9 @@ TEST_F(NoteStore, WritesAndReadsWholeBlobsByIdAndKnowsMissingRows) {
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, {}).ok());
     EXPECT_EQ(ReadNoteText(kb, noteId).valueOr({}), blob);
-    EXPECT_EQ(ReadNodeName(kb, noteId).valueOr({}), QStringLiteral("First"));
 
     EXPECT_EQ(ReadNoteText(kb, 999).error().code, NotFound);
     EXPECT_EQ(WriteNoteText(kb, 999, blob).error().code, NotFound);
-    EXPECT_EQ(ReadNodeName(kb, 999).error().code, NotFound);
 }
 
 TEST_F(NoteStore, ReadOnlyKnowledgeBaseRefusesEveryWrite) {
@@ -86,7 +85,7 @@ TEST_F(NoteStore, PicturesAreFoundByTheirNames) {
     auto first = addPictureAttachment(kb, noteId, QStringLiteral("Picture"), QStringLiteral(".png"), "one");
     auto second = addPictureAttachment(kb, noteId, QStringLiteral("Picture"), QStringLiteral(".png"), "two");
     ASSERT_TRUE(first.ok() && second.ok());
-    EXPECT_EQ(kb.database()
+    EXPECT_EQ(kv::test::database(kb)
                   .queryInt("SELECT COUNT(*) FROM ATTACH WHERE NAME = ?1 AND ParentID = ?2", 0,
                             QStringLiteral("Picture(2).png"), noteId)
                   .valueOr(0),

@@ -19,6 +19,7 @@
 #include "editor/view/NoteEditor.h"
 #include "editor/view/PageView.h"
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -50,14 +51,14 @@ protected:
         OpenPrompts prompts;
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
         ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("notes.kvr")), prompts).ok());
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, ?1, 0)",
                              QStringLiteral("Note"))
                         .ok());
-        note = kb.database().lastInsertId();
-        form = std::make_unique<TEditForm>(kb);
+        note = kv::test::database(kb).lastInsertId();
+        form = std::make_unique<EditForm>(kb);
         form->setSaveQuestion([](const QString&) {
-            return TEditForm::SaveQuestionResult{TAskSaveForm::Answer::Save, true};
+            return EditForm::SaveQuestionResult{AskSaveForm::Answer::Save, true};
         });
         form->setMessageSink([](const QString&) {});
         form->show();
@@ -74,7 +75,7 @@ protected:
     test::TempDir dir;
     KnowledgeBase kb;
     qint64 note = 0;
-    std::unique_ptr<TEditForm> form;
+    std::unique_ptr<EditForm> form;
 };
 
 }  // namespace
@@ -190,7 +191,7 @@ TEST(NumberForm, OkIsReadyAtOnceAndGivesTheFields) {
     PageNumbers n;
     n.first = 3;
     n.hAlign = 2;
-    TNumberForm dialog(n);
+    NumberForm dialog(n);
     EXPECT_TRUE(dialog.okButton()->isEnabled());
     EXPECT_EQ(dialog.numbers().first, 3);
     EXPECT_EQ(dialog.numbers().hAlign, 2);
@@ -310,7 +311,7 @@ TEST_F(PageViewTest, CaretFieldsUnitsRulersAndThumbnailsFollowTheChoices) {
         doc.bodyHtml += QStringLiteral("<p>Line %1</p>").arg(i);
     ASSERT_TRUE(WriteNoteText(kb, note, SaveNoteDocument(doc)).ok());
     QStringList fields;
-    QObject::connect(form.get(), &TEditForm::caretStatusChanged, form.get(),
+    QObject::connect(form.get(), &EditForm::caretStatusChanged, form.get(),
                      [&](const QString& page, const QString& line, const QString& column) {
                          fields = {page, line, column};
                      });
@@ -525,11 +526,11 @@ TEST_F(PageViewTest, EachSetUpChangeIsAnUndoStepOfItsOwn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, ?1, 0)",
                              QString::fromLatin1(c.name))
                         .ok());
-        const qint64 id = kb.database().lastInsertId();
+        const qint64 id = kv::test::database(kb).lastInsertId();
         form->ShowNote(id);
         action(c.pages ? "viewPages" : "viewNormal")->trigger();
         NoteEditor* editor = form->editor();
@@ -582,11 +583,11 @@ TEST_F(PageViewTest, SetUpChangesInARowAreUndoneOneByOne) {
 
     // Another note starts with nothing to undo: no set-up of this one can reach it.
     form->editor()->redo();
-    ASSERT_TRUE(kb.database()
+    ASSERT_TRUE(kv::test::database(kb)
                     .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, ?1, 0)",
                          QStringLiteral("Other"))
                     .ok());
-    form->ShowNote(kb.database().lastInsertId());
+    form->ShowNote(kv::test::database(kb).lastInsertId());
     EXPECT_FALSE(form->editor()->document()->isUndoAvailable());
     EXPECT_EQ(form->noteDocument().layout.pageFormat, 7);
 }

@@ -1,4 +1,5 @@
 #include "store/KnowledgeBase.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -53,12 +54,12 @@ TEST(CrashSafety, KilledWriterLeavesOnlyWholeTransactions) {
         // Every acknowledged commit is there, and the one cut off is either whole or absent.
         EXPECT_GE(batches, acknowledged);
         EXPECT_LE(batches, acknowledged + 1);
-        auto rows = kb.database().queryInt("SELECT count(*) FROM NODE", -1);
+        auto rows = kv::test::database(kb).queryInt("SELECT count(*) FROM NODE", -1);
         EXPECT_EQ(rows.valueOr(-1), batches * 10);
-        auto partial = kb.database().queryInt(
+        auto partial = kv::test::database(kb).queryInt(
             "SELECT count(*) FROM (SELECT ParentID FROM NODE GROUP BY ParentID HAVING count(*) <> 10)", -1);
         EXPECT_EQ(partial.valueOr(-1), 0);
-        auto check = kb.database().prepare("PRAGMA integrity_check");
+        auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check->step().valueOr(false));
         EXPECT_EQ(check->text(0), QStringLiteral("ok"));
         committedBefore = batches;

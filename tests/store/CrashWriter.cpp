@@ -4,6 +4,7 @@
 
 #include "store/KnowledgeBase.h"
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 
 #include <QCoreApplication>
 
@@ -20,10 +21,11 @@ int main(int argc, char* argv[]) {
         return 1;
     const QByteArray text(4000, 'x');
     for (qint64 batch = kb.ReadInfoInt(QStringLiteral("Batches"), 0) + 1;; ++batch) {
-        kv::SqliteTransaction transaction(kb.database());
+        kv::SqliteTransaction transaction(kv::test::database(kb));
         for (int i = 0; i < 10; ++i)
-            if (!kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (?1, ?2, 1, 'n', ?3)",
-                                   batch, i, QString::fromLatin1(text)))
+            if (!kv::test::database(kb).run(
+                    "INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (?1, ?2, 1, 'n', ?3)", batch, i,
+                    QString::fromLatin1(text)))
                 return 1;
         if (!kb.WriteInfoInt(QStringLiteral("Batches"), batch) || !transaction.commit())
             return 1;

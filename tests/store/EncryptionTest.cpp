@@ -10,6 +10,7 @@
 #include "store/SqliteTransaction.h"
 #include "support/FileBytes.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -46,15 +47,15 @@ QByteArray attachmentBytes(int seed) {
 
 // Notes with the marker in titles and texts, attachments with it in name, content and comment.
 void fill(KnowledgeBase& kb, int notes) {
-    SqliteTransaction transaction(kb.database());
+    SqliteTransaction transaction(kv::test::database(kb));
     for (int i = 0; i < notes; ++i) {
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
                              marker + QStringLiteral(" title %1").arg(i),
                              (marker + QStringLiteral(" text %1 ").arg(i)).repeated(40))
                         .ok());
-        const qint64 node = kb.database().lastInsertId();
-        auto stmt = kb.database().prepare(
+        const qint64 node = kv::test::database(kb).lastInsertId();
+        auto stmt = kv::test::database(kb).prepare(
             "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE, NOTE) "
             "VALUES (?1, 0, 0, ?2, ?3, ?4, ?5)");
         ASSERT_TRUE(stmt.ok());
@@ -70,7 +71,7 @@ void fill(KnowledgeBase& kb, int notes) {
 
 // The content as one text; an error when any of it cannot be read.
 Result<QString> content(KnowledgeBase& kb) {
-    auto stmt = kb.database().prepare(
+    auto stmt = kv::test::database(kb).prepare(
         "SELECT n.ID, n.NAME, n.TXT, a.NAME, a.FILE, a.NOTE FROM NODE n LEFT JOIN ATTACH a ON a.ParentID = n.ID ORDER "
         "BY n.ID");
     if (!stmt)
@@ -138,7 +139,7 @@ TEST(Encryption, EveryCipherRoundTripsAndLeavesNoPlaintext) {
         ASSERT_TRUE(read.ok()) << qPrintable(read.error().message);
         EXPECT_EQ(*read, expected);
         EXPECT_TRUE(read->contains(marker));
-        auto check = kb.database().prepare("PRAGMA integrity_check");
+        auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check->step().valueOr(false));
         EXPECT_EQ(check->text(0), QStringLiteral("ok"));
     }
@@ -206,13 +207,13 @@ TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction) {
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 3)).ok());
     fill(kb, 20);
     // A small cache makes SQLite write changed pages into the file before the commit.
-    ASSERT_TRUE(kb.database().exec("PRAGMA cache_size = 20").ok());
+    ASSERT_TRUE(kv::test::database(kb).exec("PRAGMA cache_size = 20").ok());
     {
-        SqliteTransaction transaction(kb.database());
-        ASSERT_TRUE(kb.database()
+        SqliteTransaction transaction(kv::test::database(kb));
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("UPDATE NODE SET TXT = ?1, NAME = NAME || ?2", (marker + marker).repeated(300), marker)
                         .ok());
-        ASSERT_TRUE(kb.database().run("DELETE FROM ATTACH WHERE ID % 2 = 0").ok());
+        ASSERT_TRUE(kv::test::database(kb).run("DELETE FROM ATTACH WHERE ID % 2 = 0").ok());
         EXPECT_TRUE(QFile::exists(path + QStringLiteral("-journal")));
         EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
         ASSERT_TRUE(transaction.commit().ok());
@@ -224,8 +225,8 @@ TEST(Encryption, NothingReadableReachesTheDiskDuringATransaction) {
 
     // A write-ahead log would hold plain page images: whatever SQLite makes of the request,
     // nothing readable reaches the disk.
-    (void)kb.database().exec("PRAGMA journal_mode = WAL");
-    (void)kb.database().run("UPDATE NODE SET NAME = ?1", marker + QStringLiteral(" wal"));
+    (void)kv::test::database(kb).exec("PRAGMA journal_mode = WAL");
+    (void)kv::test::database(kb).run("UPDATE NODE SET NAME = ?1", marker + QStringLiteral(" wal"));
     EXPECT_EQ(filesWithMarker(dir.path()), QStringList());
 }
 
@@ -265,7 +266,7 @@ TEST(Encryption, AlteredBytesAreDamageOrWrongPasswordNeverOtherContent) {
             EXPECT_EQ(*read, expected);
         else
             EXPECT_EQ(read.error().code, Damaged) << qPrintable(read.error().message);
-        auto check = kb.database().prepare("PRAGMA integrity_check");
+        auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
         if (check.ok()) {
             auto row = check->step();
             if (row.ok() && *row && check->text(0) == QStringLiteral("ok"))
@@ -285,17 +286,18 @@ QString legacyCopy(const test::TempDir& dir, const QString& name) {
 }
 
 void expectLegacyContent(KnowledgeBase& kb) {
-    EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 1);
+    EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 1);
     auto body = editor::ReadNoteText(kb, 1);
     ASSERT_TRUE(body.ok()) << qPrintable(body.error().message);
     auto note = editor::LoadNoteDocument(*body);
     ASSERT_TRUE(note.ok());
     EXPECT_TRUE(note->bodyHtml.contains(QStringLiteral("A body from the old format."))) << qPrintable(note->bodyHtml);
-    auto attachment = kb.database().queryInt("SELECT ID FROM ATTACH WHERE TYP = 0 AND NAME = 'old-attachment.txt'", 0);
+    auto attachment =
+        kv::test::database(kb).queryInt("SELECT ID FROM ATTACH WHERE TYP = 0 AND NAME = 'old-attachment.txt'", 0);
     ASSERT_TRUE(attachment.ok());
     QByteArray content;
     ASSERT_TRUE(ReadAttachContent(
-                    kb.database(), *attachment,
+                    kv::test::database(kb), *attachment,
                     [&](const char* data, int size) -> Status {
                         content.append(data, size);
                         return {};

@@ -2,9 +2,11 @@
 #include "store/KnowledgeBase.h"
 #include "support/FileBytes.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -64,9 +66,12 @@ TEST(OpenKnowledgeBase, SecondOpenOfTheSameFileIsRefusedUntilClosed) {
     KnowledgeBase second;
     Status refused = second.OpenKnowledgeBase(path, test::newFilePrompts());
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().code, CannotOpen);
-    EXPECT_TRUE(refused.error().message.startsWith(QStringLiteral("Cannot open file:'") + path +
-                                                   QStringLiteral("' Error code: 30364. ErrorMessage: ")))
+    // Held, not unopenable: the file is busy, the error names it and SQLite's code.
+    EXPECT_EQ(refused.error().code, Busy);
+    EXPECT_EQ(refused.error().path, path);
+    EXPECT_EQ(refused.error().sqliteCode & 0xff, 5) << "SQLITE_BUSY";
+    EXPECT_TRUE(refused.error().message.contains(QStringLiteral("busy"))) << qPrintable(refused.error().message);
+    EXPECT_FALSE(refused.error().message.contains(QStringLiteral("Cannot open")))
         << qPrintable(refused.error().message);
     EXPECT_FALSE(second.isOpen());
 
@@ -91,8 +96,8 @@ TEST(OpenKnowledgeBase, ReadOnlyEntryOpensReadOnlyAndKeepsFocus) {
     Status write = kb.WriteInfo(QStringLiteral("Other"), QStringLiteral("x"));
     ASSERT_FALSE(write.ok());
     EXPECT_EQ(write.error().code, ReadOnlyFile);
-    EXPECT_FALSE(kb.database().exec("DELETE FROM NODE").ok());      // the connection refuses writes too
-    ASSERT_TRUE(kb.CloseKnowledgeBase(QStringLiteral("99")).ok());  // nothing stored while read-only
+    EXPECT_FALSE(kv::test::database(kb).exec("DELETE FROM NODE").ok());  // the connection refuses writes too
+    ASSERT_TRUE(kb.CloseKnowledgeBase(QStringLiteral("99")).ok());       // nothing stored while read-only
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_EQ(kb.ReadInfo(QStringLiteral("FocusID")), QStringLiteral("17"));
 }
@@ -110,7 +115,7 @@ TEST(Info, ReadAndWriteRules) {
 
     // An empty value on a missing entry appends it; on an existing one deletes it.
     ASSERT_TRUE(kb.WriteInfo(QStringLiteral("FocusID"), QString()).ok());
-    EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM INFO WHERE NAME = 'FocusID'", -1).valueOr(-1), 1);
+    EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM INFO WHERE NAME = 'FocusID'", -1).valueOr(-1), 1);
     ASSERT_TRUE(kb.WriteInfoInt(QStringLiteral("FocusID"), 42).ok());
     EXPECT_EQ(kb.ReadInfoInt(QStringLiteral("focusID"), 0), 42);
     ASSERT_TRUE(kb.WriteInfo(QStringLiteral("FocusID"), QString()).ok());
@@ -129,7 +134,7 @@ TEST(Info, ReadAndWriteRules) {
     const QString tricky = QStringLiteral("'); DROP TABLE NODE; --");
     ASSERT_TRUE(kb.WriteInfo(tricky, tricky).ok());
     EXPECT_EQ(kb.ReadInfo(tricky), tricky);
-    EXPECT_TRUE(kb.database().tableExists("NODE"));
+    EXPECT_TRUE(kv::test::database(kb).tableExists("NODE"));
 }
 
 TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere) {
@@ -147,7 +152,7 @@ TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere) {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(damaged, test::newFilePrompts()).ok());
         for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(kb.database()
+            ASSERT_TRUE(kv::test::database(kb)
                             .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)", i,
                                  QString(2000, u'x'))
                             .ok());
@@ -164,12 +169,17 @@ TEST(OpenKnowledgeBase, ForeignAndDamagedFilesAreRefusedAndLeftAsTheyWere) {
         KnowledgeBase kb;
         Status opened = kb.OpenKnowledgeBase(path, test::newFilePrompts());
         if (opened.ok()) {  // SQLite may only notice damage when the pages are read
-            auto count = kb.database().queryInt("SELECT count(*) FROM NODE WHERE length(TXT) > 0", 0);
+            auto count = kv::test::database(kb).queryInt("SELECT count(*) FROM NODE WHERE length(TXT) > 0", 0);
             EXPECT_FALSE(count.ok() && *count == 200) << qPrintable(path);
+            if (!count.ok()) {  // the engine's error names the file and carries its result code
+                EXPECT_EQ(QFileInfo(count.error().path).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+                EXPECT_NE(count.error().sqliteCode, 0);
+            }
             (void)kb.CloseKnowledgeBase();
             continue;
         }
         EXPECT_FALSE(opened.error().message.isEmpty()) << qPrintable(path);
+        EXPECT_EQ(opened.error().path, path);
         EXPECT_FALSE(opened.error().isSilent()) << qPrintable(path);
         EXPECT_FALSE(kb.isOpen());
         EXPECT_EQ(readAll(path), before) << qPrintable(path);
@@ -209,7 +219,7 @@ QList<Shape> refusedShapes(const test::TempDir& dir) {
         };
         EXPECT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
         for (int i = 0; i < 20; ++i)
-            EXPECT_TRUE(kb.database()
+            EXPECT_TRUE(kv::test::database(kb)
                             .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)", i,
                                  QString(500, u'x'))
                             .ok());

@@ -5,6 +5,7 @@
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -33,7 +34,7 @@ QString makeKnowledgeBase(test::TempDir& dir, const QString& name, bool encrypte
     KnowledgeBase kb;
     EXPECT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(encrypted ? QStringLiteral("pw") : QString())).ok());
     for (int i = 0; i < 12; ++i)
-        EXPECT_TRUE(kb.database()
+        EXPECT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, zeroblob(3000))",
                              i, QStringLiteral("note %1").arg(i))
                         .ok());

@@ -5,6 +5,7 @@
 #include "store/KnowledgeBase.h"
 #include "store/Maintenance.h"
 #include "store/Progress.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -77,7 +78,7 @@ Outcome finish(std::vector<std::unique_ptr<QProcess>>& writers, std::vector<QByt
 void expectAllThereAndSound(const QString& path, bool encrypted, const Outcome& outcome) {
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts(encrypted)).ok());
-    auto stmt = kb.database().prepare("SELECT NAME FROM NODE");
+    auto stmt = kv::test::database(kb).prepare("SELECT NAME FROM NODE");
     ASSERT_TRUE(stmt.ok());
     auto names = stmt->textColumn();
     ASSERT_TRUE(names.ok());
@@ -89,7 +90,7 @@ void expectAllThereAndSound(const QString& path, bool encrypted, const Outcome& 
             ADD_FAILURE() << "acknowledged but lost: " << qPrintable(title);
         }
     EXPECT_EQ(lost, 0) << "of " << outcome.acknowledged.size() << " acknowledged adds";
-    auto check = kb.database().prepare("PRAGMA integrity_check");
+    auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
     ASSERT_TRUE(check.ok());
     auto row = check->step();
     ASSERT_TRUE(row.ok() && *row);

@@ -9,6 +9,7 @@
 #include "store/Maintenance.h"
 #include "store/Progress.h"
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 
 #include <QCoreApplication>
 
@@ -46,9 +47,9 @@ OpenPrompts eitherPassword() {
 int writeLoop(KnowledgeBase& kb) {
     const QByteArray file = QByteArray("CRASH-MARKER attachment bytes ").repeated(700);
     for (qint64 batch = kb.ReadInfoInt(QStringLiteral("Batches"), 0) + 1;; ++batch) {
-        SqliteTransaction transaction(kb.database());
+        SqliteTransaction transaction(kv::test::database(kb));
         for (int i = 0; i < 3; ++i) {
-            auto stmt = kb.database().prepare(
+            auto stmt = kv::test::database(kb).prepare(
                 "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) VALUES (?1, 0, 0, ?2, ?3, ?4)");
             if (!stmt)
                 return 1;
@@ -58,8 +59,9 @@ int writeLoop(KnowledgeBase& kb) {
                 return 1;
         }
         // A note save: the text of note 1 names the batch it was saved in.
-        if (!kb.database().run("UPDATE NODE SET TXT = ?1 WHERE ID = 1",
-                               QStringLiteral("CRASH-MARKER note saved in batch %1 ").arg(batch).repeated(200)))
+        if (!kv::test::database(kb).run(
+                "UPDATE NODE SET TXT = ?1 WHERE ID = 1",
+                QStringLiteral("CRASH-MARKER note saved in batch %1 ").arg(batch).repeated(200)))
             return 1;
         if (!kb.WriteInfoInt(QStringLiteral("Batches"), batch) || !transaction.commit())
             return 1;

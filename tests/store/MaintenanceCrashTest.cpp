@@ -5,6 +5,7 @@
 #include "store/EncryptionHeader.h"
 #include "store/KnowledgeBase.h"
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QDirIterator>
@@ -71,12 +72,12 @@ OpenPrompts eitherPassword() {
 }
 
 QString integrity(KnowledgeBase& kb) {
-    auto check = kb.database().prepare("PRAGMA integrity_check");
+    auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
     return check && check->step().valueOr(false) ? check->text(0) : QStringLiteral("failed");
 }
 
 QString contentSummary(KnowledgeBase& kb) {
-    auto stmt = kb.database().prepare("SELECT count(*), sum(length(TXT)), group_concat(NAME) FROM NODE");
+    auto stmt = kv::test::database(kb).prepare("SELECT count(*), sum(length(TXT)), group_concat(NAME) FROM NODE");
     return stmt && stmt->step().valueOr(false) ? stmt->text(0) + u'/' + stmt->text(1) + u'/' + stmt->text(2)
                                                : QString();
 }
@@ -88,9 +89,9 @@ void createFile(const QString& path, int notes) {
         return std::optional<NewPassword>(NewPassword{QStringLiteral("alpha"), 1});
     };
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts).ok());
-    SqliteTransaction transaction(kb.database());
+    SqliteTransaction transaction(kv::test::database(kb));
     for (int i = 0; i < notes; ++i)
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
                              QStringLiteral("CRASH-MARKER %1").arg(i),
                              QStringLiteral("CRASH-MARKER text ").repeated(100))
@@ -117,8 +118,8 @@ TEST(MaintenanceCrash, KilledWritesKeepWholeCommits) {
         const qint64 batches = kb.ReadInfoInt(QStringLiteral("Batches"), -1);
         EXPECT_GE(batches, committed + printed);
         EXPECT_LE(batches, committed + printed + 1);
-        EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), batches * 3);
-        auto note = kb.database().prepare("SELECT TXT FROM NODE WHERE ID = 1");
+        EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), batches * 3);
+        auto note = kv::test::database(kb).prepare("SELECT TXT FROM NODE WHERE ID = 1");
         ASSERT_TRUE(note->step().valueOr(false));
         EXPECT_TRUE(note->text(0).startsWith(QStringLiteral("CRASH-MARKER note saved in batch %1 ").arg(batches)));
         EXPECT_EQ(integrity(kb), QStringLiteral("ok"));

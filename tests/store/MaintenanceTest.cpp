@@ -6,6 +6,7 @@
 #include "store/Repair.h"
 #include "store/SqliteTransaction.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -39,25 +40,25 @@ QByteArray digest(const QString& path) {
 }
 
 qint64 count(KnowledgeBase& kb, std::string_view sql) {
-    return kb.database().queryInt(sql, -1).valueOr(-1);
+    return kv::test::database(kb).queryInt(sql, -1).valueOr(-1);
 }
 
 QString integrity(KnowledgeBase& kb) {
-    auto check = kb.database().prepare("PRAGMA integrity_check");
+    auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
     return check && check->step().valueOr(false) ? check->text(0) : QStringLiteral("failed");
 }
 
 // Notes with texts, one attachment each, and a gap in the identities left by deleted rows.
 void fill(KnowledgeBase& kb, int notes) {
-    SqliteTransaction transaction(kb.database());
+    SqliteTransaction transaction(kv::test::database(kb));
     for (int i = 0; i < notes; ++i) {
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, ?2, ?3)", i,
                              QStringLiteral("note %1").arg(i), QStringLiteral("text %1 ").arg(i).repeated(300))
                         .ok());
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FILE) VALUES (?1, 0, 0, ?2, ?3)",
-                             kb.database().lastInsertId(), QStringLiteral("a%1.bin").arg(i),
+                             kv::test::database(kb).lastInsertId(), QStringLiteral("a%1.bin").arg(i),
                              QStringLiteral("bytes %1").arg(i).repeated(500))
                         .ok());
     }
@@ -65,7 +66,8 @@ void fill(KnowledgeBase& kb, int notes) {
 }
 
 QString summary(KnowledgeBase& kb) {
-    auto stmt = kb.database().prepare("SELECT group_concat(ID || ':' || NAME || ':' || length(TXT), ',') FROM NODE");
+    auto stmt =
+        kv::test::database(kb).prepare("SELECT group_concat(ID || ':' || NAME || ':' || length(TXT), ',') FROM NODE");
     return stmt && stmt->step().valueOr(false) ? stmt->text(0) : QString();
 }
 
@@ -133,7 +135,8 @@ TEST(Maintenance, CompactShrinksAndKeepsIdentities) {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(password, 5)).ok());
         fill(kb, 200);
-        ASSERT_TRUE(kb.database().exec("DELETE FROM NODE WHERE ID > 20; DELETE FROM ATTACH WHERE ID > 20").ok());
+        ASSERT_TRUE(
+            kv::test::database(kb).exec("DELETE FROM NODE WHERE ID > 20; DELETE FROM ATTACH WHERE ID > 20").ok());
         ASSERT_TRUE(kb.WriteInfo(QStringLiteral("Keep"), QStringLiteral("me")).ok());
         const QString expected = summary(kb);
         const qint64 before = kb.fileSize();
@@ -144,8 +147,9 @@ TEST(Maintenance, CompactShrinksAndKeepsIdentities) {
         EXPECT_EQ(kb.isEncrypted(), !password.isEmpty());
         EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
         // Identities are never reused after a compact either.
-        ASSERT_TRUE(kb.database().run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 99, 0, 'new')").ok());
-        EXPECT_EQ(kb.database().lastInsertId(), 201);
+        ASSERT_TRUE(
+            kv::test::database(kb).run("INSERT INTO NODE (ParentID, Idx, TYP, NAME) VALUES (0, 99, 0, 'new')").ok());
+        EXPECT_EQ(kv::test::database(kb).lastInsertId(), 201);
     }
 }
 
@@ -189,7 +193,7 @@ TEST(Maintenance, ReadOnlySwitchFollowsTheInfoEntry) {
     ASSERT_TRUE(kb.SetReadOnly(true).ok());
     EXPECT_TRUE(kb.isReadOnly());
     EXPECT_TRUE(kb.ReadInfoBool(QStringLiteral("ReadOnly"), false));
-    EXPECT_FALSE(kb.database().exec("DELETE FROM NODE").ok());
+    EXPECT_FALSE(kv::test::database(kb).exec("DELETE FROM NODE").ok());
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, {}).ok());
     EXPECT_TRUE(kb.isReadOnly());
@@ -213,7 +217,7 @@ TEST(Repair, OrphanedNodesAndAttachmentsGoToRecoveryNodes) {
     const QString path = dir.file(QStringLiteral("kb.kvr"));
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts(QStringLiteral("pw"), 0)).ok());
-    SqliteDatabase& db = kb.database();
+    SqliteDatabase& db = kv::test::database(kb);
     // 1: orphan with the lowest ID (parent 50 never existed); 2, 3: top level; 4: child of 3;
     // 5: orphan of deleted 6.
     ASSERT_TRUE(db.exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 50, 0, 1, 'lost one'), "
@@ -294,7 +298,7 @@ TEST(Repair, NotesInParentRingsComeBackThroughLostAndFound) {
         test::TempDir dir;
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts({})).ok());
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'top'), " +
                               std::string(c.rows))
                         .ok());
@@ -307,7 +311,7 @@ TEST(Repair, NotesInParentRingsComeBackThroughLostAndFound) {
             "UNION SELECT NODE.ID FROM NODE JOIN r ON NODE.ParentID = r.id) SELECT count(*) FROM r";
         EXPECT_EQ(count(kb, reachable), total + 1);  // every note, and the Lost+Found folder
         // Places 0 .. moved-1 in the folder, each once.
-        EXPECT_EQ(kb.database()
+        EXPECT_EQ(kv::test::database(kb)
                       .queryInt("SELECT count(DISTINCT Idx) FROM NODE WHERE ParentID = (SELECT ID FROM NODE WHERE "
                                 "NAME = 'Lost+Found') AND Idx BETWEEN 0 AND ?1 - 1",
                                 -1, c.moved)
@@ -337,8 +341,8 @@ TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen) {
     KnowledgeBase kb;
     // Damage deep inside shows when it is read.
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, typing(QStringLiteral("pw"))).ok());
-    auto all = kb.database().queryInt("SELECT sum(length(TXT)) FROM NODE", 0);
-    auto attachments = kb.database().queryInt("SELECT sum(length(FILE)) FROM ATTACH", 0);
+    auto all = kv::test::database(kb).queryInt("SELECT sum(length(TXT)) FROM NODE", 0);
+    auto attachments = kv::test::database(kb).queryInt("SELECT sum(length(FILE)) FROM ATTACH", 0);
     ASSERT_FALSE(all.ok() && attachments.ok());
     EXPECT_EQ((all.ok() ? attachments : all).error().code, Damaged);
 
@@ -349,8 +353,8 @@ TEST(Repair, DamagedEncryptedFileIsSalvagedOnOpen) {
     const qint64 notes = count(kb, "SELECT count(*) FROM NODE WHERE NAME LIKE 'note %'");
     EXPECT_GT(notes, 300);
     EXPECT_LT(notes, 400);
-    EXPECT_TRUE(kb.database().queryInt("SELECT sum(length(TXT)) FROM NODE", 0).ok());
-    EXPECT_TRUE(kb.database().queryInt("SELECT sum(length(FILE)) FROM ATTACH", 0).ok());
+    EXPECT_TRUE(kv::test::database(kb).queryInt("SELECT sum(length(TXT)) FROM NODE", 0).ok());
+    EXPECT_TRUE(kv::test::database(kb).queryInt("SELECT sum(length(FILE)) FROM ATTACH", 0).ok());
 
     auto logFile = WriteRepairLog(result->log);
     ASSERT_TRUE(logFile.ok());
@@ -403,7 +407,7 @@ TEST(Repair, CancelDuringTheOrphanNodePassSkipsTheAttachmentPass) {
     test::TempDir dir;
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts({})).ok());
-    ASSERT_TRUE(kb.database()
+    ASSERT_TRUE(kv::test::database(kb)
                     .exec("INSERT INTO NODE (ID, ParentID, Idx, TYP, NAME) VALUES (1, 0, 0, 1, 'a'), (2, 9, 0, 1, 'b');"
                           "INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME) VALUES (1, 8, 0, 0, 'x')")
                     .ok());

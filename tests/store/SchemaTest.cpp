@@ -1,6 +1,7 @@
 #include "store/KnowledgeBase.h"
 #include "store/Schema.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST(Schema, OlderFileGainsMissingFieldsKeepingRowsAndIdentities) {
     {
         KnowledgeBase kb;
         ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
-        SqliteDatabase& db = kb.database();
+        SqliteDatabase& db = kv::test::database(kb);
         EXPECT_EQ(fieldsOf(db, "NODE"), expectedFields(schema::nodeTable()));
         EXPECT_EQ(fieldsOf(db, "ATTACH"), expectedFields(schema::attachTable()));
         auto stmt = db.prepare(
@@ -113,7 +114,7 @@ TEST(Schema, OlderFileGainsMissingFieldsKeepingRowsAndIdentities) {
     // The upgrade is done once: the next open finds nothing missing.
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
-    EXPECT_TRUE(schema::missingFields(kb.database(), schema::nodeTable())->isEmpty());
+    EXPECT_TRUE(schema::missingFields(kv::test::database(kb), schema::nodeTable())->isEmpty());
 }
 
 TEST(Schema, ReadOnlyFileIsUsedWithoutUpgrade) {
@@ -128,6 +129,7 @@ TEST(Schema, ReadOnlyFileIsUsedWithoutUpgrade) {
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
     EXPECT_TRUE(kb.isReadOnly());
-    EXPECT_EQ(schema::missingFields(kb.database(), schema::nodeTable())->join(u','), QStringLiteral("CurrentFolder"));
-    EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM NODE", 0).valueOr(0), 2);
+    EXPECT_EQ(schema::missingFields(kv::test::database(kb), schema::nodeTable())->join(u','),
+              QStringLiteral("CurrentFolder"));
+    EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM NODE", 0).valueOr(0), 2);
 }

@@ -8,6 +8,7 @@
 #include "support/FaultVfs.h"
 #include "support/FileBytes.h"
 #include "support/Kvrtool.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
 #include <QFile>
@@ -38,14 +39,14 @@ OpenPrompts prompts(const QString& password) {
 
 void addNotes(KnowledgeBase& kb, int count) {
     for (int i = 0; i < count; ++i)
-        ASSERT_TRUE(kb.database()
+        ASSERT_TRUE(kv::test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, TXT) VALUES (0, ?1, 1, 'n', ?2)", i,
                              QString(1500, QChar(u'a' + i % 26)))
                         .ok());
 }
 
 QString integrity(KnowledgeBase& kb) {
-    auto check = kb.database().prepare("PRAGMA integrity_check");
+    auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
     if (!check)
         return check.error().message;
     auto row = check->step();
@@ -72,7 +73,7 @@ TEST(StoreErrors, FullDiskIsNamedAndLosesNothing) {
     EXPECT_TRUE(attached.status.error().message.contains(QStringLiteral("disk is full")))
         << qPrintable(attached.status.error().message);
     full.reset();
-    EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 0);
+    EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM ATTACH", -1).valueOr(-1), 0);
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
 
     // repair: the new file beside the old one gets no room; the old one stays as it was.
@@ -88,7 +89,7 @@ TEST(StoreErrors, FullDiskIsNamedAndLosesNothing) {
     EXPECT_FALSE(repaired.error().message.contains(QStringLiteral("malformed")));
     ASSERT_TRUE(kb.isOpen());
     EXPECT_EQ(integrity(kb), QStringLiteral("ok"));
-    EXPECT_EQ(kb.database().queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 30);
+    EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM NODE", -1).valueOr(-1), 30);
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmp")));
 }
@@ -110,7 +111,7 @@ TEST(StoreErrors, DamagedEncryptedPageIsNamedWithItsNumber) {
 
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(path, prompts(QStringLiteral("pw"))).ok());
-    auto sum = kb.database().queryInt("SELECT sum(length(TXT)) FROM NODE", 0);
+    auto sum = kv::test::database(kb).queryInt("SELECT sum(length(TXT)) FROM NODE", 0);
     ASSERT_FALSE(sum.ok());
     EXPECT_EQ(sum.error().code, Damaged);
     EXPECT_TRUE(sum.error().message.contains(QStringLiteral("damaged at page %1").arg(pages)))

@@ -1,3 +1,4 @@
+#include "attachments/AttachRows.h"
 #include "common/HeadlessGui.h"
 
 #include <QGuiApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv) {
     const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::UnlessSet);
+    kv::registerAttachmentRows();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

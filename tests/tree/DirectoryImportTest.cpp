@@ -1,6 +1,7 @@
 #include "TreeTestSupport.h"
 
 #include "store/Progress.h"
+#include "support/StoreAccess.h"
 #include "tree/DirectoryImport.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ Result<std::optional<QByteArray>> bodyNamingTheFile(const QString& path) {
 
 QMap<QString, QByteArray> bodiesByName(KnowledgeBase& kb) {
     QMap<QString, QByteArray> bodies;
-    auto stmt = kb.database().prepare("SELECT NAME, TXT FROM NODE WHERE TYP = ?1");
+    auto stmt = kv::test::database(kb).prepare("SELECT NAME, TXT FROM NODE WHERE TYP = ?1");
     EXPECT_TRUE(stmt.ok());
     stmt->bind(1, int(NodeKind::Document));
     while (stmt && stmt->step().valueOr(false))

@@ -48,9 +48,9 @@ protected:
         c = folder(RootNodeId, QStringLiteral("C"));
         for (qint64 id : {a1, s1}) {
             ASSERT_TRUE(
-                kb.database().run("UPDATE NODE SET TXT = ?1 WHERE ID = ?2", QStringLiteral("text of %1").arg(id), id));
+                kv::test::database(kb).run("UPDATE NODE SET TXT = ?1 WHERE ID = ?2", QStringLiteral("text of %1").arg(id), id));
             ASSERT_TRUE(
-                kb.database().run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) "
+                kv::test::database(kb).run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) "
                                   "VALUES (?1, 0, 0, 'f.bin', 3, X'010203')",
                                   id));
         }
@@ -66,7 +66,7 @@ protected:
                                         "ParentID = 0 UNION SELECT NODE.ID FROM NODE JOIN R ON "
                                         "NODE.ParentID = R.ID) SELECT ID FROM R)");
         Snapshot snap;
-        auto nodes = kb.database().prepare(
+        auto nodes = kv::test::database(kb).prepare(
             QStringLiteral("SELECT ID, ParentID, Idx, TYP, NAME, hex(TXT) FROM NODE WHERE %1 ORDER BY ID")
                 .arg(shown.arg(QStringLiteral("ID")))
                 .toStdString());
@@ -77,7 +77,7 @@ protected:
                               .arg(nodes->int64(2))
                               .arg(nodes->int64(3))
                               .arg(nodes->text(4), nodes->text(5));
-        auto rows = kb.database().prepare(
+        auto rows = kv::test::database(kb).prepare(
             QStringLiteral("SELECT ID, ParentID, ParentFolder, TYP, NAME, hex(FILE) FROM ATTACH WHERE %1 ORDER BY ID")
                 .arg(shown.arg(QStringLiteral("ParentID")))
                 .toStdString());
@@ -198,11 +198,11 @@ TEST_F(NodeCommandsTest, WhatADeleteKeptIsPurgedWhenTheCommandLeavesTheStack) {
         new InsertNodeCommand(kb, &listener, c, Placement::LastChild, NodeKind::Document, QStringLiteral("N"), 1.0);
     ASSERT_TRUE(push(insert).ok());
     const qint64 made = insert->record().id;
-    ASSERT_TRUE(kb.database().run("UPDATE NODE SET TXT = X'41' WHERE ID = ?1", made));
+    ASSERT_TRUE(kv::test::database(kb).run("UPDATE NODE SET TXT = X'41' WHERE ID = ?1", made));
     stack.undo();
     EXPECT_EQ(test::childNames(store, c), QString());
     stack.redo();
-    EXPECT_EQ(kb.database().queryInt("SELECT length(TXT) FROM NODE WHERE ID = ?1", 0, made).valueOr(0), 1);
+    EXPECT_EQ(kv::test::database(kb).queryInt("SELECT length(TXT) FROM NODE WHERE ID = ?1", 0, made).valueOr(0), 1);
     stack.undo();
     stack.clear();
     EXPECT_FALSE(store.node(made).ok());

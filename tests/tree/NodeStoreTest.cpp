@@ -1,6 +1,7 @@
 #include "TreeTestSupport.h"
 
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 
 #include <functional>
 
@@ -126,7 +127,7 @@ TEST_F(NodeStoreTest, ReadOnlyKnowledgeBaseRefusesEveryChange) {
 }
 
 TEST_F(NodeStoreTest, RenameWritesOnlyChangesAndSurvivesReopen) {
-    auto total = [&] { return kb.database().queryInt("SELECT total_changes()", 0).valueOr(-1); };
+    auto total = [&] { return kv::test::database(kb).queryInt("SELECT total_changes()", 0).valueOr(-1); };
     const qint64 start = total();
     ASSERT_TRUE(store.renameNode(a1, QStringLiteral("a1")).ok());
     EXPECT_EQ(total(), start);
@@ -225,7 +226,7 @@ TEST_F(NodeStoreTest, TenThousandLevelsNeedNoDeepStack) {
     qint64 parent = c;
     qint64 bottom = 0;
     {
-        SqliteTransaction transaction(kb.database());
+        SqliteTransaction transaction(kv::test::database(kb));
         for (int level = 0; level < 10000; ++level) {
             auto id = store.appendRow(parent, 0, NodeKind::Folder, QStringLiteral("L%1").arg(level), 1.0);
             ASSERT_TRUE(id.ok());
@@ -247,14 +248,14 @@ TEST_F(NodeStoreTest, TenThousandLevelsNeedNoDeepStack) {
 }
 
 TEST_F(NodeStoreTest, ChainOfACutOffBranchEndsAtTheMissingParent) {
-    ASSERT_TRUE(kb.database().run("UPDATE NODE SET ParentID = 777 WHERE ID = ?1", a).ok());
+    ASSERT_TRUE(kv::test::database(kb).run("UPDATE NODE SET ParentID = 777 WHERE ID = ?1", a).ok());
     auto chain = store.ancestorChain(a2);
     ASSERT_TRUE(chain.ok());
     EXPECT_EQ(*chain, (QList<qint64>{a2, a, 777}));
     EXPECT_EQ(*store.ancestorChain(4242), QList<qint64>{4242});
     EXPECT_EQ(*store.ancestorChain(RootNodeId), QList<qint64>{RootNodeId});
     // A loop in a damaged file ends the chain instead of running forever.
-    ASSERT_TRUE(kb.database().run("UPDATE NODE SET ParentID = ?1 WHERE ID = ?2", a1, a).ok());
+    ASSERT_TRUE(kv::test::database(kb).run("UPDATE NODE SET ParentID = ?1 WHERE ID = ?2", a1, a).ok());
     EXPECT_EQ(*store.ancestorChain(a1), (QList<qint64>{a1, a}));
 }
 

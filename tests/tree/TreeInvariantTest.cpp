@@ -3,6 +3,7 @@
 // parent's children are numbered 0, 1, 2, ... without gaps or orphans.
 
 #include "TreeTestSupport.h"
+#include "support/StoreAccess.h"
 
 #include <QHash>
 
@@ -74,7 +75,7 @@ TEST(TreeInvariant, RandomOperationsKeepConsecutiveIdxAndLoseNothing) {
     KnowledgeBase kb;
     ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("random.kvr")), test::newFilePrompts()).ok());
     // Durability is not under test here; thousands of synced commits would only cost time.
-    ASSERT_TRUE(kb.database().exec("PRAGMA synchronous = OFF").ok());
+    ASSERT_TRUE(kv::test::database(kb).exec("PRAGMA synchronous = OFF").ok());
     NodeStore store(kb);
     MirrorTree mirror;
     std::mt19937 random(20261214);

@@ -1,6 +1,7 @@
 #include "TreeTestSupport.h"
 
 #include "store/SqliteTransaction.h"
+#include "support/StoreAccess.h"
 #include "tree/NodeTreeView.h"
 #include "tree/TreeModel.h"
 #include "tree/TreePanel.h"
@@ -199,7 +200,7 @@ TEST_F(TreePanelTest, CommandsAreEnabledByTheirRules) {
 }
 
 TEST_F(TreePanelTest, MoveAndDeleteCommands) {
-    QSignalSpy noNote(panel.get(), &TreePanel::ShowNoNote);
+    QSignalSpy noNote(panel.get(), &TreePanel::noNoteSelected);
     QSignalSpy moved(panel.get(), &TreePanel::nodeMoved);
     select({d, e});
     panel->actionMoveUp()->trigger();
@@ -254,8 +255,8 @@ TEST_F(TreePanelTest, ExpandedStateAndFocusComeBackAfterReopening) {
 }
 
 TEST_F(TreePanelTest, FocusRaisesShowNoteAndFillsTheSideList) {
-    QSignalSpy note(panel.get(), &TreePanel::ShowNote);
-    QSignalSpy noNote(panel.get(), &TreePanel::ShowNoNote);
+    QSignalSpy note(panel.get(), &TreePanel::noteSelected);
+    QSignalSpy noNote(panel.get(), &TreePanel::noNoteSelected);
     QSignalSpy status(panel.get(), &TreePanel::statusTextChanged);
     auto* side = panel->sideList();
 
@@ -280,7 +281,7 @@ TEST_F(TreePanelTest, FocusRaisesShowNoteAndFillsTheSideList) {
     EXPECT_EQ(side->model()->rowCount(), 2);
 
     // Unknown or cut-off ids: nothing is focused anew.
-    ASSERT_TRUE(kb.database().run("UPDATE NODE SET ParentID = 999 WHERE ID = ?1", e).ok());
+    ASSERT_TRUE(kv::test::database(kb).run("UPDATE NODE SET ParentID = 999 WHERE ID = ?1", e).ok());
     panel->GoToNode(e);
     panel->GoToNode(12345);
     EXPECT_TRUE(panel->treeView()->selectionModel()->selectedRows().isEmpty());
@@ -315,7 +316,7 @@ TEST(TreePanelDeep, TenThousandLevelsOpenExpandedAndFocused) {
     NodeStore store(kb);
     qint64 bottom = RootNodeId;
     {
-        SqliteTransaction transaction(kb.database());
+        SqliteTransaction transaction(kv::test::database(kb));
         for (int level = 0; level < 10000; ++level)
             bottom = *store.appendRow(bottom, 0, NodeKind::Folder, QStringLiteral("L%1").arg(level), 1.0);
         ASSERT_TRUE(transaction.commit().ok());

@@ -4,6 +4,7 @@
 #include "store/KnowledgeBase.h"
 #include "store/SqliteDatabase.h"
 #include "support/NewFilePrompts.h"
+#include "support/StoreAccess.h"
 #include "support/TempDir.h"
 #include "tree/NodeStore.h"
 
@@ -26,7 +27,7 @@ struct NodeRow {
 
 inline QList<NodeRow> nodeRows(KnowledgeBase& kb) {
     QList<NodeRow> rows;
-    auto stmt = kb.database().prepare("SELECT ID, ParentID, Idx, TYP, NAME FROM NODE ORDER BY ID");
+    auto stmt = kv::test::database(kb).prepare("SELECT ID, ParentID, Idx, TYP, NAME FROM NODE ORDER BY ID");
     EXPECT_TRUE(stmt.ok());
     while (stmt && stmt->step().valueOr(false))
         rows.append({stmt->int64(0), stmt->int64(1), int(stmt->int64(2)), int(stmt->int64(3)), stmt->text(4)});
@@ -34,15 +35,15 @@ inline QList<NodeRow> nodeRows(KnowledgeBase& kb) {
 }
 
 inline qint64 attachCount(KnowledgeBase& kb, qint64 parentId) {
-    return kb.database().queryInt("SELECT count(*) FROM ATTACH WHERE ParentID = ?1", 0, parentId).valueOr(-1);
+    return kv::test::database(kb).queryInt("SELECT count(*) FROM ATTACH WHERE ParentID = ?1", 0, parentId).valueOr(-1);
 }
 
 inline qint64 addAttachment(KnowledgeBase& kb, qint64 parentId, const QString& name) {
-    EXPECT_TRUE(kb.database()
+    EXPECT_TRUE(kv::test::database(kb)
                     .run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize) VALUES (?1, 0, 0, ?2, 0)",
                          parentId, name)
                     .ok());
-    return kb.database().lastInsertId();
+    return kv::test::database(kb).lastInsertId();
 }
 
 // Every parent's children carry Idx 0, 1, 2, ... and every row hangs below an existing row or

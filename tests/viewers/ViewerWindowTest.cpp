@@ -32,7 +32,7 @@ protected:
         note = NodeStore(kb)
                    .InsertNode(0, Placement::LastChild, NodeKind::Document, QStringLiteral("N"), nowDayCount())
                    ->id;
-        window = std::make_unique<TViewForm>(kb);
+        window = std::make_unique<ViewForm>(kb);
         ViewerPrompts prompts;
         prompts.askSaveChanges = [this](const QString& name) {
             asked << name;
@@ -67,7 +67,7 @@ protected:
     KnowledgeBase kb;
     AttachStore store{kb};
     AttachId note = 0;
-    std::unique_ptr<TViewForm> window;
+    std::unique_ptr<ViewForm> window;
     QStringList asked;
     QStringList errors;
     bool saveAnswer = true;

@@ -6,6 +6,7 @@
 #include "editor/insert/SymbolDialog.h"
 #include "editor/insert/UnicodeBlocks.h"
 #include "editor/view/NoteEditor.h"
+#include "i18n/ErrorText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -224,7 +225,7 @@ void InsertActions::fileDialog() {
     settings::WriteString(QStringLiteral("Settings"), QStringLiteral("InitialDir"), QFileInfo(path).absolutePath());
     const Status status = insertFile(path);
     if (!status && !status.error().isSilent() && m_messages)
-        m_messages(i18n::asTitle(caption(QStringLiteral("file"))), status.error().message);
+        m_messages(i18n::asTitle(caption(QStringLiteral("file"))), i18n::errorText(status.error()));
 }
 
 void InsertActions::symbolDialog() {

@@ -2,6 +2,15 @@
 
 #include "store/KnowledgeBase.h"
 
+namespace kv {
+
+// The note text functions' way to the connection.
+struct NoteTextRows {
+    static SqliteDatabase& db(KnowledgeBase& kb) { return kb.database({}); }
+};
+
+}  // namespace kv
+
 namespace kv::editor {
 namespace {
 
@@ -12,7 +21,7 @@ Error notFound() {
 }  // namespace
 
 Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId) {
-    auto stmt = kb.database().prepare("SELECT TXT FROM NODE WHERE ID = ?1");
+    auto stmt = NoteTextRows::db(kb).prepare("SELECT TXT FROM NODE WHERE ID = ?1");
     if (!stmt)
         return stmt.error();
     stmt->bind(1, nodeId);
@@ -27,27 +36,14 @@ Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId) {
 Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob) {
     if (kb.isReadOnly())
         return makeError(ReadOnlyFile, QStringLiteral("The file is read-only."));
-    auto stmt = kb.database().prepare("UPDATE NODE SET TXT = ?1 WHERE ID = ?2");
+    auto stmt = NoteTextRows::db(kb).prepare("UPDATE NODE SET TXT = ?1 WHERE ID = ?2");
     if (!stmt)
         return stmt.error();
     stmt->bindBlob(1, blob).bind(2, nodeId);
     KV_TRY(stmt->run());
-    if (kb.database().changes() == 0)
+    if (NoteTextRows::db(kb).changes() == 0)
         return notFound();
     return {};
-}
-
-Result<QString> ReadNodeName(KnowledgeBase& kb, qint64 nodeId) {
-    auto stmt = kb.database().prepare("SELECT NAME FROM NODE WHERE ID = ?1");
-    if (!stmt)
-        return stmt.error();
-    stmt->bind(1, nodeId);
-    auto row = stmt->step();
-    if (!row)
-        return row.error();
-    if (!*row)
-        return notFound();
-    return stmt->text(0);
 }
 
 }  // namespace kv::editor

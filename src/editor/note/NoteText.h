@@ -18,7 +18,5 @@ namespace kv::editor {
 Result<QByteArray> ReadNoteText(KnowledgeBase& kb, qint64 nodeId);
 // Replaces the TXT blob; the change is committed (and flushed) before this returns.
 Status WriteNoteText(KnowledgeBase& kb, qint64 nodeId, const QByteArray& blob);
-// The node's NAME, for the save question.
-Result<QString> ReadNodeName(KnowledgeBase& kb, qint64 nodeId);
 
 }  // namespace kv::editor

@@ -24,7 +24,7 @@ QString tr_(const char* key) {
 }
 }  // namespace
 
-TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent) {
+NumberForm::NumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent) {
     setWindowTitle(i18n::asTitle(i18n::cmd(756)));
     m_visible = new QCheckBox(tr_("pages.numbersVisible"), this);
     m_first = new QSpinBox(this);
@@ -87,11 +87,11 @@ TNumberForm::TNumberForm(const PageNumbers& n, QWidget* parent) : QDialog(parent
     });
 }
 
-QPushButton* TNumberForm::okButton() const {
+QPushButton* NumberForm::okButton() const {
     return m_buttons->button(QDialogButtonBox::Ok);
 }
 
-void TNumberForm::fillSizes() {
+void NumberForm::fillSizes() {
     const QSignalBlocker block(m_size);
     m_size->clear();
     const QString family = m_font->currentFont().family();
@@ -102,7 +102,7 @@ void TNumberForm::fillSizes() {
         m_size->addItem(QString::number(size));
 }
 
-PageNumbers TNumberForm::numbers() const {
+PageNumbers NumberForm::numbers() const {
     PageNumbers n;
     n.visible = m_visible->isChecked();
     n.first = m_first->value();

@@ -1,5 +1,5 @@
 #pragma once
-// TNumberForm: the page-number dialog. It edits the "PageNo..." settings of a note; OK is
+// NumberForm: the page-number dialog. It edits the "PageNo..." settings of a note; OK is
 // ready at once, so that the settings shown can be confirmed as they are.
 
 #include "editor/layout/ViewSettings.h"
@@ -15,10 +15,11 @@ class QSpinBox;
 
 namespace kv::editor {
 
-class TNumberForm : public QDialog {
+// TNumberForm in the design.
+class NumberForm : public QDialog {
     Q_OBJECT
 public:
-    TNumberForm(const PageNumbers& numbers, QWidget* parent = nullptr);
+    NumberForm(const PageNumbers& numbers, QWidget* parent = nullptr);
 
     PageNumbers numbers() const;
     QPushButton* okButton() const;

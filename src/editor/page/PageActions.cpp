@@ -15,6 +15,7 @@
 #include "editor/table/TableActions.h"
 #include "editor/view/NoteEditor.h"
 #include "editor/view/PageView.h"
+#include "i18n/ErrorText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -512,7 +513,7 @@ void PageActions::editHeaderFooter(bool header) {
 }
 
 void PageActions::pageNumberDialog() {
-    TNumberForm dialog(ReadPageNumbers(m_note), m_owner);
+    NumberForm dialog(ReadPageNumbers(m_note), m_owner);
     if (dialog.exec() == QDialog::Accepted)
         setPageNumbers(dialog.numbers());
 }
@@ -529,7 +530,7 @@ bool PageActions::paintNote(QPagedPaintDevice& device) const {
     parts.numbers = ReadPageNumbers(m_note);
     const auto pages = PaintPages(parts, device);
     if (!pages)
-        QMessageBox::warning(m_owner, i18n::asTitle(caption("print")), pages.error().message);
+        QMessageBox::warning(m_owner, i18n::asTitle(caption("print")), i18n::errorText(pages.error()));
     return pages.ok();
 }
 

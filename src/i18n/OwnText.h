@@ -1,0 +1,80 @@
+#pragma once
+// Own messages by name: i18n::own(OwnText::Modified) rather than own(86), so that a reader sees
+// which text is meant. The number is the message's key in the language tables ("own.N").
+
+#include <QString>
+
+namespace kv::i18n {
+
+enum class OwnText : int {
+    No = 0,                           // No
+    Rename = 1,                       // Rename
+    RenameHint = 2,                   // Renames the selected item.
+    DeleteHint = 3,                   // Deletes the selected items.
+    Password = 5,                     // Password
+    ConfirmPassword = 7,              // Confirm password
+    NoPassword = 8,                   // No password
+    NoPasswordWarning = 9,            // Please declare a password. Without password, no encryption!
+    NewFolder = 10,                   // New Folder
+    NewFolderHint = 11,               // Create a new folder.
+    NewDocument = 12,                 // New Document
+    NewDocumentHint = 13,             // Create a new document.
+    Optimize = 14,                    // Optimize
+    Repair = 16,                      // Repair
+    ReadOnly = 20,                    // Read only
+    Structure = 22,                   // Structure
+    Document = 23,                    // Document
+    Attachments = 24,                 // Attachments
+    Language = 25,                    // Language
+    Homepage = 26,                    // Homepage
+    HomepageHint = 27,                // Opens the product page.
+    Examples = 28,                    // Examples
+    ExamplesHint = 29,                // Opens a file with examples.
+    AboutProgram = 33,                // About %s
+    AboutHint = 34,                   // Displays program information, version number, and copyright.
+    TrayIcon = 37,                    // Tray Icon
+    TrayIconHint = 38,                // Minimizes the program window to the system tray instead o...
+    Version = 39,                     // Version
+    InsertBefore = 51,                // Insert before
+    InsertAfter = 52,                 // Insert after
+    InsertFirstChild = 53,            // Insert below as first
+    InsertLastChild = 54,             // Insert below as last
+    ConfirmChanges = 84,              // Confirm changes
+    ConfirmChangesHint = 85,          // Confirm changes to the document.
+    Modified = 86,                    // Modified
+    LoadLastFile = 90,                // Automatically load last file
+    LoadLastFileHint = 91,            // Opens the last file by the program start automatically.
+    ClearList = 92,                   // Clear List
+    ClearListHint = 93,               // Deletes the list of recently opened files.
+    ShowStartWindow = 94,             // Show start window
+    ShowStartWindowHint = 95,         // Shows a window at the start of the program with common ta...
+    Encryption = 107,                 // Encryption
+    Toolbar = 110,                    // Toolbar
+    DefaultFont = 114,                // Default font
+    OpenAnotherFile = 115,            // Open another file
+    CreateNewFile = 116,              // Create a new file
+    MoveUp = 117,                     // Move Up
+    MoveUpHint = 118,                 // Move item up.
+    MoveDown = 119,                   // Move Down
+    MoveDownHint = 120,               // Move item down.
+    SelectProgram = 129,              // Select program
+    ConfirmSaveToDisk = 132,          // Confirm save to disk
+    OverallProgress = 139,            // Overall progress
+    RecentFilesHint = 145,            // Shows recently opened files.
+    ExitHint = 146,                   // Exits the program.
+    SaveChangesHint = 149,            // Save changes to the document.
+    CloseWindowHint = 154,            // Closes this window.
+    Show = 162,                       // Show
+    RepairDamagedQuestion = 164,      // The file is damaged. Would like you to repair this now?
+    DeletePermanentlyQuestion = 166,  // Are you sure you want to permanently delete these items?
+    FilesTo2GbOnly = 167,             // Only files to 2GB are supported.
+    OpenInNewWindowQuestion = 168,    // Open in a new window?
+    StoreTemporarilyQuestion = 169,   // To open this file must be stored temporarily on the hard ...
+    NameExists = 170,                 // A file or folder with the name "%s" already exists. Speci...
+    FilesStillInUse = 171,            // The following files are still in use by other programs an...
+};
+
+// The text of an own message in the current language.
+QString own(OwnText text);
+
+}  // namespace kv::i18n

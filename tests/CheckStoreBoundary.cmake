@@ -1,0 +1,20 @@
+# Fails when a window file (kvui) or a kvrtool file reaches SQLite itself: it may not include
+# sqlite3.h or the store's SQLite wrappers. (The connection itself is behind a key only the stores
+# hold, so a call to it does not build.)
+# Run as: cmake -DSOURCE_DIR=<src> "-DFILES=a.cpp;b.h;..." -P CheckStoreBoundary.cmake
+set(faults "")
+foreach(file ${FILES})
+  if(NOT file MATCHES "\\.(cpp|h)$")
+    continue()
+  endif()
+  if(NOT IS_ABSOLUTE ${file})
+    set(file ${SOURCE_DIR}/${file})
+  endif()
+  file(STRINGS ${file} lines REGEX "^#include [<\"](sqlite3\\.h|store/Sqlite[A-Za-z]*\\.h)[>\"]")
+  foreach(line ${lines})
+    string(APPEND faults "${file}: ${line}\n")
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Windows and kvrtool reach SQLite only through the stores:\n${faults}")
+endif()
