@@ -4,12 +4,12 @@
 #include "app/MainWindow.h"
 #include "app/MenuExtView.h"
 #include "app/StatusPanels.h"
-#include "attachments/AttachStore.h"
-#include "attachments/AttachIconCache.h"
-#include "attachments/AttachPanel.h"
-#include "attachments/DelTempFileForm.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBars.h"
+#include "attachments/AttachIconCache.h"
+#include "attachments/AttachPanel.h"
+#include "attachments/AttachStore.h"
+#include "attachments/DelTempFileForm.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
@@ -25,9 +25,9 @@
 #include "store/ProgressForm.h"
 #include "store/SizeText.h"
 #include "store/StoreLog.h"
+#include "tools/StatForm.h"
 #include "tree/NodeStore.h"
 #include "tree/TreeModel.h"
-#include "tools/StatForm.h"
 #include "tree/TreePanel.h"
 #include "viewers/ViewerWindow.h"
 
@@ -295,7 +295,8 @@ void PaneWiring::wireToolBars() {
             document->insertAction(documentActions.value(i + 1, nullptr), statistics);
     if (!document->actions().contains(statistics))
         document->addAction(statistics);
-    // The boxes sit on the tool bars; the Open and Paste buttons drop down menus of their own.
+    // The boxes sit on the tool bars; the Open, Paste and Auto Spelling buttons drop down menus of
+    // their own (recent files; the paste forms; the dictionaries).
     const QHash<QString, QWidget*> boxes{{QStringLiteral("PageFormatCmb"), m_edit->pageActions()->pageFormatBox()},
                                          {QStringLiteral("ZoomModeCmb"), m_edit->pageActions()->zoomBox()},
                                          {QStringLiteral("StyleCmb"), m_edit->styleActions()->styleBox()},
@@ -305,9 +306,11 @@ void PaneWiring::wireToolBars() {
     for (QAction* action : m_edit->editActions())
         if (action->objectName().startsWith(QLatin1String("Action_paste")))
             paste->addAction(action);
-    m_toolBars = new toolbars::ToolBars(
-        m_window, boxes,
-        {{QStringLiteral("ToolButton7"), m_window.recentMenu()}, {QStringLiteral("ToolButton27"), paste}});
+    m_toolBars =
+        new toolbars::ToolBars(m_window, boxes,
+                               {{QStringLiteral("ToolButton7"), m_window.recentMenu()},
+                                {QStringLiteral("ToolButton27"), paste},
+                                {QStringLiteral("ToolButton150"), m_edit->spellingActions()->dictionaryMenu()}});
     addMenuExtView(m_window, {m_toolBars->area().contextMenu()});
 }
 

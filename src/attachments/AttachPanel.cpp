@@ -315,7 +315,7 @@ void AttachForm::setPrompts(const AttachPanelPrompts& prompts) {
 }
 
 void AttachForm::setViewerHooks(std::function<bool(const QString&)> hasViewer,
-                                 std::function<void(AttachId, const QString&)> openInViewer) {
+                                std::function<void(AttachId, const QString&)> openInViewer) {
     m_hasViewer = std::move(hasViewer);
     m_openInViewer = std::move(openInViewer);
     updateActions();

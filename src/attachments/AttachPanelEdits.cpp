@@ -37,9 +37,9 @@ std::pair<Status, Command*> AttachPanelEdits::push(Command* command) {
     command->reportFirstTo(&outcome);
     const int before = m_stack->index();
     m_stack->push(command);  // an obsolete command (nothing changed) is deleted by the stack
-    Command* kept = m_stack->index() == before + 1 ? static_cast<Command*>(const_cast<QUndoCommand*>(
-                                                         m_stack->command(before)))
-                                                   : nullptr;
+    Command* kept = m_stack->index() == before + 1
+                        ? static_cast<Command*>(const_cast<QUndoCommand*>(m_stack->command(before)))
+                        : nullptr;
     return {outcome, kept};
 }
 
@@ -86,8 +86,7 @@ ImportResult AttachPanelEdits::move(AttachId note, const QList<AttachId>& ids, A
     return m_store.MoveAttachments(note, ids, target);
 }
 
-Status AttachPanelEdits::collect(AttachId id, const GetAttachRec& rec, const QString& prefix,
-                                 QList<DroppedFile>& out) {
+Status AttachPanelEdits::collect(AttachId id, const GetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out) {
     const QString path = prefix.isEmpty() ? rec.name : prefix + QLatin1Char('\\') + rec.name;
     DroppedFile entry;
     entry.name = path;

@@ -43,8 +43,7 @@ public:
     Status setComment(AttachId id, const QString& comment);
     Status setAttributes(AttachId id, quint32 attributes);
     // What the properties dialog changes, as one step.
-    Status setProperties(AttachId note, AttachId id, const QString& name, const QString& comment,
-                         quint32 attributes);
+    Status setProperties(AttachId note, AttachId id, const QString& name, const QString& comment, quint32 attributes);
     ImportResult importPaths(AttachId note, AttachId folder, const QStringList& paths);
     ImportResult importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files);
 

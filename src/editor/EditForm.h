@@ -65,18 +65,6 @@ class PageActions;
 class StyleActions;
 struct LoadedNote;
 
-// The display switches kept per knowledge base in INFO.
-struct EditorPreferences {
-    int pageScrollWidth = 150;
-    bool thumbnails = false;
-    bool showGridLines = true;
-    bool specialCharacters = false;
-    bool showAnchors = true;
-    bool horizRuler = true;
-    bool vertRuler = true;
-    bool marginsRect = false;
-};
-
 // TEditForm in the design.
 class EditForm : public QWidget {
     Q_OBJECT

@@ -47,12 +47,12 @@ protected:
         b = note(RootNodeId, QStringLiteral("B"));
         c = folder(RootNodeId, QStringLiteral("C"));
         for (qint64 id : {a1, s1}) {
-            ASSERT_TRUE(
-                kv::test::database(kb).run("UPDATE NODE SET TXT = ?1 WHERE ID = ?2", QStringLiteral("text of %1").arg(id), id));
+            ASSERT_TRUE(kv::test::database(kb).run("UPDATE NODE SET TXT = ?1 WHERE ID = ?2",
+                                                   QStringLiteral("text of %1").arg(id), id));
             ASSERT_TRUE(
                 kv::test::database(kb).run("INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, FILE) "
-                                  "VALUES (?1, 0, 0, 'f.bin', 3, X'010203')",
-                                  id));
+                                           "VALUES (?1, 0, 0, 'f.bin', 3, X'010203')",
+                                           id));
         }
         stack.setUndoLimit(0);
     }
