@@ -37,9 +37,9 @@ std::pair<Status, Command*> AttachPanelEdits::push(Command* command) {
     command->reportFirstTo(&outcome);
     const int before = m_stack->index();
     m_stack->push(command);  // an obsolete command (nothing changed) is deleted by the stack
-    Command* kept = m_stack->index() == before + 1 ? static_cast<Command*>(const_cast<QUndoCommand*>(
-                                                         m_stack->command(before)))
-                                                   : nullptr;
+    Command* kept = m_stack->index() == before + 1
+                        ? static_cast<Command*>(const_cast<QUndoCommand*>(m_stack->command(before)))
+                        : nullptr;
     return {outcome, kept};
 }
 
@@ -84,6 +84,14 @@ ImportResult AttachPanelEdits::move(AttachId note, const QList<AttachId>& ids, A
         return {command ? command->movedIds() : QList<AttachId>(), outcome};
     }
     return m_store.MoveAttachments(ids, note, target);
+}
+
+ImportResult AttachPanelEdits::moveToNote(AttachId note, const QList<AttachId>& ids, AttachId targetNote) {
+    if (m_stack) {
+        auto [outcome, command] = push(new MoveAttachCommand(m_store, note, ids, targetNote, 0));
+        return {command ? command->movedIds() : QList<AttachId>(), outcome};
+    }
+    return m_store.MoveAttachmentsToNote(ids, note, targetNote, 0);
 }
 
 Status AttachPanelEdits::collect(AttachId id, const TGetAttachRec& rec, const QString& prefix,
