@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace kv {
 
@@ -36,11 +37,13 @@ bool NodeTreeView::acceptAttachments(QDragMoveEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     const Qt::DropAction action = (event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     if (!tree || !(event->possibleActions() & action) || !tree->canDropAttachments(event->mimeData(), index)) {
+        setAttachTarget({});
         event->ignore();
         return false;
     }
+    setAttachTarget(index);
     event->setDropAction(action);
-    event->accept(visualRect(index));
+    event->accept();
     return true;
 }
 
@@ -62,11 +65,40 @@ void NodeTreeView::dragMoveEvent(QDragMoveEvent* event) {
     acceptAttachments(event);
 }
 
+void NodeTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
+    setAttachTarget({});
+    QTreeView::dragLeaveEvent(event);
+}
+
+void NodeTreeView::setAttachTarget(const QModelIndex& index) {
+    if (index == m_attachTarget)
+        return;
+    if (m_attachTarget.isValid())
+        viewport()->update(visualRect(m_attachTarget));
+    m_attachTarget = index;
+    if (index.isValid())
+        viewport()->update(visualRect(index));
+}
+
+void NodeTreeView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (!m_attachTarget.isValid())
+        return;
+    // The base view marks only drops of its own nodes; the note taking attachments gets a frame.
+    QPainter painter(viewport());
+    QColor frame = palette().color(QPalette::Highlight);
+    painter.setPen(QPen(frame, 2));
+    frame.setAlpha(60);
+    painter.setBrush(frame);
+    painter.drawRect(visualRect(m_attachTarget).adjusted(1, 1, -1, -1));
+}
+
 void NodeTreeView::dropEvent(QDropEvent* event) {
     if (!isAttachmentDrag(event)) {
         QTreeView::dropEvent(event);
         return;
     }
+    setAttachTarget({});
     auto* tree = qobject_cast<TreeModel*>(model());
     const QModelIndex index = indexAt(event->position().toPoint());
     const Qt::DropAction action = (event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;

@@ -4,6 +4,7 @@
 // own nodes it takes attachment rows dragged from the attachment panel onto a note (moved, or
 // copied with Ctrl); the model decides where they may go.
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 namespace kv {
@@ -22,14 +23,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool isAttachmentDrag(const QDropEvent* event) const;
     // Accepts the drag with its action (copy with Ctrl, else move) where the model allows it.
     bool acceptAttachments(QDragMoveEvent* event);
 
+    void setAttachTarget(const QModelIndex& index);
+
     bool m_plainPress = false;
+    QPersistentModelIndex m_attachTarget;  // the note that would take the dragged attachments
 };
 
 }  // namespace kv
