@@ -246,7 +246,10 @@ void PaneWiring::wireAttachments() {
                                  if (viewer->OpenInViewer(id, name, QString()))
                                      viewer->showAndRaise();
                              });
-    connect(m_attach, &AttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
+    connect(m_attach, &TAttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
+    // Rows dragged from the panel onto a note of the tree go to that note.
+    m_tree->model()->setAttachDropHandler(
+        [this](const QMimeData* data, qint64 note, bool copy) { return m_attach->dropOnNote(data, note, copy); });
 
     // The Attachments menu: the panel's list commands instead of what stood there so far.
     QMenu* menu = m_window.menu(MenuId::Attachments);

@@ -70,7 +70,15 @@ void RenameAttachCommand::undo() {
 
 MoveAttachCommand::MoveAttachCommand(AttachStore& store, AttachId note, const QList<AttachId>& ids,
                                      AttachId targetFolder)
-    : AttachCommand(store, i18n::text("tree.move")), m_note(note), m_ids(ids), m_target(targetFolder) {}
+    : MoveAttachCommand(store, note, ids, note, targetFolder) {}
+
+MoveAttachCommand::MoveAttachCommand(AttachStore& store, AttachId note, const QList<AttachId>& ids, AttachId targetNote,
+                                     AttachId targetFolder)
+    : AttachCommand(store, i18n::text("tree.move"))
+    , m_note(note)
+    , m_ids(ids)
+    , m_targetNote(targetNote)
+    , m_target(targetFolder) {}
 
 QList<AttachId> MoveAttachCommand::movedIds() const {
     QList<AttachId> ids;
@@ -81,7 +89,7 @@ QList<AttachId> MoveAttachCommand::movedIds() const {
 
 void MoveAttachCommand::redo() {
     if (!isFirstStep()) {
-        finish(m_store.placeAttachments(m_note, m_after));
+        finish(m_store.relocateAttachments(m_note, m_targetNote, m_after));
         return;
     }
     QHash<AttachId, AttachStore::AttachPlace> before;
@@ -94,7 +102,7 @@ void MoveAttachCommand::redo() {
         if (*rec)
             before.insert(id, {id, (*rec)->parentFolder, (*rec)->name});
     }
-    const ImportResult moved = m_store.MoveAttachments(m_note, m_ids, m_target);
+    const ImportResult moved = m_store.MoveAttachmentsToNote(m_note, m_ids, m_targetNote, m_target);
     for (AttachId id : moved.ids) {
         auto rec = m_store.GetAttach(id);
         if (!rec || !*rec)
@@ -109,7 +117,7 @@ void MoveAttachCommand::redo() {
 void MoveAttachCommand::undo() {
     // Back in the reverse order, so that names are checked against the folders as they were.
     QList<AttachStore::AttachPlace> places(m_before.rbegin(), m_before.rend());
-    finish(m_store.placeAttachments(m_note, places));
+    finish(m_store.relocateAttachments(m_targetNote, m_note, places));
 }
 
 // --- DeleteAttachCommand ------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
-// The attachment edits as undo commands: rename, move to another folder, delete, comment and
-// properties. Each step (the first redo, every undo, every later redo) is one store transaction
-// through the AttachStore, which must outlive the commands; ids stay the same through undo and
-// redo, so links to attachments keep working.
+// The attachment edits as undo commands: rename, move to another folder (of the same or another
+// note), delete, comment and properties. Each step (the first redo, every undo, every later redo) is one store
+// transaction through the AttachStore, which must outlive the commands; ids stay the same through undo and redo, so
+// links to attachments keep working.
 //
 // The first redo asks the store's rename prompt when a name is taken, as the plain operation
 // does; undo and later redo write the recorded names back (a name taken meanwhile by an item
@@ -69,6 +69,9 @@ private:
 class MoveAttachCommand : public AttachCommand {
 public:
     MoveAttachCommand(AttachStore& store, AttachId note, const QList<AttachId>& ids, AttachId targetFolder);
+    // Into a folder of `targetNote` (the items take their branches along).
+    MoveAttachCommand(AttachStore& store, AttachId note, const QList<AttachId>& ids, AttachId targetNote,
+                      AttachId targetFolder);
     void redo() override;
     void undo() override;
     // The items actually moved (a cancelled prompt ends the move early).
@@ -77,6 +80,7 @@ public:
 private:
     AttachId m_note;
     QList<AttachId> m_ids;
+    AttachId m_targetNote;
     AttachId m_target;
     QList<AttachStore::AttachPlace> m_before;
     QList<AttachStore::AttachPlace> m_after;

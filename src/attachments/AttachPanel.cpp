@@ -369,21 +369,29 @@ void AttachForm::createActions() {
     action("ActionNewFolder")->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     action("ActionDelete")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 
-    // The shortcuts work while the focus is in the panel, before the main window's.
-    auto shortcut = [this](const char* name, const QKeySequence& keys) {
+    // The shortcuts act on what has the focus: the list's commands in the list, the folder
+    // commands in the folder tree (Delete there deletes the folder, not the list's selection).
+    auto shortcut = [this](const char* name, const QKeySequence& keys, QList<QWidget*> widgets) {
         QAction* a = action(name);
         a->setShortcut(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        for (QWidget* widget : widgets)
+            widget->addAction(a);
     };
-    shortcut("ActionRename", QKeySequence(Qt::Key_F2));
-    shortcut("ActionDelete", QKeySequence::Delete);
-    shortcut("ActionCopy", QKeySequence::Copy);
-    shortcut("ActionCut", QKeySequence::Cut);
-    shortcut("ActionPaste", QKeySequence::Paste);
-    shortcut("ActionSelectAll", QKeySequence::SelectAll);
-    shortcut("ActionProperties", QKeySequence(Qt::ALT | Qt::Key_Return));
-    shortcut("ActionFolderUp", QKeySequence(Qt::Key_Backspace));
+    const QList<QWidget*> lists{m_iconView, m_detailsView};
+    shortcut("ActionRename", QKeySequence(Qt::Key_F2), lists);
+    shortcut("ActionDelete", QKeySequence::Delete, lists);
+    shortcut("ActionCopy", QKeySequence::Copy, lists);
+    shortcut("ActionCut", QKeySequence::Cut, lists);
+    shortcut("ActionPaste", QKeySequence::Paste, lists);
+    shortcut("ActionSelectAll", QKeySequence::SelectAll, lists);
+    shortcut("ActionProperties", QKeySequence(Qt::ALT | Qt::Key_Return), lists);
+    shortcut("ActionFolderUp", QKeySequence(Qt::Key_Backspace), lists);
+    shortcut("ActionTreeRename", QKeySequence(Qt::Key_F2), {m_tree});
+    shortcut("ActionTreeDelete", QKeySequence::Delete, {m_tree});
+    shortcut("ActionTreeCopy", QKeySequence::Copy, {m_tree});
+    shortcut("ActionTreePaste", QKeySequence::Paste, {m_tree});
+    shortcut("ActionTreeProperties", QKeySequence(Qt::ALT | Qt::Key_Return), {m_tree});
 
     m_viewGroup = new QActionGroup(this);
     const std::pair<const char*, AttachViewStyle> views[] = {{"ActionViewSmall", AttachViewStyle::SmallIcons},
@@ -865,7 +873,8 @@ void AttachForm::updateActions() {
                         data->hasFormat(QString::fromLatin1(kCopiedFilesMime)));
     }();
     const QModelIndex focused = m_iconView->selectionModel()->currentIndex();
-    const bool focusedIsFile = focused.isValid() && ids.size() > 1 && !m_model->item(focused.row()).rec.isFolder();
+    // Pasting onto a selection whose focused row is a file has no folder to go to.
+    const bool focusedIsFile = focused.isValid() && !ids.isEmpty() && !m_model->item(focused.row()).rec.isFolder();
     QTreeWidgetItem* node = m_tree->currentItem();
     const bool folderNode = note && node && node->parent();
 
@@ -874,7 +883,7 @@ void AttachForm::updateActions() {
     set("ActionOpenExternal", oneFile);
     set("ActionSelectProgram", oneFile);
     m_openWithMenu->menuAction()->setEnabled(oneFile);
-    set("ActionConfirmSave", true);
+    set("ActionConfirmSave", note);
     set("ActionNewFolder", writable && ids.size() <= 1);
     set("ActionImport", writable && ids.size() <= 1);
     set("ActionImportFolder", writable && ids.size() <= 1);

@@ -109,6 +109,9 @@ public:
     void folderUp();
     // Drops and pastes: files by name, rows of this panel (moved or copied), else nothing.
     bool acceptTransfer(const QMimeData* data, AttachId target, bool move);
+    // Rows of this file dropped on a note of the note tree go to that note's top level: moved, or
+    // copied when `copy`. The panel shows the outcome when it shows either note.
+    bool dropOnNote(const QMimeData* data, AttachId note, bool copy);
 
 signals:
     // The file changed (items added, moved, deleted): the size panel may refresh.

@@ -1,13 +1,15 @@
 // Drags out of the attachment panel and drops into it. Inside the panel a drag moves rows;
 // files from other programs are attached; rows dragged to another program arrive as files,
-// written only when it takes them.
+// written only when it takes them. Rows dropped on a note of the note tree go to that note.
 
 #include "attachments/AttachListModel.h"
 #include "attachments/AttachPanel.h"
 #include "attachments/AttachTempFiles.h"
 #include "attachments/AttachTransfer.h"
 #include "attachments/AttachViews.h"
+#include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
+#include "store/Progress.h"
 
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -44,7 +46,35 @@ void AttachForm::runDrag(const QList<AttachId>& ids) {
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
-AttachId AttachForm::dropTarget(QObject* viewport, const QPoint& position, const QMimeData* data, bool* allowed) {
+bool TAttachForm::dropOnNote(const QMimeData* data, AttachId note, bool copy) {
+    const auto transfer = decodeTransfer(data);
+    if (!transfer || transfer->knowledgeBase != m_kb.path() || note == 0 || !m_kb.isOpen() || m_kb.isReadOnly() ||
+        !m_dropsAllowed)
+        return false;
+    ImportResult result;
+    if (copy) {
+        auto progress = progressFor(i18n::text("editor.paste"));
+        m_store.setProgress(progress.get());
+        result = m_edits.copy(transfer->ids, note, 0);
+        m_store.setProgress(nullptr);
+    } else {
+        result = m_edits.moveToNote(transfer->note, transfer->ids, note);
+    }
+    report(result.status);
+    if (m_note != 0 && (m_note == note || m_note == transfer->note)) {
+        // Rows left the shown note or arrived in it: list it again, in the folder it shows.
+        const AttachId shown = m_note;
+        const QTreeWidgetItem* root = m_tree->topLevelItem(0);
+        const QString title = root ? root->text(0) : QString();
+        ShowNoteAttachments(0);
+        ShowNoteAttachments(shown, title);
+    }
+    if (!result.ids.isEmpty())
+        emit attachmentsChanged();
+    return result.status.ok() && !result.ids.isEmpty();
+}
+
+AttachId TAttachForm::dropTarget(QObject* viewport, const QPoint& position, const QMimeData* data, bool* allowed) {
     *allowed = false;
     if (!m_dropsAllowed || m_readOnly || m_note == 0 || !m_kb.isOpen())
         return 0;

@@ -86,7 +86,16 @@ ImportResult AttachPanelEdits::move(AttachId note, const QList<AttachId>& ids, A
     return m_store.MoveAttachments(note, ids, target);
 }
 
-Status AttachPanelEdits::collect(AttachId id, const GetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out) {
+ImportResult AttachPanelEdits::moveToNote(AttachId note, const QList<AttachId>& ids, AttachId targetNote) {
+    if (m_stack) {
+        auto [outcome, command] = push(new MoveAttachCommand(m_store, note, ids, targetNote, 0));
+        return {command ? command->movedIds() : QList<AttachId>(), outcome};
+    }
+    return m_store.MoveAttachmentsToNote(note, ids, targetNote, 0);
+}
+
+Status AttachPanelEdits::collect(AttachId id, const TGetAttachRec& rec, const QString& prefix,
+                                 QList<DroppedFile>& out) {
     const QString path = prefix.isEmpty() ? rec.name : prefix + QLatin1Char('\\') + rec.name;
     DroppedFile entry;
     entry.name = path;

@@ -36,6 +36,8 @@ public:
     // is one of the items or lies below one of them; nothing moves then.
     Status checkMoveTarget(const QList<AttachId>& ids, AttachId target);
     ImportResult move(AttachId note, const QList<AttachId>& ids, AttachId target);
+    // Into the top level of `targetNote` (rows dropped on a note of the note tree).
+    ImportResult moveToNote(AttachId note, const QList<AttachId>& ids, AttachId targetNote);
     // Copies rows (files with their content, folders with everything below) into `target` of
     // `targetNote`, through memory, one file at a time.
     ImportResult copy(const QList<AttachId>& ids, AttachId targetNote, AttachId target);

@@ -97,6 +97,10 @@ public:
     Result<bool> RenameAttach(AttachId note, AttachId id, QString& newName);
     // The identifiers actually moved; a cancelled clash ends the move (result has the error).
     ImportResult MoveAttachments(AttachId note, const QList<AttachId>& ids, AttachId targetFolder);
+    // The same into a folder of another note: each item goes with everything below it, ids stay;
+    // one transaction, name clashes in the target ask the prompt.
+    ImportResult MoveAttachmentsToNote(AttachId note, const QList<AttachId>& ids, AttachId targetNote,
+                                       AttachId targetFolder);
     // The item and everything below it, depth first; false when cancelled midway.
     Result<bool> DeleteAttachTree(AttachId note, AttachId id);
     Status DeleteAttachments(AttachId note, const QList<AttachId>& ids);
@@ -122,6 +126,9 @@ public:
         QString name;
     };
     Status placeAttachments(AttachId note, const QList<AttachPlace>& places);
+    // Items of `note` (with their branches) into places of `targetNote`, names as in
+    // placeAttachments; a missing item fails the whole step.
+    Status relocateAttachments(AttachId note, AttachId targetNote, const QList<AttachPlace>& places);
     // Takes the items with everything below them (content pieces too) out of their note without
     // deleting: the rows move to ParentID `key` (negative: no note has it), which no listing of a
     // note reaches. Answers the key, 0 when none of the items exists.

@@ -1,5 +1,6 @@
 // The attachment store's operations for undo: writing recorded fields and places back, and
-// parking deleted items until their command is gone.
+// parking deleted items until their command is gone; and moves from one note to another, which
+// carry whole branches as parking does.
 
 #include "attachments/AttachStore.h"
 
@@ -14,8 +15,9 @@ constexpr const char* kOthersNamed =
     "SELECT count(*) FROM ATTACH WHERE ParentID = ?1 AND (ParentFolder = ?2 OR (?2 = 0 AND "
     "(ParentFolder IS NULL OR ParentFolder = ''))) AND TYP IS NOT 2 AND ID <> ?3 AND NAME = ?4 COLLATE KV_NAME";
 
-// Every row of the branch below (and including) ?1 within note ?2: folders, files and pieces.
-constexpr const char* kParkBranch =
+// Every row of the branch below (and including) ?1 within note ?2, folders, files and pieces,
+// goes to ParentID ?3.
+constexpr const char* kMoveBranch =
     "WITH RECURSIVE Branch(ID) AS (SELECT ID FROM ATTACH WHERE ID = ?1 AND ParentID = ?2 "
     "UNION SELECT ATTACH.ID FROM ATTACH JOIN Branch ON ATTACH.ParentFolder = Branch.ID AND ATTACH.ParentID = ?2) "
     "UPDATE ATTACH SET ParentID = ?3 WHERE ID IN Branch";
@@ -112,6 +114,74 @@ Status AttachStore::placeAttachments(AttachId note, const QList<AttachPlace>& pl
     return transaction.commit();
 }
 
+ImportResult AttachStore::MoveAttachmentsToNote(AttachId note, const QList<AttachId>& ids, AttachId targetNote,
+                                                AttachId targetFolder) {
+    if (note == targetNote)
+        return MoveAttachments(note, ids, targetFolder);
+    ImportResult result;
+    auto fail = [&result](const Status& status) {
+        result.ids.clear();
+        result.status = status;
+        return result;
+    };
+    if (Status ok = writable(); !ok)
+        return fail(ok);
+    SqliteTransaction transaction(db());
+    if (!transaction.started())
+        return fail(transaction.started());
+    for (AttachId id : ids) {
+        auto owner = AttachNoteOf(id);
+        if (!owner)
+            return fail(owner.error());
+        auto rec = GetAttach(id);
+        if (!rec)
+            return fail(rec.error());
+        if (!*owner || **owner != note || !*rec)
+            continue;  // gone, below an item moved before, or of another note
+        auto free = resolveClash(targetNote, targetFolder, (*rec)->name,
+                                 (*rec)->isFolder() ? NameForm::Folder : NameForm::File);
+        if (!free) {
+            result.status = free.error();
+            break;  // items moved before a cancel stay moved, as in MoveAttachments
+        }
+        if (Status moved =
+                db().run("UPDATE ATTACH SET NAME = ?1, ParentFolder = ?2 WHERE ID = ?3", *free, targetFolder, id);
+            !moved)
+            return fail(moved);
+        if (Status carried = db().run(kMoveBranch, id, note, targetNote); !carried)
+            return fail(carried);
+        result.ids << id;
+    }
+    if (Status committed = transaction.commit(); !committed)
+        return fail(committed);
+    return result;
+}
+
+Status AttachStore::relocateAttachments(AttachId note, AttachId targetNote, const QList<AttachPlace>& places) {
+    if (note == targetNote)
+        return placeAttachments(note, places);
+    KV_TRY(writable());
+    SqliteTransaction transaction(db());
+    KV_TRY(transaction.started());
+    for (const AttachPlace& place : places) {
+        auto owner = AttachNoteOf(place.id);
+        if (!owner)
+            return owner.error();
+        auto rec = GetAttach(place.id);
+        if (!rec)
+            return rec.error();
+        if (!*owner || **owner != note || !*rec)
+            return makeError(NotFound, QStringLiteral("Attachment %1 does not exist.").arg(place.id));
+        auto free = unclashedName(targetNote, place.folder, place.id, place.name,
+                                  (*rec)->isFolder() ? NameForm::Folder : NameForm::File);
+        if (!free)
+            return free.error();
+        KV_TRY(db().run("UPDATE ATTACH SET NAME = ?1, ParentFolder = ?2 WHERE ID = ?3", *free, place.folder, place.id));
+        KV_TRY(db().run(kMoveBranch, place.id, note, targetNote));
+    }
+    return transaction.commit();
+}
+
 Result<AttachId> AttachStore::parkAttachments(AttachId note, const QList<AttachId>& ids) {
     KV_TRY(writable());
     SqliteTransaction transaction(db());
@@ -125,7 +195,7 @@ Result<AttachId> AttachStore::parkAttachments(AttachId note, const QList<AttachI
             continue;  // gone already (below an item parked before) or of another note
         if (key == 0)
             key = -id;  // ids are never reused, so no other parked set has this key
-        KV_TRY(db().run(kParkBranch, id, note, key));
+        KV_TRY(db().run(kMoveBranch, id, note, key));
     }
     KV_TRY(transaction.commit());
     return key;

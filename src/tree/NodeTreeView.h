@@ -1,7 +1,10 @@
 #pragma once
 // The tree control of the note tree: a QTreeView that can end an in-place edit on request and
-// tells whether a plain mouse press (one that replaces the selection) is under way.
+// tells whether a plain mouse press (one that replaces the selection) is under way. Besides its
+// own nodes it takes attachment rows dragged from the attachment panel onto a note (moved, or
+// copied with Ctrl); the model decides where they may go.
 
+#include <QPersistentModelIndex>
 #include <QTreeView>
 
 namespace kv {
@@ -18,9 +21,21 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isAttachmentDrag(const QDropEvent* event) const;
+    // Accepts the drag with its action (copy with Ctrl, else move) where the model allows it.
+    bool acceptAttachments(QDragMoveEvent* event);
+
+    void setAttachTarget(const QModelIndex& index);
+
     bool m_plainPress = false;
+    QPersistentModelIndex m_attachTarget;  // the note that would take the dragged attachments
 };
 
 }  // namespace kv

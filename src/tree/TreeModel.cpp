@@ -1,5 +1,6 @@
 #include "tree/TreeModel.h"
 
+#include "attachments/AttachTransfer.h"
 #include "store/DayCount.h"
 #include "tree/NodeStore.h"
 #include "tree/TreeIcons.h"
@@ -485,11 +486,18 @@ Qt::DropActions TreeModel::supportedDragActions() const {
 }
 
 Qt::DropActions TreeModel::supportedDropActions() const {
-    return Qt::MoveAction;
+    return Qt::MoveAction | Qt::CopyAction;
 }
 
 QStringList TreeModel::mimeTypes() const {
-    return {NodeListMimeType};
+    return {NodeListMimeType, QString::fromLatin1(kAttachItemsMime)};
+}
+
+bool TreeModel::canDropAttachments(const QMimeData* data, const QModelIndex& index) const {
+    if (!m_attachDrop || !isWritable() || !index.isValid() || isRoot(index) || kindOf(index) != NodeKind::Document)
+        return false;
+    const auto transfer = decodeTransfer(data);
+    return transfer && !transfer->ids.isEmpty();
 }
 
 QMimeData* TreeModel::mimeData(const QModelIndexList& indexes) const {
@@ -521,6 +529,8 @@ QList<qint64> TreeModel::decodeDrag(const QMimeData* data) const {
 
 bool TreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                                 const QModelIndex& parent) const {
+    if (data && data->hasFormat(QString::fromLatin1(kAttachItemsMime)))
+        return (action == Qt::MoveAction || action == Qt::CopyAction) && row < 0 && canDropAttachments(data, parent);
     if (action != Qt::MoveAction || !isWritable() || !m_root)
         return false;
     const QList<qint64> ids = decodeDrag(data);
@@ -542,6 +552,11 @@ bool TreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int r
                              const QModelIndex& parent) {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
+    if (data->hasFormat(QString::fromLatin1(kAttachItemsMime))) {
+        // The panel made the change; nothing is left for the dragging view to remove.
+        m_attachDrop(data, idOf(parent), action == Qt::CopyAction);
+        return false;
+    }
     QModelIndexList nodes;
     for (qint64 id : decodeDrag(data))
         if (QModelIndex index = indexOfId(id); index.isValid())

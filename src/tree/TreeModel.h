@@ -53,6 +53,14 @@ public:
     // Reads the children of `index` now if they were not read yet.
     void ensureFetched(const QModelIndex& index);
     bool isWritable() const;
+    // Rows of the attachment panel dropped on a note (AttachTransfer.h): the handler moves them,
+    // or copies them when `copy`, to the note's top level, and answers whether it did. Without a
+    // handler such drops are refused.
+    using AttachDropHandler = std::function<bool(const QMimeData* data, qint64 note, bool copy)>;
+    void setAttachDropHandler(AttachDropHandler handler) { m_attachDrop = std::move(handler); }
+    // Whether attachment rows may be dropped on `index`: a note (never a folder or the root) of a
+    // writable file.
+    bool canDropAttachments(const QMimeData* data, const QModelIndex& index) const;
     // Where the tree's commands go; nullptr runs them at once, without undo.
     void setUndoStack(QUndoStack* stack) { m_undoStack = stack; }
     QUndoStack* undoStack() const { return m_undoStack; }
@@ -114,6 +122,7 @@ private:
     std::unique_ptr<TreeItem> m_root;
     QHash<qint64, TreeItem*> m_byId;  // every loaded item, the root included
     QUndoStack* m_undoStack = nullptr;
+    AttachDropHandler m_attachDrop;
 };
 
 }  // namespace kv

@@ -234,8 +234,11 @@ void TextViewer::setWordWrap(bool on) {
 void TextViewer::chooseFont() {
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, m_edit->font(), this);
-    if (!ok)
-        return;
+    if (ok)
+        setEditorFont(font);
+}
+
+void TextViewer::setEditorFont(const QFont& font) {
     m_edit->setFont(font);
     settings::WriteString(section, QStringLiteral("FontName"), font.family());
     settings::WriteInteger(section, QStringLiteral("FontSize"), font.pointSize());

@@ -7,6 +7,7 @@
 #include "viewers/TextDecoding.h"
 #include "viewers/Viewer.h"
 
+class QFont;
 class QLabel;
 class QPlainTextEdit;
 
@@ -24,6 +25,8 @@ public:
     // Searches from the selection on; a hit is selected. False when there is none.
     bool findText(const QString& text, bool forward, bool matchCase, bool wholeWords);
     void setWordWrap(bool on);
+    // Shows the text in `font` and keeps it for the next text viewer (the Font command).
+    void setEditorFont(const QFont& font);
     void retranslate() override;
 
 protected:

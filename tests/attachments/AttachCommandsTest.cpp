@@ -1,6 +1,7 @@
 #include "AttachFixture.h"
 
 #include "attachments/AttachCommands.h"
+#include "attachments/AttachPanelEdits.h"
 
 #include <QUndoStack>
 
@@ -165,3 +166,51 @@ TEST_F(AttachCommandsTest, CancelledOrUnchangedEditsAddNoStep) {
 }
 
 }  // namespace
+
+TEST_F(AttachCommandsTest, MoveToAnotherNoteCarriesWholeBranchesAndUndoesInOneStep) {
+    const AttachId target = addNote();
+    ASSERT_TRUE(store.AttachFile(target, 0, writeFile(QStringLiteral("t/b.txt"), "taken")));
+    auto rowsOf = [this](AttachId owner) {
+        return kb.database().queryInt("SELECT count(*) FROM ATTACH WHERE ParentID = ?1", -1, owner).valueOr(-1);
+    };
+    const qint64 sourceRows = rowsOf(note);
+    const qint64 targetRows = rowsOf(target);  // b.txt in two pieces
+    const QStringList before = snapshot();
+    prompt.takeProposal = true;
+
+    AttachPanelEdits edits(store);
+    edits.setUndoStack(&stack);
+    const ImportResult moved = edits.moveToNote(note, {docs, b}, target);
+    ASSERT_TRUE(moved.status.ok()) << qPrintable(moved.status.error().message);
+    EXPECT_EQ(moved.ids, (QList<AttachId>{docs, b}));  // ids stay
+    ASSERT_EQ(stack.count(), 1);
+    ASSERT_EQ(prompt.asked.size(), 1);  // b.txt was taken in the target
+    const QString renamed = prompt.asked.first().second;
+
+    // Everything below Docs, big.bin's pieces included, belongs to the other note now.
+    EXPECT_EQ(childNames(0), QStringList{QStringLiteral("Other")});
+    EXPECT_EQ(rowsOf(note), 1);
+    EXPECT_EQ(rowsOf(target), targetRows + sourceRows - 1);  // all but Other
+    QStringList names;
+    for (AttachId id : store.ListAttachChildren(target, 0).valueOr({})) {
+        auto rec = store.GetAttach(id);
+        names << (rec && *rec ? (*rec)->name : QString());
+    }
+    QStringList expected{QStringLiteral("Docs"), QStringLiteral("b.txt"), renamed};
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(store.ListAttachChildren(target, sub).valueOr({}), QList<AttachId>{big});
+    EXPECT_EQ(content(big), pattern(21));
+    const QStringList after = snapshot();
+
+    stack.undo();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(rowsOf(note), sourceRows);
+    stack.redo();
+    EXPECT_EQ(snapshot(), after);
+    stack.undo();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(prompt.asked.size(), 1);  // undo and redo write the recorded names back
+    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join('\n'));
+}

@@ -21,6 +21,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -308,4 +309,44 @@ TEST_F(AttachPanelTest, DropsMoveRowsAndAttachFiles) {
     // Read-only: no drop at all.
     panel->SetPanelReadOnly(true);
     EXPECT_FALSE(dropOn(view->viewport(), QPoint(5, view->viewport()->height() - 5), &outside));
+}
+
+TEST_F(AttachPanelTest, RowsDroppedOnANoteMoveOrCopyThere) {
+    const AttachId box = *store.CreateAttachFolder(note, 0, QStringLiteral("box"), attr::Directory);
+    const AttachId file = *store.AttachFile(note, box, writeFile(QStringLiteral("d.txt"), "d"));
+    const AttachId kept = *store.AttachFile(note, 0, writeFile(QStringLiteral("k.txt"), "k"));
+    QUndoStack stack;
+    panel->edits().setUndoStack(&stack);
+    panel->ShowNoteAttachments(note, QStringLiteral("Note"));
+    auto topNames = [this](AttachId owner) {
+        QStringList names;
+        for (AttachId id : store.ListAttachChildren(owner, 0).valueOr({}))
+            names << (*store.GetAttach(id))->name;
+        names.sort();
+        return names;
+    };
+
+    // Moved with what is below, as one undo step; the shown note lists what is left.
+    AttachMimeData rows(AttachTransfer{kb.path(), note, false, {box}}, {});
+    EXPECT_TRUE(panel->dropOnNote(&rows, other, false));
+    EXPECT_EQ(listed(), QStringList{"k.txt"});
+    EXPECT_EQ(topNames(other), QStringList{"box"});
+    EXPECT_EQ(store.AttachNoteOf(file).valueOr(std::nullopt), std::optional<AttachId>(other));
+    EXPECT_EQ(stack.count(), 1);
+    stack.undo();
+    EXPECT_EQ(topNames(other), QStringList());
+    EXPECT_EQ(store.AttachNoteOf(file).valueOr(std::nullopt), std::optional<AttachId>(note));
+
+    // Copied with Ctrl: the rows stay, the other note gets its own.
+    AttachMimeData copied(AttachTransfer{kb.path(), note, false, {kept}}, {});
+    EXPECT_TRUE(panel->dropOnNote(&copied, other, true));
+    EXPECT_EQ(topNames(note), (QStringList{"box", "k.txt"}));
+    EXPECT_EQ(topNames(other), QStringList{"k.txt"});
+
+    // Rows of another file: nothing happens.
+    AttachMimeData foreign(AttachTransfer{QStringLiteral("/elsewhere.kvr"), note, false, {kept}}, {});
+    EXPECT_FALSE(panel->dropOnNote(&foreign, other, false));
+    EXPECT_EQ(topNames(note), (QStringList{"box", "k.txt"}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    panel->edits().setUndoStack(nullptr);
 }

@@ -1,5 +1,6 @@
 #include "TreeTestSupport.h"
 
+#include "attachments/AttachTransfer.h"
 #include "tree/TreeModel.h"
 
 #include <QAbstractItemModelTester>
@@ -177,6 +178,51 @@ TEST_F(TreeModelTest, DropsMoveTheDraggedNodes) {
     QMimeData forged;
     forged.setData(TreeModel::NodeListMimeType, "garbage");
     EXPECT_FALSE(model.canDropMimeData(&forged, Qt::MoveAction, -1, 0, model.indexOfId(e)));
+}
+
+TEST_F(TreeModelTest, AttachmentRowsAreTakenOnNotesOnly) {
+    loaded(g);
+    QMimeData rows;
+    rows.setData(QString::fromLatin1(kAttachItemsMime), encodeTransfer({QStringLiteral("kb.kvr"), d, false, {7, 8}}));
+    auto can = [&](Qt::DropAction action, int row, const QModelIndex& parent) {
+        return model.canDropMimeData(&rows, action, row, 0, parent);
+    };
+    EXPECT_FALSE(can(Qt::MoveAction, -1, model.indexOfId(f1)));  // nobody to hand them to
+
+    QList<QPair<qint64, bool>> handed;  // (note, copy)
+    model.setAttachDropHandler([&](const QMimeData* data, qint64 note, bool copy) {
+        EXPECT_EQ(data, &rows);
+        handed.append({note, copy});
+        return true;
+    });
+    EXPECT_TRUE(can(Qt::MoveAction, -1, model.indexOfId(f1)));
+    EXPECT_TRUE(can(Qt::CopyAction, -1, model.indexOfId(g)));
+    EXPECT_TRUE(can(Qt::MoveAction, -1, model.indexOfId(d)));  // back to its own note's top level
+    const std::pair<const char*, std::pair<int, QModelIndex>> refused[] = {
+        {"a folder", {-1, model.indexOfId(f)}},
+        {"the root item", {-1, model.rootIndex()}},
+        {"outside every item", {-1, QModelIndex()}},
+        {"between nodes", {0, model.indexOfId(f)}},
+    };
+    for (const auto& [name, where] : refused) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(can(Qt::MoveAction, where.first, where.second));
+        EXPECT_FALSE(model.dropMimeData(&rows, Qt::MoveAction, where.first, 0, where.second));
+    }
+    EXPECT_FALSE(can(Qt::LinkAction, -1, model.indexOfId(f1)));
+    QMimeData damaged;
+    damaged.setData(QString::fromLatin1(kAttachItemsMime), "garbage");
+    EXPECT_FALSE(model.canDropMimeData(&damaged, Qt::MoveAction, -1, 0, model.indexOfId(f1)));
+
+    // The handler makes the change; the model moves no node.
+    model.dropMimeData(&rows, Qt::MoveAction, -1, 0, model.indexOfId(f1));
+    model.dropMimeData(&rows, Qt::CopyAction, -1, 0, model.indexOfId(g));
+    EXPECT_EQ(handed, (QList<QPair<qint64, bool>>{{f1, false}, {g, true}}));
+    EXPECT_EQ(rowIds(model.indexOfId(f)), (QList<qint64>{f1, f2}));
+
+    reopen(true);
+    reloadWatched();
+    EXPECT_FALSE(can(Qt::MoveAction, -1, loaded(f1)));
 }
 
 TEST_F(TreeModelTest, ReadOnlyModelOffersNoEditingOrDragging) {

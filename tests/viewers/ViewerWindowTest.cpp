@@ -247,3 +247,45 @@ TEST_F(ViewerWindowTest, FindSearchesFromTheSelection) {
     EXPECT_TRUE(viewer->findText(QStringLiteral("alpha"), false, true, false));
     EXPECT_EQ(viewer->editor()->textCursor().selectionStart(), 11);
 }
+
+TEST_F(ViewerWindowTest, FontAndWordWrapCarryOverToTheNextTextViewer) {
+    const AttachId id = attach(QStringLiteral("notes.txt"), "hello");
+    const QString path = writeFile(QStringLiteral("disk.txt"), "disk");
+    TextViewer* first = text(window->OpenInViewer(id, QStringLiteral("notes.txt"), {}));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->editor()->lineWrapMode(), QPlainTextEdit::NoWrap);  // the default
+
+    QFont chosen = first->editor()->font();
+    chosen.setFamily(QStringLiteral("Monospace"));
+    chosen.setPointSize(17);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    chosen.setUnderline(true);
+    chosen.setStrikeOut(true);
+    first->setEditorFont(chosen);
+    QAction* wrap = first->findChild<QAction*>(QStringLiteral("ActionWordWrap"));
+    ASSERT_TRUE(wrap);
+    wrap->trigger();
+    EXPECT_EQ(first->editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    // A viewer opened later, even in a new window, starts with both.
+    window = std::make_unique<TViewForm>(kb);
+    TextViewer* next = text(window->OpenInViewer(std::nullopt, QStringLiteral("disk.txt"), path));
+    ASSERT_TRUE(next);
+    const QFont font = next->editor()->font();
+    EXPECT_EQ(font.family(), chosen.family());
+    EXPECT_EQ(font.pointSize(), 17);
+    EXPECT_TRUE(font.bold() && font.italic() && font.underline() && font.strikeOut());
+    EXPECT_EQ(next->editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QAction* nextWrap = next->findChild<QAction*>(QStringLiteral("ActionWordWrap"));
+    ASSERT_TRUE(nextWrap);
+    EXPECT_TRUE(nextWrap->isChecked());
+
+    // Switching wrapping off is kept as well.
+    nextWrap->trigger();
+    window = std::make_unique<TViewForm>(kb);
+    TextViewer* last = text(window->OpenInViewer(std::nullopt, QStringLiteral("disk.txt"), path));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(last->editor()->font().pointSize(), 17);
+}
