@@ -9,6 +9,7 @@
 #include "i18n/Translator.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace kv::toolbars {
@@ -30,6 +31,8 @@ ToolBars::ToolBars(MainWindow& window, const QHash<QString, QWidget*>& boxes, co
     addMenuStandIns(window, *m_area);
     // Commands of panes made after this point.
     connect(&window, &MainWindow::startupFinished, m_area, &ToolBarArea::bindCommands);
+    // Bars dragged to other rows or places are kept for the next start.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_area, &ToolBarArea::save);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &ToolBars::retranslate);
     retranslate();
 }
