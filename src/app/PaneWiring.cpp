@@ -4,12 +4,12 @@
 #include "app/MainWindow.h"
 #include "app/MenuExtView.h"
 #include "app/StatusPanels.h"
-#include "attachments/AttachStore.h"
-#include "attachments/AttachIconCache.h"
-#include "attachments/AttachPanel.h"
-#include "attachments/DelTempFileForm.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBars.h"
+#include "attachments/AttachIconCache.h"
+#include "attachments/AttachPanel.h"
+#include "attachments/AttachStore.h"
+#include "attachments/DelTempFileForm.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
@@ -23,9 +23,10 @@
 #include "store/ProgressForm.h"
 #include "store/SizeText.h"
 #include "store/StoreLog.h"
+#include "tools/NodeInfoForm.h"
+#include "tools/StatForm.h"
 #include "tree/NodeStore.h"
 #include "tree/TreeModel.h"
-#include "tools/StatForm.h"
 #include "tree/TreePanel.h"
 #include "viewers/ViewerWindow.h"
 
@@ -288,6 +289,14 @@ void PaneWiring::wireToolBars() {
             document->insertAction(documentActions.value(i + 1, nullptr), statistics);
     if (!document->actions().contains(statistics))
         document->addAction(statistics);
+    // The properties of the node in focus, last in the Structure menu.
+    QAction* nodeInfo = makeNodeInfoAction(&m_window, m_window.knowledgeBase(),
+                                           [this] { return m_tree->FocusedNodeId().value_or(RootNodeId); });
+    const auto enableNodeInfo = [this, nodeInfo] { nodeInfo->setEnabled(m_window.knowledgeBase().isOpen()); };
+    enableNodeInfo();
+    connect(&m_window, &MainWindow::knowledgeBaseOpened, nodeInfo, enableNodeInfo);
+    connect(&m_window, &MainWindow::knowledgeBaseClosed, nodeInfo, enableNodeInfo);
+    m_window.menu(MenuId::Structure)->addAction(nodeInfo);
     // The boxes sit on the tool bars; the Open and Paste buttons drop down menus of their own.
     const QHash<QString, QWidget*> boxes{{QStringLiteral("PageFormatCmb"), m_edit->pageActions()->pageFormatBox()},
                                          {QStringLiteral("ZoomModeCmb"), m_edit->pageActions()->zoomBox()},
