@@ -85,6 +85,9 @@ TEST_F(MenuShapeTest, MenusHaveTheirFinalOrder) {
     QMenu* edit = window.menu(MenuId::Edit);
     emit edit->aboutToShow();
     const QStringList editShape = shape(edit);
+    // Undo and Redo (those of the focused pane) come first.
+    EXPECT_EQ(editShape.mid(0, 3),
+              (QStringList{QStringLiteral("ActionUndo"), QStringLiteral("ActionRedo"), QStringLiteral("-")}));
     const qsizetype special = editShape.indexOf(QStringLiteral("Action_pasteSpecial"));
     ASSERT_GE(special, 0) << editShape.join(u' ').toStdString();
     EXPECT_EQ(editShape.value(special + 1), QStringLiteral("ClipManMenu"));

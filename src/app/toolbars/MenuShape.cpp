@@ -153,9 +153,9 @@ private:
                               "ActionStat", kLine, "ActionBackground", "ActionBackgroundColor", kLine,
                               "Action_pageNumbers", "Action_pageSetup"});
         putInOrder(m_window.menu(MenuId::Edit),
-                   {"Action_undo", "Action_redo", kLine, "Action_cut", "Action_copy", "Action_paste",
-                    "Action_pasteText", "Action_pasteSpecial", "ClipManMenu", kLine, "Action_selectAll", kLine,
-                    "ActionSearch", "ActionReplace", kLine, "ActionObjectPosition", "ActionObjectProperties"});
+                   {"ActionUndo", "Action_undo", "ActionRedo", "Action_redo", kLine, "Action_cut", "Action_copy",
+                    "Action_paste", "Action_pasteText", "Action_pasteSpecial", "ClipManMenu", kLine, "Action_selectAll",
+                    kLine, "ActionSearch", "ActionReplace", kLine, "ActionObjectPosition", "ActionObjectProperties"});
     }
 
     // An entry gives way to a command of its name made elsewhere in the window.
