@@ -25,6 +25,7 @@
 #include "store/ProgressForm.h"
 #include "store/SizeText.h"
 #include "store/StoreLog.h"
+#include "tools/NodeInfoForm.h"
 #include "tools/StatForm.h"
 #include "tree/NodeStore.h"
 #include "tree/TreeModel.h"
@@ -298,6 +299,14 @@ void PaneWiring::wireToolBars() {
             document->insertAction(documentActions.value(i + 1, nullptr), statistics);
     if (!document->actions().contains(statistics))
         document->addAction(statistics);
+    // The properties of the node in focus, last in the Structure menu.
+    QAction* nodeInfo = makeNodeInfoAction(&m_window, m_window.knowledgeBase(),
+                                           [this] { return m_tree->FocusedNodeId().value_or(RootNodeId); });
+    const auto enableNodeInfo = [this, nodeInfo] { nodeInfo->setEnabled(m_window.knowledgeBase().isOpen()); };
+    enableNodeInfo();
+    connect(&m_window, &MainWindow::knowledgeBaseOpened, nodeInfo, enableNodeInfo);
+    connect(&m_window, &MainWindow::knowledgeBaseClosed, nodeInfo, enableNodeInfo);
+    m_window.menu(MenuId::Structure)->addAction(nodeInfo);
     // The boxes sit on the tool bars; the Open, Paste and Auto Spelling buttons drop down menus of
     // their own (recent files; the paste forms; the dictionaries).
     const QHash<QString, QWidget*> boxes{{QStringLiteral("PageFormatCmb"), m_edit->pageActions()->pageFormatBox()},

@@ -7,3 +7,8 @@ target_sources(kvcore PRIVATE
   tools/NoteStatistics.cpp tools/NoteStatistics.h)
 target_sources(kvui PRIVATE
   tools/StatForm.cpp tools/StatForm.h)
+# The node properties window.
+target_sources(kvcore PRIVATE
+  tools/NodeInfo.cpp tools/NodeInfo.h)
+target_sources(kvui PRIVATE
+  tools/NodeInfoForm.cpp tools/NodeInfoForm.h)

@@ -80,11 +80,11 @@ TEST_F(ToolBarAreaTest, FirstStartBuildsTheDefaultsWithWorkingItems) {
 
     // The menus show such an item at its place until its command arrives; then the command
     // takes over, in the menu and on the tool bar.
-    QMenu* structure = window.menu(MenuId::Structure);
-    QAction* properties = area.itemAction(id("ToolButton174"));
+    QMenu* structure = window.menu(MenuId::Edit);
+    QAction* properties = area.itemAction(id("ToolButton31"));
     EXPECT_TRUE(structure->actions().contains(properties));
-    auto* command = new QAction(id("Node properties"), &window);
-    command->setObjectName(id("ActionNodeInfo"));
+    auto* command = new QAction(id("Place the object"), &window);
+    command->setObjectName(id("ActionObjectPosition"));
     structure->addAction(command);
     area.bindCommands();
     EXPECT_FALSE(structure->actions().contains(properties));
@@ -115,6 +115,40 @@ TEST_F(ToolBarAreaTest, StoredLayoutIsRebuiltAndSavedAsItWas) {
     EXPECT_EQ(stored(id("Hidden")), (QStringList{id("ToolButton23"), id("ToolButton24")}));
     EXPECT_FALSE(settings::ReadBool(kStyleSection, id("Hidden"), true));
     EXPECT_TRUE(settings::ReadBool(kStyleSection, id("Mine"), false));
+}
+
+TEST_F(ToolBarAreaTest, OrderAndRowsOfTheBarsSurviveARestart) {
+    // Names against the alphabet: the store lists them sorted, the order must not come from there.
+    const QStringList names{id("ToolBar1"), id("ToolBar2"), id("Zeta"), id("Alpha")};
+    {
+        MainWindow window;
+        PaneWiring panes(window);
+        ToolBarArea& area = panes.toolBars()->area();
+        QToolBar* zeta = area.createToolBar(id("Zeta"));
+        QToolBar* alpha = area.createToolBar(id("Alpha"));
+        area.moveToToolBar(id("ToolButton81"), zeta, nullptr);
+        area.moveToToolBar(id("ToolButton82"), alpha, nullptr);
+        // ToolBar1 moved to a last row of its own, and Alpha on the row of Zeta.
+        QToolBar* first = area.toolBar(id("ToolBar1"));
+        window.removeToolBar(first);
+        window.addToolBarBreak(Qt::TopToolBarArea);
+        window.addToolBar(Qt::TopToolBarArea, first);
+        first->show();
+        window.removeToolBarBreak(alpha);
+        ASSERT_FALSE(window.toolBarBreak(alpha));
+        area.save();
+    }
+    MainWindow window;
+    PaneWiring panes(window);
+    ToolBarArea& area = panes.toolBars()->area();
+    EXPECT_EQ(area.toolBarNames(), names);
+    EXPECT_EQ(area.itemsOf(area.toolBar(id("Alpha"))), QStringList{id("ToolButton82")});
+    EXPECT_FALSE(window.toolBarBreak(area.toolBar(id("Alpha"))));
+    EXPECT_TRUE(window.toolBarBreak(area.toolBar(id("Zeta"))));
+    EXPECT_TRUE(window.toolBarBreak(area.toolBar(id("ToolBar1"))));
+    EXPECT_FALSE(window.toolBarBreak(area.toolBar(id("ToolBar2"))));  // now the first row
+    for (const QString& name : names)
+        EXPECT_TRUE(area.toolBar(name)->isVisibleTo(&window)) << name.toStdString();
 }
 
 TEST_F(ToolBarAreaTest, MovingItemsRemovingTheLastAndResetAll) {

@@ -116,3 +116,24 @@ TEST(MenuDescriptions, TheHintsDescriptionWrapsBalanced) {
     for (const QString& line : lines)
         EXPECT_LE(line.size(), 60);
 }
+
+TEST_F(ToolBarLayoutTest, OrderOfTheBarsIsKeptAndOlderLayoutsStillLoad) {
+    const QStringList names{QStringLiteral("Zulu"), QStringLiteral("ToolBar2"), QStringLiteral("Alpha")};
+    QList<ToolBarEntry> bars;
+    for (const QString& name : names)
+        bars.append({name, {QStringLiteral("ToolButton80")}, true});
+    writeLayout(bars);
+    QStringList read;
+    for (const ToolBarEntry& bar : readLayout())
+        read.append(bar.name);
+    EXPECT_EQ(read, names);
+
+    // A layout stored before the order was kept loads in the store's order; a name in the order
+    // that is no longer stored is passed over.
+    settings::WriteString(kPlaceSection, QStringLiteral("Order"), QStringLiteral("Gone,Zulu"));
+    read.clear();
+    for (const ToolBarEntry& bar : readLayout())
+        read.append(bar.name);
+    ASSERT_EQ(read.size(), 3);
+    EXPECT_EQ(read.first(), QStringLiteral("Zulu"));
+}

@@ -58,6 +58,9 @@ private:
 };
 
 namespace {
+// Raised when the meaning of the stored window state changes; an older one is then passed over.
+constexpr int kPlacementVersion = 1;
+
 QString withShortcut(const QString& text, const QKeySequence& key) {
     if (key.isEmpty() || text.isEmpty())
         return text;
@@ -216,7 +219,8 @@ void ToolBarArea::retranslate() {
 }
 
 void ToolBarArea::build() {
-    for (const ToolBarEntry& entry : readLayout()) {
+    const QList<ToolBarEntry> layout = readLayout();
+    for (const ToolBarEntry& entry : layout) {
         if (toolBar(entry.name))
             continue;
         QToolBar* bar = createToolBar(entry.name);
@@ -232,6 +236,12 @@ void ToolBarArea::build() {
         bar->setVisible(entry.shown);
         bar->setProperty("kvShown", entry.shown);
     }
+    // Rows and positions as the user left them; the state knows the bars by their names and
+    // passes over those that are gone. Shown or hidden stays what the layout says.
+    if (const QByteArray state = readPlacement(); !state.isEmpty() && m_window.restoreState(state, kPlacementVersion))
+        for (const ToolBarEntry& entry : layout)
+            if (QToolBar* bar = toolBar(entry.name))
+                bar->setVisible(bar->property("kvShown").toBool());
     emit layoutChanged();
 }
 
@@ -240,6 +250,7 @@ void ToolBarArea::save() const {
     for (QToolBar* bar : toolBars())
         entries.append({bar->objectName(), itemsOf(bar), bar->property("kvShown").toBool()});
     writeLayout(entries);
+    writePlacement(m_window.saveState(kPlacementVersion));
 }
 
 void ToolBarArea::resetAll() {
@@ -251,6 +262,7 @@ void ToolBarArea::resetAll() {
     }
     m_bars.clear();
     save();
+    writePlacement({});
     build();
 }
 

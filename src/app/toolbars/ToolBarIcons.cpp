@@ -188,6 +188,22 @@ const QHash<QString, Recipe>& recipes() {
         {"help-contents", {Base::None, "?", kBlue}},
         {"go-home", {Base::None, "\xE2\x8C\x82", kBlue}},
         {"help-about", {Base::None, "i", kBlue}},
+        {"kv-file-type", {Base::Page, "\xE2\x9C\x93", kGreen}},
+        {"kv-auto-load", {Base::Folder, "\xE2\x86\xBB", kBlue}},
+        {"kv-clear-list", {Base::Lines, "\xE2\x9C\x95", kRed}},
+        {"kv-start-window", {Base::Window, "\xE2\x96\xB8", kBlue}},
+        {"kv-tray", {Base::Window, "\xE2\x86\x98", kGrey}},
+        {"kv-show-window", {Base::Window, "\xE2\x86\x96", kBlue}},
+        {"kv-confirm", {Base::Page, "?", kOrange}},
+        {"kv-menu-ext-view", {Base::Lines, "\xE2\x96\xA4", kPurple}},
+        {"kv-paste-text", {Base::Box, "T", kOrange}},
+        {"kv-paste-special", {Base::Box, "\xE2\x98\x85", kOrange}},
+        {"document-open-recent", {Base::Folder, "\xE2\x8C\x9A", kBlue}},
+        {"preferences-desktop-locale", {Base::None, "\xE2\x80\xB9A\xE2\x80\xBA", kBlue}},
+        {"kv-system-tool", {Base::Box, "\xE2\x9A\x99", kGrey}},
+        {"kv-attachment", {Base::Page, "\xF0\x9F\x93\x8E", kTeal}},
+        {"kv-zoom", {Base::None, "%", kBlue}},
+        {"kv-option", {Base::Box, "\xE2\x80\xA2", kBlue}},
     };
     return table;
 }

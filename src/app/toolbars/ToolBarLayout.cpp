@@ -9,10 +9,24 @@ namespace kv::toolbars {
 const QString kBarsSection = QStringLiteral("TooolBars");
 const QString kStyleSection = QStringLiteral("ToolBarStyle");
 const QString kFormSection = QStringLiteral("ToolBarForm");
+const QString kPlaceSection = QStringLiteral("ToolBarPlace");
 
 namespace {
 const QString kFirst = QStringLiteral("ToolBar1");
 const QString kSecond = QStringLiteral("ToolBar2");
+const QString kOrder = QStringLiteral("Order");
+const QString kState = QStringLiteral("State");
+
+// The stored names in the stored order; names the order does not know (a layout written
+// before the order was kept) follow in the store's order.
+QStringList orderedNames(QStringList names) {
+    const QStringList order = settings::ReadString(kPlaceSection, kOrder, {}).split(u',', Qt::SkipEmptyParts);
+    QStringList ordered;
+    for (const QString& name : order)
+        if (names.removeOne(name.trimmed()))
+            ordered.append(name.trimmed());
+    return ordered + names;
+}
 }  // namespace
 
 QList<ToolBarEntry> defaultLayout() {
@@ -37,7 +51,7 @@ QList<ToolBarEntry> readLayout() {
         settings::WriteBool(kStyleSection, kFirst, true);
         settings::WriteBool(kStyleSection, kSecond, true);
     }
-    const QStringList names = settings::ListValueNames(kBarsSection);
+    const QStringList names = orderedNames(settings::ListValueNames(kBarsSection));
     QList<ToolBarEntry> bars;
     for (const QString& name : names) {
         ToolBarEntry bar;
@@ -60,13 +74,24 @@ void writeLayout(const QList<ToolBarEntry>& bars) {
     settings::DeleteSection(kStyleSection);
     settings::DeleteSection(kBarsSection);
     QList<QPair<QString, QString>> lists;
+    QStringList order;
     for (const ToolBarEntry& bar : bars) {
         writeShown(bar.name, bar.shown);
         if (!bar.items.isEmpty())
             lists.append({bar.name, bar.items.join(u',')});
+        order.append(bar.name);
     }
     if (!lists.isEmpty())
         settings::WriteStrings(kBarsSection, lists);
+    settings::WriteString(kPlaceSection, kOrder, order.join(u','));
+}
+
+QByteArray readPlacement() {
+    return QByteArray::fromBase64(settings::ReadString(kPlaceSection, kState, {}).toLatin1());
+}
+
+void writePlacement(const QByteArray& state) {
+    settings::WriteString(kPlaceSection, kState, QString::fromLatin1(state.toBase64()));
 }
 
 bool storedShown(const QString& name) {

@@ -5,10 +5,14 @@
 //   "TooolBars"    <tool bar name> = the item identifiers, left to right, comma-separated
 //   "ToolBarStyle" <tool bar name> = shown (boolean)
 //   "ToolBarForm"  "Tab", "Width", "Height" of the toolbar window
+//   "ToolBarPlace" "Order" = the tool bar names in their order, comma-separated (the store lists
+//                  value names alphabetically, so the order cannot come from "TooolBars");
+//                  "State" = the rows and positions of the tool bars in the window (base64)
 //
 // Without stored tool bars the two defaults "ToolBar1" and "ToolBar2" stand in. Hidden tool bars
 // keep their items: they come back as they were when shown again after a restart.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +28,7 @@ struct ToolBarEntry {
 extern const QString kBarsSection;   // "TooolBars"
 extern const QString kStyleSection;  // "ToolBarStyle"
 extern const QString kFormSection;   // "ToolBarForm"
+extern const QString kPlaceSection;  // "ToolBarPlace"
 
 // The two tool bars of a first start.
 QList<ToolBarEntry> defaultLayout();
@@ -32,8 +37,12 @@ QList<ToolBarEntry> defaultLayout();
 // both default names are written as shown first.
 QList<ToolBarEntry> readLayout();
 // Replaces the stored layout: both sections are emptied, then every tool bar is written with its
-// shown state and, when it holds items, its items.
+// shown state and, when it holds items, its items; their order goes to "ToolBarPlace".
 void writeLayout(const QList<ToolBarEntry>& bars);
+
+// The window's saved arrangement of the tool bars (empty when none is stored).
+QByteArray readPlacement();
+void writePlacement(const QByteArray& state);
 
 // Whether the shown state stored for `name` is on (missing counts as shown).
 bool storedShown(const QString& name);

@@ -2,6 +2,8 @@
 
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
+#include "app/toolbars/MenuIcons.h"
+#include "app/toolbars/MenuShape.h"
 #include "app/toolbars/MenuStandIns.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBarForm.h"
@@ -9,6 +11,7 @@
 #include "i18n/Translator.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 namespace kv::toolbars {
@@ -28,8 +31,12 @@ ToolBars::ToolBars(MainWindow& window, const QHash<QString, QWidget*>& boxes, co
             item->setMenu(it.value());
     m_area->build();
     addMenuStandIns(window, *m_area);
+    shapeMenus(window);
+    giveMenuIcons(window);
     // Commands of panes made after this point.
     connect(&window, &MainWindow::startupFinished, m_area, &ToolBarArea::bindCommands);
+    // Bars dragged to other rows or places are kept for the next start.
+    connect(qApp, &QCoreApplication::aboutToQuit, m_area, &ToolBarArea::save);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &ToolBars::retranslate);
     retranslate();
 }

@@ -7,4 +7,6 @@ target_sources(kvui PRIVATE
   app/toolbars/ToolBarForm.cpp app/toolbars/ToolBarForm.h
   app/toolbars/ToolBarIcons.cpp app/toolbars/ToolBarIcons.h
   app/toolbars/MenuStandIns.cpp app/toolbars/MenuStandIns.h
+  app/toolbars/MenuShape.cpp app/toolbars/MenuShape.h
+  app/toolbars/MenuIcons.cpp app/toolbars/MenuIcons.h
   app/toolbars/ToolBars.cpp app/toolbars/ToolBars.h)

@@ -1,0 +1,125 @@
+#include "app/MainMenus.h"
+#include "app/MainWindow.h"
+#include "app/PaneWiring.h"
+#include "app/toolbars/MenuIcons.h"
+#include "common/SettingsStore.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class MenuShapeTest : public ::testing::Test {
+protected:
+    MenuShapeTest() { settings::setStoreFile(m_dir.file(QStringLiteral("settings.ini"))); }
+    ~MenuShapeTest() override { settings::setStoreFile({}); }
+
+    // The entries of a menu by name as a user sees them: "-" for a line, a submenu by its name.
+    static QStringList shape(QMenu* menu) {
+        QStringList out;
+        for (QAction* action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
+            if (action->isSeparator())
+                out.append(QStringLiteral("-"));
+            else if (action->menu())
+                out.append(action->menu()->objectName());
+            else
+                out.append(action->objectName());
+        }
+        return out;
+    }
+
+    test::TempDir m_dir;
+};
+
+// Every entry of every menu, submenus included, with the menu it is in.
+void collect(QMenu* menu, QList<QPair<QAction*, QMenu*>>& out) {
+    emit menu->aboutToShow();  // entries made on opening
+    QCoreApplication::processEvents();
+    for (QAction* action : menu->actions()) {
+        // A widget in a menu (the table size grid) draws itself; an icon would not show.
+        if (action->isSeparator() || qobject_cast<QWidgetAction*>(action))
+            continue;
+        if (action->menu())
+            collect(action->menu(), out);
+        else
+            out.append({action, menu});
+    }
+}
+
+}  // namespace
+
+TEST_F(MenuShapeTest, MenusHaveTheirFinalOrder) {
+    MainWindow window;
+    PaneWiring panes(window);
+    QMenu* structure = window.menu(MenuId::Structure);
+    emit structure->aboutToShow();
+    const QStringList tree = shape(structure);
+    const auto at = [&](const char* name) { return tree.indexOf(QString::fromLatin1(name)); };
+    // Export is a submenu after Move Down, then Import, a line, Properties last.
+    ASSERT_GE(at("ExportMenu"), 0);
+    EXPECT_LT(at("ActionMoveDown"), at("ExportMenu")) << tree.join(u' ').toStdString();
+    EXPECT_EQ(tree.value(at("ExportMenu") - 1), QStringLiteral("-"));
+    EXPECT_EQ(tree.last(), QStringLiteral("ActionNodeInfo")) << tree.join(u' ').toStdString();
+    QMenu* exports = window.findChild<QMenu*>(QStringLiteral("ExportMenu"));
+    EXPECT_EQ(shape(exports), (QStringList{QStringLiteral("ActionExportKvr"), QStringLiteral("ActionExportHtml"),
+                                           QStringLiteral("ActionExportChm"), QStringLiteral("ActionExportPdf"),
+                                           QStringLiteral("ActionExportIdList")}));
+    for (QAction* entry : exports->actions())
+        EXPECT_FALSE(entry->isEnabled() || entry->text().isEmpty()) << entry->objectName().toStdString();
+
+    // A command made later takes its stand-in's place.
+    auto* pdf = new QAction(QStringLiteral("PDF"), &window);
+    pdf->setObjectName(QStringLiteral("ActionExportPdf"));
+    emit exports->aboutToShow();
+    EXPECT_EQ(exports->actions().value(3), pdf);
+
+    QMenu* edit = window.menu(MenuId::Edit);
+    emit edit->aboutToShow();
+    const QStringList editShape = shape(edit);
+    // Undo and Redo (those of the focused pane) come first.
+    EXPECT_EQ(editShape.mid(0, 3),
+              (QStringList{QStringLiteral("ActionUndo"), QStringLiteral("ActionRedo"), QStringLiteral("-")}));
+    const qsizetype special = editShape.indexOf(QStringLiteral("Action_pasteSpecial"));
+    ASSERT_GE(special, 0) << editShape.join(u' ').toStdString();
+    EXPECT_EQ(editShape.value(special + 1), QStringLiteral("ClipManMenu"));
+    EXPECT_EQ(editShape.value(special + 2), QStringLiteral("-"));
+
+    QMenu* document = window.menu(MenuId::Document);
+    emit document->aboutToShow();
+    const QStringList doc = shape(document);
+    EXPECT_EQ(doc.value(0), QStringLiteral("Action_file")) << doc.join(u' ').toStdString();
+    const qsizetype save = doc.indexOf(QStringLiteral("ActionSave"));
+    EXPECT_EQ(doc.value(save - 1), QStringLiteral("ActionAskSave"));
+    EXPECT_EQ(doc.value(save + 1), QStringLiteral("Action_print"));
+    EXPECT_EQ(doc.value(save + 2), QStringLiteral("ActionStat"));
+
+    // A line between Examples and the file's maintenance.
+    const QList<QAction*> file = window.menu(MenuId::File)->actions();
+    for (qsizetype i = 0; i + 1 < file.size(); ++i)
+        if (file[i]->objectName() == QLatin1String("ActionSamples"))
+            EXPECT_TRUE(file[i + 1]->isSeparator());
+}
+
+TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasAnIcon) {
+    MainWindow window;
+    PaneWiring panes(window);
+    emit window.startupFinished();
+    QList<QPair<QAction*, QMenu*>> entries;
+    for (int i = 0; i < menuCount; ++i)
+        collect(window.menu(static_cast<MenuId>(i)), entries);
+    ASSERT_GT(entries.size(), 100);
+    QStringList missing;
+    for (const auto& [action, menu] : entries)
+        if (action->icon().isNull())
+            missing.append(menu->objectName() + u'/' + action->objectName() + u'/' + action->text());
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
