@@ -4,6 +4,7 @@
 #include "app/MainActions.h"
 #include "app/MainWindow.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -32,7 +33,10 @@ QAction* addMenuExtView(MainWindow& window, const QList<QMenu*>& moreMenus) {
         settings::WriteBool(kSection, kName, on);
         style->setExtended(on);
     });
-    const auto retranslate = [action] { applyTexts(action, i18n::own(112), i18n::own(112) + u'|' + i18n::own(113)); };
+    const auto retranslate = [action] {
+        applyTexts(action, i18n::own(i18n::OwnText::ExtendedMenuView),
+                   i18n::own(i18n::OwnText::ExtendedMenuView) + u'|' + i18n::own(i18n::OwnText::ExtendedMenuViewHint));
+    };
     retranslate();
     QObject::connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, action, retranslate);
     window.menu(MenuId::View)->addAction(action);

@@ -247,7 +247,7 @@ void PaneWiring::wireAttachments() {
                                  if (viewer->OpenInViewer(id, name, QString()))
                                      viewer->showAndRaise();
                              });
-    connect(m_attach, &TAttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
+    connect(m_attach, &AttachForm::attachmentsChanged, this, &PaneWiring::refreshFilePanels);
     // Rows dragged from the panel onto a note of the tree go to that note.
     m_tree->model()->setAttachDropHandler(
         [this](const QMimeData* data, qint64 note, bool copy) { return m_attach->dropOnNote(data, note, copy); });
@@ -263,17 +263,17 @@ void PaneWiring::wireAttachments() {
             menu->addSeparator();
     }
     // Tools > File Viewer.
-    auto* showViewer = new QAction(i18n::own(109), this);
+    auto* showViewer = new QAction(i18n::own(i18n::OwnText::FileViewer), this);
     showViewer->setObjectName(QStringLiteral("ActionFileViewer"));
     showViewer->setStatusTip(i18n::text("viewers.fileViewerHint"));
     connect(showViewer, &QAction::triggered, viewer, &ViewForm::showAndRaise);
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, showViewer, [showViewer] {
-        showViewer->setText(i18n::own(109));
+        showViewer->setText(i18n::own(i18n::OwnText::FileViewer));
         showViewer->setStatusTip(i18n::text("viewers.fileViewerHint"));
     });
     QMenu* tools = m_window.menu(MenuId::Tools);
     for (QAction* entry : tools->actions()) {
-        if (!entry->isEnabled() && entry->text() == i18n::own(109)) {
+        if (!entry->isEnabled() && entry->text() == i18n::own(i18n::OwnText::FileViewer)) {
             tools->insertAction(entry, showViewer);
             tools->removeAction(entry);
             break;

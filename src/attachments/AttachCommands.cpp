@@ -1,5 +1,6 @@
 #include "attachments/AttachCommands.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/StoreLog.h"
 
@@ -37,7 +38,7 @@ void AttachCommand::finish(const Status& status, bool changed) {
 // --- RenameAttachCommand ------------------------------------------------------------------------
 
 RenameAttachCommand::RenameAttachCommand(AttachStore& store, AttachId note, AttachId id, const QString& newName)
-    : AttachCommand(store, i18n::own(1)), m_note(note), m_id(id), m_newName(newName) {}
+    : AttachCommand(store, i18n::own(i18n::OwnText::Rename)), m_note(note), m_id(id), m_newName(newName) {}
 
 void RenameAttachCommand::write(const QString& name) {
     finish(m_store.placeAttachments(m_note, {{m_id, m_old.parentFolder, name}}));
@@ -154,7 +155,7 @@ void DeleteAttachCommand::undo() {
 // --- SetAttachCommentCommand --------------------------------------------------------------------
 
 SetAttachCommentCommand::SetAttachCommentCommand(AttachStore& store, AttachId id, const QString& comment)
-    : AttachCommand(store, i18n::own(42)), m_id(id), m_comment(comment) {}
+    : AttachCommand(store, i18n::own(i18n::OwnText::Comment)), m_id(id), m_comment(comment) {}
 
 void SetAttachCommentCommand::redo() {
     if (isFirstStep()) {

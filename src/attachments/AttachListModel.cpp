@@ -2,6 +2,7 @@
 
 #include "attachments/AttachStore.h"
 #include "attachments/Thumbnail.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/DayCount.h"
 #include "store/SizeText.h"
@@ -177,8 +178,9 @@ QString AttachListModel::toolTip(const AttachItem& item) const {
     if (!item.rec.isFolder())
         tip += i18n::text("attachpanel.size") + QStringLiteral(": ") + SizeText(item.rec.size, QLocale()) +
                QLatin1Char('\n');
-    tip += i18n::own(86) + QStringLiteral(": ") + modifiedText(item.rec.modified) + QLatin1Char('\n');
-    tip += i18n::own(48) + QStringLiteral(": ") + item.typeName;
+    tip +=
+        i18n::own(i18n::OwnText::Modified) + QStringLiteral(": ") + modifiedText(item.rec.modified) + QLatin1Char('\n');
+    tip += i18n::own(i18n::OwnText::Type) + QStringLiteral(": ") + item.typeName;
     return tip;
 }
 
@@ -259,13 +261,13 @@ QVariant AttachListModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::DisplayRole) {
         switch (section) {
             case NameColumn:
-                return i18n::own(78);
+                return i18n::own(i18n::OwnText::Name);
             case SizeColumn:
                 return i18n::text("attachpanel.size");
             case ModifiedColumn:
-                return i18n::own(86);
+                return i18n::own(i18n::OwnText::Modified);
             case TypeColumn:
-                return i18n::own(48);
+                return i18n::own(i18n::OwnText::Type);
         }
     }
     if (role == Qt::TextAlignmentRole && section == SizeColumn)

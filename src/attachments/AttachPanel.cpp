@@ -13,6 +13,7 @@
 #include "attachments/OpenWithList.h"
 #include "attachments/SelectProgramDialog.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 
@@ -524,13 +525,13 @@ void AttachForm::retranslate() {
         a->setToolTip(i18n::asTitle(c.caption()));
         a->setStatusTip(c.hint());
     }
-    m_openWithMenu->setTitle(own(126));
-    m_filesButton->setText(own(130));
+    m_openWithMenu->setTitle(own(i18n::OwnText::OpenExternalWith));
+    m_filesButton->setText(own(i18n::OwnText::Files));
     m_viewButton->setText(i18n::asTitle(i18n::cmd(23)));
-    m_sortButton->setText(own(79));
-    m_foldersButton->setText(own(131));
+    m_sortButton->setText(own(i18n::OwnText::SortList));
+    m_foldersButton->setText(own(i18n::OwnText::Folders));
     m_viewMenu->setTitle(i18n::asTitle(i18n::cmd(23)));
-    m_sortMenu->setTitle(own(79));
+    m_sortMenu->setTitle(own(i18n::OwnText::SortList));
     m_model->headerDataChanged(Qt::Horizontal, 0, AttachListModel::ColumnCount - 1);
 }
 

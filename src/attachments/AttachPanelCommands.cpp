@@ -10,6 +10,7 @@
 #include "attachments/AttachViews.h"
 #include "common/SettingsStore.h"
 #include "i18n/ErrorText.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/ProgressForm.h"
@@ -127,7 +128,7 @@ void AttachForm::newFolder(bool fromTree) {
     if (!writableNow())
         return;
     const AttachId target = commandTarget(fromTree);
-    auto created = m_edits.newFolder(m_note, target, i18n::asTitle(own(10)));
+    auto created = m_edits.newFolder(m_note, target, i18n::asTitle(own(i18n::OwnText::NewFolder)));
     if (!created) {
         report(created.error());
         return;
@@ -171,19 +172,21 @@ void AttachForm::importFiles(bool fromTree, bool folder) {
     const AttachId target = commandTarget(fromTree);
     QStringList paths;
     if (folder) {
-        const QString chosen = m_prompts.chooseFolder
-                                   ? m_prompts.chooseFolder()
-                                   : QFileDialog::getExistingDirectory(window(), i18n::asTitle(own(18)), initialDir());
+        const QString chosen =
+            m_prompts.chooseFolder
+                ? m_prompts.chooseFolder()
+                : QFileDialog::getExistingDirectory(window(), i18n::asTitle(own(i18n::OwnText::Import)), initialDir());
         if (!chosen.isEmpty())
             paths << chosen;
     } else {
-        paths = m_prompts.chooseFiles ? m_prompts.chooseFiles()
-                                      : QFileDialog::getOpenFileNames(window(), i18n::asTitle(own(18)), initialDir());
+        paths = m_prompts.chooseFiles
+                    ? m_prompts.chooseFiles()
+                    : QFileDialog::getOpenFileNames(window(), i18n::asTitle(own(i18n::OwnText::Import)), initialDir());
     }
     if (paths.isEmpty())
         return;
     rememberDir(QFileInfo(paths.first()).absolutePath());
-    auto progress = progressFor(own(18));
+    auto progress = progressFor(own(i18n::OwnText::Import));
     m_store.setProgress(progress.get());
     const ImportResult result = m_edits.importPaths(m_note, target, paths);
     m_store.setProgress(nullptr);
@@ -346,7 +349,8 @@ void AttachForm::deleteItems(bool fromTree) {
         return;
     const bool yes = m_prompts.confirmDelete
                          ? m_prompts.confirmDelete()
-                         : QMessageBox::question(window(), i18n::asTitle(i18n::text("tree.delete")), own(166),
+                         : QMessageBox::question(window(), i18n::asTitle(i18n::text("tree.delete")),
+                                                 own(i18n::OwnText::DeletePermanentlyQuestion),
                                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     if (!yes)
         return;

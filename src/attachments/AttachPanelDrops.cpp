@@ -46,7 +46,7 @@ void AttachForm::runDrag(const QList<AttachId>& ids) {
     drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
 }
 
-bool TAttachForm::dropOnNote(const QMimeData* data, AttachId note, bool copy) {
+bool AttachForm::dropOnNote(const QMimeData* data, AttachId note, bool copy) {
     const auto transfer = decodeTransfer(data);
     if (!transfer || transfer->knowledgeBase != m_kb.path() || note == 0 || !m_kb.isOpen() || m_kb.isReadOnly() ||
         !m_dropsAllowed)
@@ -74,7 +74,7 @@ bool TAttachForm::dropOnNote(const QMimeData* data, AttachId note, bool copy) {
     return result.status.ok() && !result.ids.isEmpty();
 }
 
-AttachId TAttachForm::dropTarget(QObject* viewport, const QPoint& position, const QMimeData* data, bool* allowed) {
+AttachId AttachForm::dropTarget(QObject* viewport, const QPoint& position, const QMimeData* data, bool* allowed) {
     *allowed = false;
     if (!m_dropsAllowed || m_readOnly || m_note == 0 || !m_kb.isOpen())
         return 0;

@@ -1,6 +1,7 @@
 #include "attachments/AttachPanelEdits.h"
 
 #include "attachments/AttachCommands.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QBuffer>
@@ -71,7 +72,7 @@ Status AttachPanelEdits::checkMoveTarget(const QList<AttachId>& ids, AttachId ta
     }
     for (AttachId id : ids) {
         if (chain.contains(id))
-            return makeError(InvalidArgument, i18n::own(172));
+            return makeError(InvalidArgument, i18n::own(i18n::OwnText::DestinationInsideSource));
     }
     return {};
 }
@@ -94,8 +95,7 @@ ImportResult AttachPanelEdits::moveToNote(AttachId note, const QList<AttachId>& 
     return m_store.MoveAttachmentsToNote(note, ids, targetNote, 0);
 }
 
-Status AttachPanelEdits::collect(AttachId id, const TGetAttachRec& rec, const QString& prefix,
-                                 QList<DroppedFile>& out) {
+Status AttachPanelEdits::collect(AttachId id, const GetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out) {
     const QString path = prefix.isEmpty() ? rec.name : prefix + QLatin1Char('\\') + rec.name;
     DroppedFile entry;
     entry.name = path;

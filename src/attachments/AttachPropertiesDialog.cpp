@@ -2,6 +2,7 @@
 
 #include "attachments/AttachListModel.h"
 #include "i18n/DialogButtons.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/SizeText.h"
 
@@ -40,11 +41,11 @@ AttachPropertiesDialog::AttachPropertiesDialog(AttachId id, const GetAttachRec& 
         form->addRow(label + QLatin1Char(':'), field);
     };
     addField(i18n::text("attachpanel.size"), rec.isFolder() ? QString() : SizeText(rec.size, QLocale()));
-    addField(i18n::own(86), AttachListModel::modifiedText(rec.modified));
-    addField(i18n::own(48), typeName);
+    addField(i18n::own(i18n::OwnText::Modified), AttachListModel::modifiedText(rec.modified));
+    addField(i18n::own(i18n::OwnText::Type), typeName);
     addField(i18n::text("attachpanel.id"), QString::number(id));
 
-    auto* bitsBox = new QGroupBox(i18n::own(136), this);
+    auto* bitsBox = new QGroupBox(i18n::own(i18n::OwnText::FileAttributes), this);
     auto* grid = new QGridLayout(bitsBox);
     const std::pair<const char*, quint32> bits[] = {
         {"attachpanel.attrReadOnly", attr::ReadOnly}, {"attachpanel.attrHidden", attr::Hidden},
@@ -64,7 +65,7 @@ AttachPropertiesDialog::AttachPropertiesDialog(AttachId id, const GetAttachRec& 
     m_comment = new QPlainTextEdit(rec.note, this);
     m_comment->setReadOnly(readOnly);
     m_comment->setTabChangesFocus(true);
-    auto* commentBox = new QGroupBox(i18n::own(42), this);
+    auto* commentBox = new QGroupBox(i18n::own(i18n::OwnText::Comment), this);
     auto* commentLayout = new QVBoxLayout(commentBox);
     commentLayout->addWidget(m_comment);
 

@@ -1,5 +1,5 @@
 #pragma once
-// Own messages by name: i18n::own(OwnText::Modified) rather than own(86), so that a reader sees
+// Own messages by name: i18n::own(OwnText::Modified) rather than own(i18n::OwnText::Modified), so that a reader sees
 // which text is meant. The number is the message's key in the language tables ("own.N").
 
 #include <QString>
@@ -11,6 +11,7 @@ enum class OwnText : int {
     Rename = 1,                       // Rename
     RenameHint = 2,                   // Renames the selected item.
     DeleteHint = 3,                   // Deletes the selected items.
+    FindHint = 4,                     // Finds specific text.
     Password = 5,                     // Password
     ConfirmPassword = 7,              // Confirm password
     NoPassword = 8,                   // No password
@@ -21,6 +22,7 @@ enum class OwnText : int {
     NewDocumentHint = 13,             // Create a new document.
     Optimize = 14,                    // Optimize
     Repair = 16,                      // Repair
+    Import = 18,                      // Import
     ReadOnly = 20,                    // Read only
     Structure = 22,                   // Structure
     Document = 23,                    // Document
@@ -35,13 +37,21 @@ enum class OwnText : int {
     TrayIcon = 37,                    // Tray Icon
     TrayIconHint = 38,                // Minimizes the program window to the system tray instead o...
     Version = 39,                     // Version
+    Comment = 42,                     // Comment
+    Characters = 45,                  // Characters
+    Words = 46,                       // Words
+    Type = 48,                        // Type
     InsertBefore = 51,                // Insert before
     InsertAfter = 52,                 // Insert after
     InsertFirstChild = 53,            // Insert below as first
     InsertLastChild = 54,             // Insert below as last
+    Statistics = 64,                  // Statistics
+    Name = 78,                        // Name
+    SortList = 79,                    // Sort List
     ConfirmChanges = 84,              // Confirm changes
     ConfirmChangesHint = 85,          // Confirm changes to the document.
     Modified = 86,                    // Modified
+    ClipboardManager = 89,            // Clipboard Manager
     LoadLastFile = 90,                // Automatically load last file
     LoadLastFileHint = 91,            // Opens the last file by the program start automatically.
     ClearList = 92,                   // Clear List
@@ -49,7 +59,11 @@ enum class OwnText : int {
     ShowStartWindow = 94,             // Show start window
     ShowStartWindowHint = 95,         // Shows a window at the start of the program with common ta...
     Encryption = 107,                 // Encryption
+    FileViewer = 109,                 // File Viewer
     Toolbar = 110,                    // Toolbar
+    CustomizeToolBarsHint = 111,      // Adds, moves, and removes buttons on the toolbar.
+    ExtendedMenuView = 112,           // Extended menu view
+    ExtendedMenuViewHint = 113,       // Shows the description for each menu item.
     DefaultFont = 114,                // Default font
     OpenAnotherFile = 115,            // Open another file
     CreateNewFile = 116,              // Create a new file
@@ -57,13 +71,24 @@ enum class OwnText : int {
     MoveUpHint = 118,                 // Move item up.
     MoveDown = 119,                   // Move Down
     MoveDownHint = 120,               // Move item down.
+    OpenExternalWith = 126,           // Open external with ...
+    OpenInternal = 127,               // Open internal
     SelectProgram = 129,              // Select program
+    Files = 130,                      // Files
+    Folders = 131,                    // Folders
     ConfirmSaveToDisk = 132,          // Confirm save to disk
+    FileAttributes = 136,             // File attributes
     OverallProgress = 139,            // Overall progress
     RecentFilesHint = 145,            // Shows recently opened files.
     ExitHint = 146,                   // Exits the program.
+    HelpHint = 147,                   // Opens the Help.
     SaveChangesHint = 149,            // Save changes to the document.
+    CopyHint = 151,                   // Copies the selected items to the Clipboard.
+    PasteHint = 152,                  // Paste the contents of the Clipboard to the current location.
     CloseWindowHint = 154,            // Closes this window.
+    ToolBarFormHint = 155,            // You can move buttons on the toolbar, or vice versa.
+    Separator = 156,                  // Separator
+    NewToolbar = 157,                 // New Toolbar
     Show = 162,                       // Show
     RepairDamagedQuestion = 164,      // The file is damaged. Would like you to repair this now?
     DeletePermanentlyQuestion = 166,  // Are you sure you want to permanently delete these items?
@@ -72,6 +97,7 @@ enum class OwnText : int {
     StoreTemporarilyQuestion = 169,   // To open this file must be stored temporarily on the hard ...
     NameExists = 170,                 // A file or folder with the name "%s" already exists. Speci...
     FilesStillInUse = 171,            // The following files are still in use by other programs an...
+    DestinationInsideSource = 172,    // The destination folder is a subfolder of the source folder.
 };
 
 // The text of an own message in the current language.

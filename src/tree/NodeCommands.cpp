@@ -1,5 +1,6 @@
 #include "tree/NodeCommands.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/StoreLog.h"
 
@@ -65,7 +66,9 @@ void NodeCommand::tellChanged(const QList<qint64>& parentIds) {
 
 InsertNodeCommand::InsertNodeCommand(KnowledgeBase& kb, NodeCommandListener* listener, qint64 targetId,
                                      Placement placement, NodeKind kind, const QString& name, double dateTime)
-    : NodeCommand(kb, listener, kind == NodeKind::Folder ? i18n::own(10) : i18n::own(12))
+    : NodeCommand(
+          kb, listener,
+          kind == NodeKind::Folder ? i18n::own(i18n::OwnText::NewFolder) : i18n::own(i18n::OwnText::NewDocument))
     , m_targetId(targetId)
     , m_placement(placement)
     , m_kind(kind)
@@ -114,7 +117,7 @@ bool InsertNodeCommand::mergeWith(const QUndoCommand* other) {
 // --- RenameNodeCommand --------------------------------------------------------------------------
 
 RenameNodeCommand::RenameNodeCommand(KnowledgeBase& kb, NodeCommandListener* listener, qint64 id, const QString& name)
-    : NodeCommand(kb, listener, i18n::own(1)), m_id(id), m_newName(name) {}
+    : NodeCommand(kb, listener, i18n::own(i18n::OwnText::Rename)), m_id(id), m_newName(name) {}
 
 void RenameNodeCommand::rename(const QString& name) {
     const Status renamed = m_store.renameNode(m_id, name);
@@ -155,7 +158,9 @@ MoveNodeCommand::MoveNodeCommand(KnowledgeBase& kb, NodeCommandListener* listene
     , m_way(Way::ToPlacement) {}
 
 MoveNodeCommand::MoveNodeCommand(KnowledgeBase& kb, NodeCommandListener* listener, const QList<qint64>& ids, Way way)
-    : NodeCommand(kb, listener, way == Way::Up ? i18n::own(117) : i18n::own(119)), m_ids(ids), m_way(way) {}
+    : NodeCommand(kb, listener, way == Way::Up ? i18n::own(i18n::OwnText::MoveUp) : i18n::own(i18n::OwnText::MoveDown))
+    , m_ids(ids)
+    , m_way(way) {}
 
 Result<QList<NodeMove>> MoveNodeCommand::move() {
     switch (m_way) {

@@ -1,6 +1,7 @@
 #include "viewers/TextViewer.h"
 
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "viewers/FindTextDialog.h"
 
@@ -147,11 +148,12 @@ void TextViewer::retranslate() {
     setTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"), i18n::text("viewers.printHint"));
     setTexts(m_actions[QStringLiteral("ActionUndo")], i18n::text("editor.undo"), i18n::text("viewers.undoHint"));
     setTexts(m_actions[QStringLiteral("ActionCut")], i18n::text("editor.cut"), i18n::text("attachpanel.cutHint"));
-    setTexts(m_actions[QStringLiteral("ActionCopy")], i18n::text("editor.copy"), i18n::own(151));
-    setTexts(m_actions[QStringLiteral("ActionPaste")], i18n::text("editor.paste"), i18n::own(152));
+    setTexts(m_actions[QStringLiteral("ActionCopy")], i18n::text("editor.copy"), i18n::own(i18n::OwnText::CopyHint));
+    setTexts(m_actions[QStringLiteral("ActionPaste")], i18n::text("editor.paste"), i18n::own(i18n::OwnText::PasteHint));
     setTexts(m_actions[QStringLiteral("ActionSelectAll")], i18n::text("editor.selectAll"),
              i18n::text("attachpanel.selectAllHint"));
-    setTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"), i18n::own(4));
+    setTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
+             i18n::own(i18n::OwnText::FindHint));
     setTexts(m_actions[QStringLiteral("ActionFont")], i18n::text("editor.font"), i18n::text("viewers.fontHint"));
     setTexts(m_actions[QStringLiteral("ActionWordWrap")], i18n::text("viewers.wordWrap"),
              i18n::text("viewers.wordWrapHint"));

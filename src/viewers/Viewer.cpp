@@ -1,5 +1,6 @@
 #include "viewers/Viewer.h"
 
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -118,10 +119,10 @@ void Viewer::addMenu(QMenu* menu) {
 
 void Viewer::retranslate() {
     setTexts(m_open, i18n::cmd(63), i18n::text("viewers.openHint"));
-    setTexts(m_save, i18n::text("editor.save"), i18n::own(149));
+    setTexts(m_save, i18n::text("editor.save"), i18n::own(i18n::OwnText::SaveChangesHint));
     setTexts(m_export, i18n::cmd(69), i18n::text("viewers.exportHint"));
-    setTexts(m_close, i18n::cmd(301), i18n::own(154));
-    setTexts(m_help, i18n::text("viewers.help"), i18n::own(147));
+    setTexts(m_close, i18n::cmd(301), i18n::own(i18n::OwnText::CloseWindowHint));
+    setTexts(m_help, i18n::text("viewers.help"), i18n::own(i18n::OwnText::HelpHint));
     m_fileMenu->setTitle(i18n::cmd(13));
     m_helpMenu->setTitle(i18n::cmd(21));
 }

@@ -2,6 +2,7 @@
 
 #include "attachments/AttachStore.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/ProgressForm.h"
@@ -160,13 +161,13 @@ void ViewForm::showTab(int index) {
     if (!viewer) {
         m_stack->setCurrentWidget(m_empty);
         applyMenus(m_empty);
-        setWindowTitle(i18n::own(109));
+        setWindowTitle(i18n::own(i18n::OwnText::FileViewer));
         return;
     }
     m_stack->setCurrentWidget(viewer);
     applyMenus(viewer);
     viewer->giveFocus();
-    setWindowTitle(viewer->document().displayName + QStringLiteral(" - ") + i18n::own(109));
+    setWindowTitle(viewer->document().displayName + QStringLiteral(" - ") + i18n::own(i18n::OwnText::FileViewer));
 }
 
 void ViewForm::applyMenus(Viewer* viewer) {
@@ -282,7 +283,7 @@ Result<QByteArray> ViewForm::readAttachment(AttachId id, const QString& displayN
         return makeError(NotFound, i18n::text("attachments.notAFile"));
     std::unique_ptr<ProgressForm> progress;
     if (isVisible())
-        progress = ProgressForm::create(this, i18n::asTitle(i18n::own(127)));
+        progress = ProgressForm::create(this, i18n::asTitle(i18n::own(i18n::OwnText::OpenInternal)));
     m_store->setProgress(progress.get());
     if (progress)
         progress->startItem(displayName);
@@ -309,7 +310,7 @@ Status ViewForm::replaceAttachment(AttachId id, const QString& displayName, cons
     buffer.open(QIODevice::ReadOnly);
     std::unique_ptr<ProgressForm> progress;
     if (isVisible())
-        progress = ProgressForm::create(this, i18n::asTitle(i18n::own(149)));
+        progress = ProgressForm::create(this, i18n::asTitle(i18n::own(i18n::OwnText::SaveChangesHint)));
     m_store->setProgress(progress.get());
     const Status replaced = m_store->ReplaceAttachData(id, displayName, buffer);
     m_store->setProgress(nullptr);

@@ -171,7 +171,9 @@ TEST_F(AttachCommandsTest, MoveToAnotherNoteCarriesWholeBranchesAndUndoesInOneSt
     const AttachId target = addNote();
     ASSERT_TRUE(store.AttachFile(target, 0, writeFile(QStringLiteral("t/b.txt"), "taken")));
     auto rowsOf = [this](AttachId owner) {
-        return kb.database().queryInt("SELECT count(*) FROM ATTACH WHERE ParentID = ?1", -1, owner).valueOr(-1);
+        return kv::test::database(kb)
+            .queryInt("SELECT count(*) FROM ATTACH WHERE ParentID = ?1", -1, owner)
+            .valueOr(-1);
     };
     const qint64 sourceRows = rowsOf(note);
     const qint64 targetRows = rowsOf(target);  // b.txt in two pieces

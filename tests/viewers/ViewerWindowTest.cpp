@@ -269,7 +269,7 @@ TEST_F(ViewerWindowTest, FontAndWordWrapCarryOverToTheNextTextViewer) {
     EXPECT_EQ(first->editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 
     // A viewer opened later, even in a new window, starts with both.
-    window = std::make_unique<TViewForm>(kb);
+    window = std::make_unique<ViewForm>(kb);
     TextViewer* next = text(window->OpenInViewer(std::nullopt, QStringLiteral("disk.txt"), path));
     ASSERT_TRUE(next);
     const QFont font = next->editor()->font();
@@ -283,7 +283,7 @@ TEST_F(ViewerWindowTest, FontAndWordWrapCarryOverToTheNextTextViewer) {
 
     // Switching wrapping off is kept as well.
     nextWrap->trigger();
-    window = std::make_unique<TViewForm>(kb);
+    window = std::make_unique<ViewForm>(kb);
     TextViewer* last = text(window->OpenInViewer(std::nullopt, QStringLiteral("disk.txt"), path));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->editor()->lineWrapMode(), QPlainTextEdit::NoWrap);

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/toolbars/ToolBarCatalog.h"
 #include "app/toolbars/ToolBarIcons.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -176,7 +177,7 @@ private:
 
     void retranslate() {
         m_export->setTitle(withoutEllipsis(i18n::cmd(69)));
-        m_clipboard->setTitle(i18n::own(89));
+        m_clipboard->setTitle(i18n::own(i18n::OwnText::ClipboardManager));
         for (QAction* action : m_export->actions())
             if (action->property("kvStandIn").toBool())
                 for (const StandIn& entry : kExports)

@@ -5,6 +5,7 @@
 #include "app/toolbars/ToolBarIcons.h"
 #include "app/toolbars/ToolBarLayout.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -79,7 +80,7 @@ public:
                                                                            : (item ? item->icon : nullptr)),
                 i18n::asTitle(caption), this);
             entry->setData(Qt::UserRole, id);
-            entry->setToolTip(item && item->palette == Palette::Separator ? i18n::own(156)
+            entry->setToolTip(item && item->palette == Palette::Separator ? i18n::own(i18n::OwnText::Separator)
                               : action && !action->toolTip().isEmpty()    ? action->toolTip()
                                                                           : i18n::asTitle(caption));
         }
@@ -169,12 +170,12 @@ ToolBarForm::ToolBarForm(ToolBarArea& area, QWidget* mainWindow)
 }
 
 void ToolBarForm::retranslate() {
-    setWindowTitle(i18n::asTitle(i18n::own(110)));
-    m_note->setText(i18n::own(155));
-    m_separatorLabel->setText(i18n::own(156));
+    setWindowTitle(i18n::asTitle(i18n::own(i18n::OwnText::Toolbar)));
+    m_note->setText(i18n::own(i18n::OwnText::ToolBarFormHint));
+    m_separatorLabel->setText(i18n::own(i18n::OwnText::Separator));
     for (int i = 0; i < m_lists.size(); ++i)
         m_tabs->setTabText(i, textOf(paletteCaption(static_cast<Palette>(i + 1))));
-    m_new->setText(i18n::own(157));
+    m_new->setText(i18n::own(i18n::OwnText::NewToolbar));
     m_reset->setText(i18n::text("toolbars.reset"));
     m_close->setText(i18n::asTitle(i18n::cmd(301)));
     refresh();
@@ -214,7 +215,7 @@ void ToolBarForm::hideEvent(QHideEvent* event) {
 }
 
 void ToolBarForm::newToolBar() {
-    const QString title = i18n::asTitle(i18n::own(157));
+    const QString title = i18n::asTitle(i18n::own(i18n::OwnText::NewToolbar));
     QString name = proposeName(m_area.toolBarNames());
     for (;;) {
         bool ok = false;

@@ -8,6 +8,7 @@
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBarForm.h"
 #include "app/toolbars/ToolBarIcons.h"
+#include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
 #include <QAction>
@@ -48,7 +49,8 @@ ToolBarForm& ToolBars::form() {
 }
 
 void ToolBars::retranslate() {
-    applyTexts(m_command, i18n::own(110), i18n::own(110) + u'|' + i18n::own(111));
+    applyTexts(m_command, i18n::own(i18n::OwnText::Toolbar),
+               i18n::own(i18n::OwnText::Toolbar) + u'|' + i18n::own(i18n::OwnText::CustomizeToolBarsHint));
 }
 
 }  // namespace kv::toolbars
