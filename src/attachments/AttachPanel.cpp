@@ -59,22 +59,22 @@ std::function<QString()> keyText(const char* key) {
 // Every command of the panel with its caption and hint; the object name is the key.
 const QList<Caption>& captions() {
     static const QList<Caption> list = {
-        {"ActionOpenInternal", ownText(127), ownText(128)},
-        {"ActionOpenExternal", ownText(124), ownText(125)},
-        {"ActionSelectProgram", ownText(129), ownText(129)},
-        {"ActionConfirmSave", ownText(132), ownText(133)},
-        {"ActionNewFolder", ownText(10), ownText(11)},
-        {"ActionImport", ownText(18), ownText(19)},
-        {"ActionImportFolder", keyText("attachpanel.importFolder"), keyText("attachpanel.importFolderHint")},
-        {"ActionExport", [] { return i18n::cmd(69); }, ownText(153)},
-        {"ActionCut", keyText("editor.cut"), keyText("attachpanel.cutHint")},
-        {"ActionCopy", keyText("editor.copy"), ownText(151)},
-        {"ActionPaste", keyText("editor.paste"), ownText(152)},
-        {"ActionRename", ownText(1), ownText(2)},
-        {"ActionDelete", keyText("tree.delete"), ownText(3)},
-        {"ActionProperties", keyText("attachpanel.properties"), ownText(150)},
-        {"ActionSelectAll", keyText("editor.selectAll"), keyText("attachpanel.selectAllHint")},
-        {"ActionFolderUp", keyText("attachpanel.folderUp"), keyText("attachpanel.folderUpHint")},
+        {"ActionAttachOpenInternal", ownText(127), ownText(128)},
+        {"ActionAttachOpenExternal", ownText(124), ownText(125)},
+        {"ActionAttachSelectProgram", ownText(129), ownText(129)},
+        {"ActionAttachConfirmSave", ownText(132), ownText(133)},
+        {"ActionAttachNewFolder", ownText(10), ownText(11)},
+        {"ActionAttachImport", ownText(18), ownText(19)},
+        {"ActionAttachImportFolder", keyText("attachpanel.importFolder"), keyText("attachpanel.importFolderHint")},
+        {"ActionAttachExport", [] { return i18n::cmd(69); }, ownText(153)},
+        {"ActionAttachCut", keyText("editor.cut"), keyText("attachpanel.cutHint")},
+        {"ActionAttachCopy", keyText("editor.copy"), ownText(151)},
+        {"ActionAttachPaste", keyText("editor.paste"), ownText(152)},
+        {"ActionAttachRename", ownText(1), ownText(2)},
+        {"ActionAttachDelete", keyText("tree.delete"), ownText(3)},
+        {"ActionAttachProperties", keyText("attachpanel.properties"), ownText(150)},
+        {"ActionAttachSelectAll", keyText("editor.selectAll"), keyText("attachpanel.selectAllHint")},
+        {"ActionAttachFolderUp", keyText("attachpanel.folderUp"), keyText("attachpanel.folderUpHint")},
         {"ActionTreeNewFolder", ownText(10), ownText(11)},
         {"ActionTreeImport", ownText(18), ownText(19)},
         {"ActionTreeExport", [] { return i18n::cmd(69); }, ownText(153)},
@@ -110,7 +110,7 @@ AttachForm::AttachForm(KnowledgeBase& kb, QWidget* parent)
     m_temp->setConfirm([this] {
         bool confirm = true;
         const bool go = AskOpenForm::ConfirmSaveToDisk(this, &confirm);
-        if (QAction* a = action("ActionConfirmSave"))
+        if (QAction* a = action("ActionAttachConfirmSave"))
             a->setChecked(confirm);
         return go;
     });
@@ -223,7 +223,7 @@ AttachForm::AttachForm(KnowledgeBase& kb, QWidget* parent)
     m_viewButton = dropDown("ViewButton", m_viewMenu, style()->standardIcon(QStyle::SP_FileDialogListView));
     m_sortButton = dropDown("SortButton", m_sortMenu, style()->standardIcon(QStyle::SP_ArrowDown));
     listBar->addSeparator();
-    listBar->addAction(action("ActionFolderUp"));
+    listBar->addAction(action("ActionAttachFolderUp"));
     auto* listSide = new QWidget(this);
     auto* listLayout = new QVBoxLayout(listSide);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -333,9 +333,9 @@ void AttachForm::createActions() {
         m_actions.insert(a->objectName(), a);
     }
     auto on = [this](const char* name, auto slot) { connect(action(name), &QAction::triggered, this, slot); };
-    on("ActionOpenInternal", [this] { openSelected(true); });
-    on("ActionOpenExternal", [this] { openSelected(false); });
-    on("ActionSelectProgram", [this] {
+    on("ActionAttachOpenInternal", [this] { openSelected(true); });
+    on("ActionAttachOpenExternal", [this] { openSelected(false); });
+    on("ActionAttachSelectProgram", [this] {
         const QList<AttachId> ids = selectedIds();
         if (ids.size() != 1)
             return;
@@ -343,21 +343,21 @@ void AttachForm::createActions() {
         if (Status done = SelectProgramAndOpen(this, *m_temp, ids.first(), m_model->item(row).rec.name); !done)
             report(done);
     });
-    action("ActionConfirmSave")->setCheckable(true);
-    connect(action("ActionConfirmSave"), &QAction::toggled, this,
+    action("ActionAttachConfirmSave")->setCheckable(true);
+    connect(action("ActionAttachConfirmSave"), &QAction::toggled, this,
             [](bool on) { settings::WriteBool(section, QStringLiteral("ConfirmSaveToDisk"), on); });
-    on("ActionNewFolder", [this] { newFolder(false); });
-    on("ActionImport", [this] { importFiles(false, false); });
-    on("ActionImportFolder", [this] { importFiles(false, true); });
-    on("ActionExport", [this] { exportItems(false); });
-    on("ActionCut", [this] { copyItems(false, true); });
-    on("ActionCopy", [this] { copyItems(false, false); });
-    on("ActionPaste", [this] { paste(false); });
-    on("ActionRename", [this] { renameSelected(false); });
-    on("ActionDelete", [this] { deleteItems(false); });
-    on("ActionProperties", [this] { showProperties(false); });
-    on("ActionSelectAll", [this] { currentView()->selectAll(); });
-    on("ActionFolderUp", [this] { folderUp(); });
+    on("ActionAttachNewFolder", [this] { newFolder(false); });
+    on("ActionAttachImport", [this] { importFiles(false, false); });
+    on("ActionAttachImportFolder", [this] { importFiles(false, true); });
+    on("ActionAttachExport", [this] { exportItems(false); });
+    on("ActionAttachCut", [this] { copyItems(false, true); });
+    on("ActionAttachCopy", [this] { copyItems(false, false); });
+    on("ActionAttachPaste", [this] { paste(false); });
+    on("ActionAttachRename", [this] { renameSelected(false); });
+    on("ActionAttachDelete", [this] { deleteItems(false); });
+    on("ActionAttachProperties", [this] { showProperties(false); });
+    on("ActionAttachSelectAll", [this] { currentView()->selectAll(); });
+    on("ActionAttachFolderUp", [this] { folderUp(); });
     on("ActionTreeNewFolder", [this] { newFolder(true); });
     on("ActionTreeImport", [this] { importFiles(true, false); });
     on("ActionTreeExport", [this] { exportItems(true); });
@@ -366,9 +366,9 @@ void AttachForm::createActions() {
     on("ActionTreeRename", [this] { renameSelected(true); });
     on("ActionTreeDelete", [this] { deleteItems(true); });
     on("ActionTreeProperties", [this] { showProperties(true); });
-    action("ActionFolderUp")->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    action("ActionNewFolder")->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    action("ActionDelete")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    action("ActionAttachFolderUp")->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    action("ActionAttachNewFolder")->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    action("ActionAttachDelete")->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
 
     // The shortcuts act on what has the focus: the list's commands in the list, the folder
     // commands in the folder tree (Delete there deletes the folder, not the list's selection).
@@ -380,14 +380,14 @@ void AttachForm::createActions() {
             widget->addAction(a);
     };
     const QList<QWidget*> lists{m_iconView, m_detailsView};
-    shortcut("ActionRename", QKeySequence(Qt::Key_F2), lists);
-    shortcut("ActionDelete", QKeySequence::Delete, lists);
-    shortcut("ActionCopy", QKeySequence::Copy, lists);
-    shortcut("ActionCut", QKeySequence::Cut, lists);
-    shortcut("ActionPaste", QKeySequence::Paste, lists);
-    shortcut("ActionSelectAll", QKeySequence::SelectAll, lists);
-    shortcut("ActionProperties", QKeySequence(Qt::ALT | Qt::Key_Return), lists);
-    shortcut("ActionFolderUp", QKeySequence(Qt::Key_Backspace), lists);
+    shortcut("ActionAttachRename", QKeySequence(Qt::Key_F2), lists);
+    shortcut("ActionAttachDelete", QKeySequence::Delete, lists);
+    shortcut("ActionAttachCopy", QKeySequence::Copy, lists);
+    shortcut("ActionAttachCut", QKeySequence::Cut, lists);
+    shortcut("ActionAttachPaste", QKeySequence::Paste, lists);
+    shortcut("ActionAttachSelectAll", QKeySequence::SelectAll, lists);
+    shortcut("ActionAttachProperties", QKeySequence(Qt::ALT | Qt::Key_Return), lists);
+    shortcut("ActionAttachFolderUp", QKeySequence(Qt::Key_Backspace), lists);
     shortcut("ActionTreeRename", QKeySequence(Qt::Key_F2), {m_tree});
     shortcut("ActionTreeDelete", QKeySequence::Delete, {m_tree});
     shortcut("ActionTreeCopy", QKeySequence::Copy, {m_tree});
@@ -440,7 +440,7 @@ void AttachForm::buildMenus() {
     m_openWithMenu->menuAction()->setObjectName(QStringLiteral("ActionOpenWith"));
     connect(m_openWithMenu, &QMenu::aboutToShow, this, [this] {
         m_openWithMenu->clear();
-        m_openWithMenu->addAction(action("ActionSelectProgram"));
+        m_openWithMenu->addAction(action("ActionAttachSelectProgram"));
         const QList<AttachId> ids = selectedIds();
         if (ids.size() != 1)
             return;
@@ -488,26 +488,26 @@ void AttachForm::buildMenus() {
 QList<QAction*> AttachForm::listActions() const {
     // The open-with submenu stands in the list as its menu action.
     QList<QAction*> list;
-    for (const char* name : {"ActionOpenInternal",
-                             "ActionOpenExternal",
+    for (const char* name : {"ActionAttachOpenInternal",
+                             "ActionAttachOpenExternal",
                              "ActionOpenWith",
-                             "ActionConfirmSave",
+                             "ActionAttachConfirmSave",
                              "",
-                             "ActionNewFolder",
+                             "ActionAttachNewFolder",
                              "",
-                             "ActionImport",
-                             "ActionImportFolder",
-                             "ActionExport",
+                             "ActionAttachImport",
+                             "ActionAttachImportFolder",
+                             "ActionAttachExport",
                              "",
-                             "ActionCut",
-                             "ActionCopy",
-                             "ActionPaste",
+                             "ActionAttachCut",
+                             "ActionAttachCopy",
+                             "ActionAttachPaste",
                              "",
-                             "ActionRename",
-                             "ActionDelete",
+                             "ActionAttachRename",
+                             "ActionAttachDelete",
                              "",
-                             "ActionSelectAll",
-                             "ActionProperties"}) {
+                             "ActionAttachSelectAll",
+                             "ActionAttachProperties"}) {
         if (!*name)
             list << nullptr;
         else if (QLatin1String(name) == QLatin1String("ActionOpenWith"))
@@ -540,7 +540,8 @@ void AttachForm::readSettings() {
     if (width <= 0)
         width = 10;
     m_splitter->setSizes({width, 600});
-    action("ActionConfirmSave")->setChecked(settings::ReadBool(section, QStringLiteral("ConfirmSaveToDisk"), true));
+    action("ActionAttachConfirmSave")
+        ->setChecked(settings::ReadBool(section, QStringLiteral("ConfirmSaveToDisk"), true));
     setViewStyle(viewStyleFromSetting(settings::ReadInteger(section, QStringLiteral("Icons"), 2)));
     setSort(sortKeyFromSetting(settings::ReadInteger(section, QStringLiteral("SortBy"), 1)),
             sortTypeFromSetting(settings::ReadInteger(section, QStringLiteral("SortType"), 1)));
@@ -548,7 +549,7 @@ void AttachForm::readSettings() {
 
 void AttachForm::writeSettings() const {
     settings::WriteInteger(section, QStringLiteral("TreeViewWidth"), m_splitter->sizes().value(0));
-    settings::WriteBool(section, QStringLiteral("ConfirmSaveToDisk"), action("ActionConfirmSave")->isChecked());
+    settings::WriteBool(section, QStringLiteral("ConfirmSaveToDisk"), action("ActionAttachConfirmSave")->isChecked());
     settings::WriteInteger(section, QStringLiteral("Icons"), int(m_viewStyle));
     settings::WriteInteger(section, QStringLiteral("SortType"), int(m_model->sortType()));
     settings::WriteInteger(section, QStringLiteral("SortBy"), int(m_model->sortKey()));
@@ -880,23 +881,23 @@ void AttachForm::updateActions() {
     const bool folderNode = note && node && node->parent();
 
     auto set = [this](const char* name, bool on) { action(name)->setEnabled(on); };
-    set("ActionOpenInternal", oneFile && m_hasViewer && m_hasViewer(single->rec.name));
-    set("ActionOpenExternal", oneFile);
-    set("ActionSelectProgram", oneFile);
+    set("ActionAttachOpenInternal", oneFile && m_hasViewer && m_hasViewer(single->rec.name));
+    set("ActionAttachOpenExternal", oneFile);
+    set("ActionAttachSelectProgram", oneFile);
     m_openWithMenu->menuAction()->setEnabled(oneFile);
-    set("ActionConfirmSave", note);
-    set("ActionNewFolder", writable && ids.size() <= 1);
-    set("ActionImport", writable && ids.size() <= 1);
-    set("ActionImportFolder", writable && ids.size() <= 1);
-    set("ActionRename", writable && oneItem);
-    set("ActionProperties", oneItem);
-    set("ActionDelete", writable && !ids.isEmpty());
-    set("ActionCopy", !ids.isEmpty());
-    set("ActionCut", writable && !ids.isEmpty());
-    set("ActionExport", !ids.isEmpty());
-    set("ActionPaste", writable && clipboardFiles && !focusedIsFile);
-    set("ActionSelectAll", note && m_model->rowCount() > 0);
-    set("ActionFolderUp", note && m_folder != 0);
+    set("ActionAttachConfirmSave", note);
+    set("ActionAttachNewFolder", writable && ids.size() <= 1);
+    set("ActionAttachImport", writable && ids.size() <= 1);
+    set("ActionAttachImportFolder", writable && ids.size() <= 1);
+    set("ActionAttachRename", writable && oneItem);
+    set("ActionAttachProperties", oneItem);
+    set("ActionAttachDelete", writable && !ids.isEmpty());
+    set("ActionAttachCopy", !ids.isEmpty());
+    set("ActionAttachCut", writable && !ids.isEmpty());
+    set("ActionAttachExport", !ids.isEmpty());
+    set("ActionAttachPaste", writable && clipboardFiles && !focusedIsFile);
+    set("ActionAttachSelectAll", note && m_model->rowCount() > 0);
+    set("ActionAttachFolderUp", note && m_folder != 0);
     set("ActionTreeNewFolder", writable && node);
     set("ActionTreeImport", writable && node);
     set("ActionTreePaste", writable && node && clipboardFiles);

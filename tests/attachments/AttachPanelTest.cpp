@@ -81,7 +81,7 @@ protected:
 TEST_F(AttachPanelTest, FollowsTheNoteAndRemembersItsFolder) {
     const AttachId folder = *store.CreateAttachFolder(note, 0, QStringLiteral("docs"), attr::Directory);
     store.AttachFile(note, folder, writeFile(QStringLiteral("a.txt"), "a"));
-    EXPECT_FALSE(enabled("ActionNewFolder"));  // no note yet
+    EXPECT_FALSE(enabled("ActionAttachNewFolder"));  // no note yet
 
     panel->ShowNoteAttachments(note, QStringLiteral("Note"));
     EXPECT_EQ(listed(), QStringList{"docs"});
@@ -91,20 +91,20 @@ TEST_F(AttachPanelTest, FollowsTheNoteAndRemembersItsFolder) {
     EXPECT_TRUE(root->isExpanded());
     EXPECT_FALSE(root->flags() & Qt::ItemIsEditable);
     ASSERT_EQ(root->childCount(), 1);
-    EXPECT_TRUE(enabled("ActionNewFolder"));
-    EXPECT_FALSE(enabled("ActionFolderUp"));
+    EXPECT_TRUE(enabled("ActionAttachNewFolder"));
+    EXPECT_FALSE(enabled("ActionAttachFolderUp"));
 
     panel->OpenAttachFolder(folder);
     EXPECT_EQ(listed(), QStringList{"a.txt"});
     EXPECT_EQ(panel->folderTree()->currentItem(), root->child(0));
-    EXPECT_TRUE(enabled("ActionFolderUp"));
+    EXPECT_TRUE(enabled("ActionAttachFolderUp"));
 
     // Away and back: the folder comes back; a folder node or nothing empties the panel.
     panel->ShowNoteAttachments(other, QStringLiteral("Other"));
     EXPECT_TRUE(listed().isEmpty());
     panel->ShowNoteAttachments(0);
     EXPECT_EQ(panel->folderTree()->topLevelItemCount(), 0);
-    EXPECT_FALSE(enabled("ActionImport"));
+    EXPECT_FALSE(enabled("ActionAttachImport"));
     panel->ShowNoteAttachments(note, QStringLiteral("Note"));
     EXPECT_EQ(panel->currentFolder(), folder);
     EXPECT_EQ(listed(), QStringList{"a.txt"});
@@ -165,20 +165,20 @@ TEST_F(AttachPanelTest, CommandsWorkOnTheStore) {
 
     // Selection rules.
     panel->selectIds({});
-    EXPECT_FALSE(enabled("ActionDelete"));
-    EXPECT_FALSE(enabled("ActionRename"));
-    EXPECT_TRUE(enabled("ActionImport"));
+    EXPECT_FALSE(enabled("ActionAttachDelete"));
+    EXPECT_FALSE(enabled("ActionAttachRename"));
+    EXPECT_TRUE(enabled("ActionAttachImport"));
     const int file = panel->model()->rowOf(panel->model()->item(0).id);
     panel->selectIds({panel->model()->item(file).id});
-    EXPECT_TRUE(enabled("ActionRename"));
-    EXPECT_TRUE(enabled("ActionOpenExternal") == !panel->model()->item(file).rec.isFolder());
+    EXPECT_TRUE(enabled("ActionAttachRename"));
+    EXPECT_TRUE(enabled("ActionAttachOpenExternal") == !panel->model()->item(file).rec.isFolder());
     QList<AttachId> all;
     for (int row = 0; row < panel->model()->rowCount(); ++row)
         all << panel->model()->item(row).id;
     panel->selectIds(all);
-    EXPECT_FALSE(enabled("ActionRename"));
-    EXPECT_FALSE(enabled("ActionNewFolder"));
-    EXPECT_TRUE(enabled("ActionDelete"));
+    EXPECT_FALSE(enabled("ActionAttachRename"));
+    EXPECT_FALSE(enabled("ActionAttachNewFolder"));
+    EXPECT_TRUE(enabled("ActionAttachDelete"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -194,7 +194,7 @@ TEST_F(AttachPanelTest, TheClipboardCarriesRowsAndFiles) {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_TRUE(data && data->hasFormat(QString::fromLatin1(kAttachItemsMime)));
     panel->OpenAttachFolder(folder);
-    EXPECT_TRUE(enabled("ActionPaste"));
+    EXPECT_TRUE(enabled("ActionAttachPaste"));
     panel->paste(false);
     ASSERT_EQ(listed(), QStringList{"c.txt"});
     EXPECT_EQ(*store.ReadAttachBytes(panel->model()->item(0).id), QByteArray("content"));
@@ -209,7 +209,7 @@ TEST_F(AttachPanelTest, TheClipboardCarriesRowsAndFiles) {
     panel->paste(false);
     EXPECT_EQ(listed(), QStringList{"c.txt"});
     EXPECT_EQ((*store.GetAttach(file))->parentFolder, second);
-    EXPECT_FALSE(enabled("ActionPaste"));  // what was cut is gone from the clipboard
+    EXPECT_FALSE(enabled("ActionAttachPaste"));  // what was cut is gone from the clipboard
 
     // Files copied in a file manager are attached.
     auto* files = new QMimeData;
@@ -235,10 +235,11 @@ TEST_F(AttachPanelTest, ReadOnlyStopsEveryChange) {
     ASSERT_TRUE(kb.SetReadOnly(true));
     panel->SetPanelReadOnly(true);
     panel->selectIds({folder});
-    for (const char* name : {"ActionNewFolder", "ActionImport", "ActionDelete", "ActionRename", "ActionPaste"})
+    for (const char* name : {"ActionAttachNewFolder", "ActionAttachImport", "ActionAttachDelete", "ActionAttachRename",
+                             "ActionAttachPaste"})
         EXPECT_FALSE(enabled(name)) << name;
-    EXPECT_TRUE(enabled("ActionCopy"));
-    EXPECT_TRUE(enabled("ActionProperties"));
+    EXPECT_TRUE(enabled("ActionAttachCopy"));
+    EXPECT_TRUE(enabled("ActionAttachProperties"));
     EXPECT_FALSE(panel->model()->flags(panel->model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(panel->folderTree()->topLevelItem(0)->child(0)->flags() & Qt::ItemIsEditable);
     auto* files = new QMimeData;

@@ -37,7 +37,12 @@ const QHash<QString, const char*>& byCommand() {
         {"Action_showAnchors", "kv-anchor"},
         {"Action_clearFormat", "kv-clear-text-format"},
         {"Action_insertTableDialog", "kv-table"},
-        {"ActionSelectProgram", "kv-open-external"},
+        {"ActionAttachSelectProgram", "kv-open-external"},
+        {"ActionAttachConfirmSave", "document-save-as"},
+        {"ActionAttachImportFolder", "list-add"},
+        {"ActionAttachCut", "edit-cut"},
+        {"ActionAttachSelectAll", "edit-select-all"},
+        {"ActionAttachFolderUp", "go-up"},
     };
     return table;
 }
