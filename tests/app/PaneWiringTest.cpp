@@ -87,12 +87,12 @@ TEST_F(PaneWiringTest, PanesCommandsAndTheNoteFollowTheTree) {
     EXPECT_TRUE(window.attachPanel()->isAncestorOf(panes.attachPanel()));
     EXPECT_EQ(panes.attachPanel()->currentNote(), noteId);
     EXPECT_EQ(panes.attachPanel()->folderTree()->topLevelItem(0)->text(0), QStringLiteral("Note"));
-    EXPECT_TRUE(menuHas(window.menu(MenuId::Attachments), panes.attachPanel()->action("ActionNewFolder")));
-    EXPECT_TRUE(panes.attachPanel()->action("ActionNewFolder")->isEnabled());
+    EXPECT_TRUE(menuHas(window.menu(MenuId::Attachments), panes.attachPanel()->action("ActionAttachNewFolder")));
+    EXPECT_TRUE(panes.attachPanel()->action("ActionAttachNewFolder")->isEnabled());
     panes.maintenance()->readOnlyAction()->trigger();
-    EXPECT_FALSE(panes.attachPanel()->action("ActionNewFolder")->isEnabled());
+    EXPECT_FALSE(panes.attachPanel()->action("ActionAttachNewFolder")->isEnabled());
     panes.maintenance()->readOnlyAction()->trigger();
-    EXPECT_TRUE(panes.attachPanel()->action("ActionNewFolder")->isEnabled());
+    EXPECT_TRUE(panes.attachPanel()->action("ActionAttachNewFolder")->isEnabled());
     panes.tree()->GoToNode(0);
     EXPECT_EQ(panes.attachPanel()->currentNote(), 0);
     panes.tree()->GoToNode(noteId);
