@@ -83,32 +83,33 @@ void MainMenus::addPlaceholders() {
             m_placeholders.append({item, caption});
         }
     };
-    const auto ownText = [](int index) -> Caption { return [index] { return own(index); }; };
+    const auto ownText = [](i18n::OwnText text) -> Caption { return [text] { return own(text); }; };
     const auto keyText = [](const char* key) -> Caption { return [key] { return i18n::text(key); }; };
     // The tools before the installed system tools.
     QMenu* tools = menu(MenuId::Tools);
     QList<QAction*> installed = tools->actions();
     for (QAction* a : installed)
         tools->removeAction(a);
-    add(MenuId::Tools, {ownText(66), ownText(89), ownText(108), ownText(109)});
+    add(MenuId::Tools, {ownText(i18n::OwnText::TextToSpeech), ownText(i18n::OwnText::ClipboardManager),
+                        ownText(i18n::OwnText::Screenshot), ownText(i18n::OwnText::FileViewer)});
     if (!installed.isEmpty()) {
         tools->addSeparator();
         tools->addActions(installed);
     }
-    add(MenuId::Attachments, {ownText(127),
-                              ownText(124),
-                              ownText(126),
-                              ownText(132),
+    add(MenuId::Attachments, {ownText(i18n::OwnText::OpenInternal),
+                              ownText(i18n::OwnText::OpenExternal),
+                              ownText(i18n::OwnText::OpenExternalWith),
+                              ownText(i18n::OwnText::ConfirmSaveToDisk),
                               {},
-                              ownText(10),
+                              ownText(i18n::OwnText::NewFolder),
                               {},
-                              ownText(18),
+                              ownText(i18n::OwnText::Import),
                               [] { return cmd(69); },
                               {},
                               keyText("editor.copy"),
                               keyText("editor.paste"),
                               {},
-                              ownText(1),
+                              ownText(i18n::OwnText::Rename),
                               keyText("tree.delete")});
 }
 

@@ -49,8 +49,8 @@ struct Caption {
     std::function<QString()> hint;
 };
 
-std::function<QString()> ownText(int index) {
-    return [index] { return own(index); };
+std::function<QString()> ownText(i18n::OwnText text) {
+    return [text] { return own(text); };
 }
 std::function<QString()> keyText(const char* key) {
     return [key] { return i18n::text(key); };
@@ -59,42 +59,42 @@ std::function<QString()> keyText(const char* key) {
 // Every command of the panel with its caption and hint; the object name is the key.
 const QList<Caption>& captions() {
     static const QList<Caption> list = {
-        {"ActionAttachOpenInternal", ownText(127), ownText(128)},
-        {"ActionAttachOpenExternal", ownText(124), ownText(125)},
-        {"ActionAttachSelectProgram", ownText(129), ownText(129)},
-        {"ActionAttachConfirmSave", ownText(132), ownText(133)},
-        {"ActionAttachNewFolder", ownText(10), ownText(11)},
-        {"ActionAttachImport", ownText(18), ownText(19)},
+        {"ActionAttachOpenInternal", ownText(i18n::OwnText::OpenInternal), ownText(i18n::OwnText::OpenInternalHint)},
+        {"ActionAttachOpenExternal", ownText(i18n::OwnText::OpenExternal), ownText(i18n::OwnText::OpenExternalHint)},
+        {"ActionAttachSelectProgram", ownText(i18n::OwnText::SelectProgram), ownText(i18n::OwnText::SelectProgram)},
+        {"ActionAttachConfirmSave", ownText(i18n::OwnText::ConfirmSaveToDisk), ownText(i18n::OwnText::ConfirmSaveHint)},
+        {"ActionAttachNewFolder", ownText(i18n::OwnText::NewFolder), ownText(i18n::OwnText::NewFolderHint)},
+        {"ActionAttachImport", ownText(i18n::OwnText::Import), ownText(i18n::OwnText::ImportHint)},
         {"ActionAttachImportFolder", keyText("attachpanel.importFolder"), keyText("attachpanel.importFolderHint")},
-        {"ActionAttachExport", [] { return i18n::cmd(69); }, ownText(153)},
+        {"ActionAttachExport", [] { return i18n::cmd(69); }, ownText(i18n::OwnText::ExportHint)},
         {"ActionAttachCut", keyText("editor.cut"), keyText("attachpanel.cutHint")},
-        {"ActionAttachCopy", keyText("editor.copy"), ownText(151)},
-        {"ActionAttachPaste", keyText("editor.paste"), ownText(152)},
-        {"ActionAttachRename", ownText(1), ownText(2)},
-        {"ActionAttachDelete", keyText("tree.delete"), ownText(3)},
-        {"ActionAttachProperties", keyText("attachpanel.properties"), ownText(150)},
+        {"ActionAttachCopy", keyText("editor.copy"), ownText(i18n::OwnText::CopyHint)},
+        {"ActionAttachPaste", keyText("editor.paste"), ownText(i18n::OwnText::PasteHint)},
+        {"ActionAttachRename", ownText(i18n::OwnText::Rename), ownText(i18n::OwnText::RenameHint)},
+        {"ActionAttachDelete", keyText("tree.delete"), ownText(i18n::OwnText::DeleteHint)},
+        {"ActionAttachProperties", keyText("attachpanel.properties"), ownText(i18n::OwnText::PropertiesHint)},
         {"ActionAttachSelectAll", keyText("editor.selectAll"), keyText("attachpanel.selectAllHint")},
         {"ActionAttachFolderUp", keyText("attachpanel.folderUp"), keyText("attachpanel.folderUpHint")},
-        {"ActionTreeNewFolder", ownText(10), ownText(11)},
-        {"ActionTreeImport", ownText(18), ownText(19)},
-        {"ActionTreeExport", [] { return i18n::cmd(69); }, ownText(153)},
-        {"ActionTreeCopy", keyText("editor.copy"), ownText(151)},
-        {"ActionTreePaste", keyText("editor.paste"), ownText(152)},
-        {"ActionTreeRename", ownText(1), ownText(2)},
-        {"ActionTreeDelete", keyText("tree.delete"), ownText(3)},
-        {"ActionTreeProperties", keyText("attachpanel.properties"), ownText(150)},
-        {"ActionViewSmall", ownText(74), ownText(74)},
-        {"ActionViewLarge", ownText(75), ownText(75)},
-        {"ActionViewDetails", ownText(76), ownText(76)},
-        {"ActionViewList", ownText(77), ownText(77)},
+        {"ActionTreeNewFolder", ownText(i18n::OwnText::NewFolder), ownText(i18n::OwnText::NewFolderHint)},
+        {"ActionTreeImport", ownText(i18n::OwnText::Import), ownText(i18n::OwnText::ImportHint)},
+        {"ActionTreeExport", [] { return i18n::cmd(69); }, ownText(i18n::OwnText::ExportHint)},
+        {"ActionTreeCopy", keyText("editor.copy"), ownText(i18n::OwnText::CopyHint)},
+        {"ActionTreePaste", keyText("editor.paste"), ownText(i18n::OwnText::PasteHint)},
+        {"ActionTreeRename", ownText(i18n::OwnText::Rename), ownText(i18n::OwnText::RenameHint)},
+        {"ActionTreeDelete", keyText("tree.delete"), ownText(i18n::OwnText::DeleteHint)},
+        {"ActionTreeProperties", keyText("attachpanel.properties"), ownText(i18n::OwnText::PropertiesHint)},
+        {"ActionViewSmall", ownText(i18n::OwnText::SmallIcons), ownText(i18n::OwnText::SmallIcons)},
+        {"ActionViewLarge", ownText(i18n::OwnText::LargeIcons), ownText(i18n::OwnText::LargeIcons)},
+        {"ActionViewDetails", ownText(i18n::OwnText::Details), ownText(i18n::OwnText::Details)},
+        {"ActionViewList", ownText(i18n::OwnText::List), ownText(i18n::OwnText::List)},
         {"ActionViewThumbnails", keyText("panels.thumbnails"), keyText("panels.thumbnails")},
-        {"ActionNotSort", ownText(80), ownText(80)},
-        {"ActionDescending", ownText(81), ownText(81)},
-        {"ActionAscending", ownText(82), ownText(82)},
-        {"ActionSortName", ownText(78), ownText(78)},
+        {"ActionNotSort", ownText(i18n::OwnText::NotSort), ownText(i18n::OwnText::NotSort)},
+        {"ActionDescending", ownText(i18n::OwnText::Descending), ownText(i18n::OwnText::Descending)},
+        {"ActionAscending", ownText(i18n::OwnText::Ascending), ownText(i18n::OwnText::Ascending)},
+        {"ActionSortName", ownText(i18n::OwnText::Name), ownText(i18n::OwnText::Name)},
         {"ActionSortSize", keyText("attachpanel.size"), keyText("attachpanel.size")},
-        {"ActionSortModified", ownText(86), ownText(86)},
-        {"ActionSortType", ownText(48), ownText(48)},
+        {"ActionSortModified", ownText(i18n::OwnText::Modified), ownText(i18n::OwnText::Modified)},
+        {"ActionSortType", ownText(i18n::OwnText::Type), ownText(i18n::OwnText::Type)},
     };
     return list;
 }
