@@ -5,6 +5,7 @@
 #include "store/Progress.h"
 #include "store/Schema.h"
 #include "store/SqliteDatabase.h"
+#include "store/StoreLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -386,7 +387,11 @@ Status checkIntegrity(SqliteDatabase& db, const std::string& schema) {
 class AttachedTarget {
 public:
     explicit AttachedTarget(SqliteDatabase& db) : m_db(db) {}
-    ~AttachedTarget() { detach(); }
+    ~AttachedTarget() {
+        // A target left attached keeps its file open and blocks the next copy: say so.
+        if (const Status detached = detach(); !detached)
+            qCWarning(storeLog) << "the copy target stays attached:" << detached.error().message;
+    }
     AttachedTarget(const AttachedTarget&) = delete;
     AttachedTarget& operator=(const AttachedTarget&) = delete;
     Status attach(const QString& path) {
