@@ -8,6 +8,7 @@
 #include "common/SettingsStore.h"
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
+#include "support/FileBytes.h"
 #include "support/NewFilePrompts.h"
 #include "support/TempDir.h"
 #include "tree/NodeStore.h"
@@ -52,10 +53,9 @@ protected:
     }
 
     QString writeFile(const QString& name, const QByteArray& bytes) {
-        QFile file(dir.file(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
+        const QString path = dir.file(name);
+        kv::test::writeAll(path, bytes);
+        return path;
     }
     QStringList listed() const {
         QStringList names;
