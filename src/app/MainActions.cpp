@@ -82,6 +82,8 @@ void MainActions::retranslate() {
     applyTexts(newFile, cmd(61), asTitle(cmd(61)) + u'|' + own(i18n::OwnText::CreateNewFile));
     applyTexts(open, cmd(63), asTitle(cmd(63)) + u'|' + own(i18n::OwnText::OpenAnotherFile));
     applyTexts(exit, cmd(22), asTitle(cmd(22)) + u'|' + own(i18n::OwnText::ExitHint));
+    applyTexts(fileExt, own(i18n::OwnText::AssociateFileExtension),
+               own(i18n::OwnText::AssociateFileExtension) + u'|' + own(i18n::OwnText::AssociateFileExtensionHint));
     applyTexts(samples, own(i18n::OwnText::Examples),
                own(i18n::OwnText::Examples) + u'|' + own(i18n::OwnText::ExamplesHint));
     applyTexts(autoLoad, own(i18n::OwnText::LoadLastFile),

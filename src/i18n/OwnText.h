@@ -35,6 +35,8 @@ enum class OwnText : int {
     ExamplesHint = 29,                // Opens a file with examples.
     AboutProgram = 33,                // About %s
     AboutHint = 34,                   // Displays program information, version number, and copyright.
+    AssociateFileExtension = 35,      // Associate with file extension *.kvr
+    AssociateFileExtensionHint = 36,  // Associate the file extension *.kvr with this program.
     TrayIcon = 37,                    // Tray Icon
     TrayIconHint = 38,                // Minimizes the program window to the system tray instead o...
     Version = 39,                     // Version

@@ -109,7 +109,7 @@ TEST_F(MenuShapeTest, MenusHaveTheirFinalOrder) {
             EXPECT_TRUE(file[i + 1]->isSeparator());
 }
 
-TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasAnIcon) {
+TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasAnIconAndACaption) {
     MainWindow window;
     PaneWiring panes(window);
     emit window.startupFinished();
@@ -122,4 +122,11 @@ TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasAnIcon) {
         if (action->icon().isNull())
             missing.append(menu->objectName() + u'/' + action->objectName() + u'/' + action->text());
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+
+    // ... and a caption: an entry whose texts were never set shows as an empty line.
+    QStringList uncaptioned;
+    for (const auto& [action, menu] : entries)
+        if (QString(action->text()).remove(u'&').trimmed().isEmpty())
+            uncaptioned.append(menu->objectName() + u'/' + action->objectName());
+    EXPECT_TRUE(uncaptioned.isEmpty()) << uncaptioned.join(u'\n').toStdString();
 }
