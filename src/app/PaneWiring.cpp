@@ -227,8 +227,8 @@ void PaneWiring::wireUndo() {
     m_attach->edits().setUndoStack(m_undoStack);
     for (QAction* step : {m_undoRouter->undoAction(), m_undoRouter->redoAction()}) {
         connect(step, &QAction::triggered, this, [this] {
-            if (m_undoRouter->actsOnStack() && m_attach->currentNote() != 0)
-                showNoteAttachments(m_attach->currentNote());
+            if (m_undoRouter->actsOnStack())
+                m_attach->reloadNote();
         });
     }
 }

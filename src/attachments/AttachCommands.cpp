@@ -152,6 +152,40 @@ void DeleteAttachCommand::undo() {
     finish(restored);
 }
 
+// --- AddAttachmentsCommand ---------------------------------------------------------------------
+
+AddAttachmentsCommand::AddAttachmentsCommand(AttachStore& store, AttachId note, const QList<AttachId>& ids,
+                                             const QString& text)
+    : AttachCommand(store, text), m_note(note), m_ids(ids) {}
+
+AddAttachmentsCommand::~AddAttachmentsCommand() {
+    if (m_key == 0)
+        return;
+    if (Status purged = m_store.purgeParkedAttachments(m_key); !purged)
+        qCWarning(storeLog) << "undone additions kept until the next opening:" << purged.error().message;
+}
+
+void AddAttachmentsCommand::redo() {
+    if (isFirstStep()) {
+        finish({}, !m_ids.isEmpty());
+        return;
+    }
+    const Status restored = m_store.restoreAttachments(m_note, m_key);
+    if (restored)
+        m_key = 0;
+    finish(restored);
+}
+
+void AddAttachmentsCommand::undo() {
+    auto key = m_store.parkAttachments(m_note, m_ids);
+    if (!key) {
+        finish(key.error());
+        return;
+    }
+    m_key = *key;
+    finish({});
+}
+
 // --- SetAttachCommentCommand --------------------------------------------------------------------
 
 SetAttachCommentCommand::SetAttachCommentCommand(AttachStore& store, AttachId id, const QString& comment)

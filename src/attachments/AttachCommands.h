@@ -1,8 +1,8 @@
 #pragma once
 // The attachment edits as undo commands: rename, move to another folder (of the same or another
-// note), delete, comment and properties. Each step (the first redo, every undo, every later redo) is one store
-// transaction through the AttachStore, which must outlive the commands; ids stay the same through undo and redo, so
-// links to attachments keep working.
+// note), delete, additions, comment and properties. Each step (the first redo, every undo, every later redo) is one
+// store transaction through the AttachStore, which must outlive the commands; ids stay the same through undo and redo,
+// so links to attachments keep working.
 //
 // The first redo asks the store's rename prompt when a name is taken, as the plain operation
 // does; undo and later redo write the recorded names back (a name taken meanwhile by an item
@@ -97,6 +97,21 @@ private:
     AttachId m_note;
     QList<AttachId> m_ids;
     AttachId m_key = 0;  // the parked set, while done
+};
+
+// Items already added (imported, pasted, copied in, a new folder): the first redo has nothing
+// left to do; undo parks them as a delete does, and a later redo puts them back.
+class AddAttachmentsCommand : public AttachCommand {
+public:
+    AddAttachmentsCommand(AttachStore& store, AttachId note, const QList<AttachId>& ids, const QString& text);
+    ~AddAttachmentsCommand() override;
+    void redo() override;
+    void undo() override;
+
+private:
+    AttachId m_note;
+    QList<AttachId> m_ids;
+    AttachId m_key = 0;  // the parked set, while undone
 };
 
 class SetAttachCommentCommand : public AttachCommand {

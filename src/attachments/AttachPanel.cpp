@@ -621,6 +621,16 @@ QAbstractItemView* AttachForm::currentView() const {
 
 // --- The note and its folders ---
 
+void AttachForm::reloadNote() {
+    if (m_note == 0)
+        return;
+    const AttachId shown = m_note;
+    const QTreeWidgetItem* root = m_tree->topLevelItem(0);
+    const QString title = root ? root->text(0) : QString();
+    ShowNoteAttachments(0);
+    ShowNoteAttachments(shown, title);
+}
+
 void AttachForm::ShowNoteAttachments(AttachId note, const QString& title) {
     if (note == m_note && note != 0)
         return;

@@ -67,6 +67,8 @@ public:
 
     // --- What the main window and the editor call ---
     void ShowNoteAttachments(AttachId note, const QString& title = {});
+    // Lists the shown note again, in the folder it shows (after an undo or a drop elsewhere).
+    void reloadNote();
     AttachId currentNote() const { return m_note; }
     AttachId currentFolder() const { return m_folder; }
     // Attaches a disk file or folder to the current folder; 0 when nothing was attached.

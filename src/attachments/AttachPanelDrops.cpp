@@ -61,14 +61,8 @@ bool AttachForm::dropOnNote(const QMimeData* data, AttachId note, bool copy) {
         result = m_edits.moveToNote(transfer->note, transfer->ids, note);
     }
     report(result.status);
-    if (m_note != 0 && (m_note == note || m_note == transfer->note)) {
-        // Rows left the shown note or arrived in it: list it again, in the folder it shows.
-        const AttachId shown = m_note;
-        const QTreeWidgetItem* root = m_tree->topLevelItem(0);
-        const QString title = root ? root->text(0) : QString();
-        ShowNoteAttachments(0);
-        ShowNoteAttachments(shown, title);
-    }
+    if (m_note != 0 && (m_note == note || m_note == transfer->note))
+        reloadNote();  // rows left the shown note or arrived in it
     if (!result.ids.isEmpty())
         emit attachmentsChanged();
     return result.status.ok() && !result.ids.isEmpty();
@@ -182,7 +176,10 @@ bool AttachForm::eventFilter(QObject* watched, QEvent* event) {
                 break;
             auto* key = static_cast<QKeyEvent*>(event);
             const QAbstractItemView* view = currentView();
-            // While a name is edited the keys go to the editor, not to the view.
+            // The name editor lets Return travel on to its view after queueing the commit: only
+            // a Return typed on the list itself opens the item.
+            if (!view->hasFocus())
+                break;
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
                 activate(view->currentIndex());
                 return true;

@@ -24,7 +24,10 @@ Result<AttachId> AttachPanelEdits::newFolder(AttachId note, AttachId folder, con
     auto name = freeFolderName(note, folder, baseName);
     if (!name)
         return name.error();
-    return m_store.CreateAttachFolder(note, folder, *name, attr::Directory);
+    auto created = m_store.CreateAttachFolder(note, folder, *name, attr::Directory);
+    if (created)
+        recordAdded(note, {*created}, baseName);
+    return created;
 }
 
 AttachPanelEdits::~AttachPanelEdits() {
@@ -142,7 +145,7 @@ ImportResult AttachPanelEdits::copy(const QList<AttachId>& ids, AttachId targetN
         if (Status ok = collect(id, **rec, {}, files); !ok)
             return {{}, ok};
     }
-    return m_store.ImportStreams(targetNote, target, files);
+    return recordAdded(targetNote, m_store.ImportStreams(targetNote, target, files), i18n::text("editor.paste"));
 }
 
 Status AttachPanelEdits::remove(AttachId note, const QList<AttachId>& ids) {
@@ -183,11 +186,22 @@ Status AttachPanelEdits::setProperties(AttachId note, AttachId id, const QString
 }
 
 ImportResult AttachPanelEdits::importPaths(AttachId note, AttachId folder, const QStringList& paths) {
-    return m_store.ImportPaths(note, folder, paths);
+    return recordAdded(note, m_store.ImportPaths(note, folder, paths), i18n::own(i18n::OwnText::Import));
 }
 
 ImportResult AttachPanelEdits::importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files) {
-    return m_store.ImportStreams(note, folder, files);
+    return recordAdded(note, m_store.ImportStreams(note, folder, files), i18n::own(i18n::OwnText::Import));
+}
+
+void AttachPanelEdits::recordAdded(AttachId note, const QList<AttachId>& ids, const QString& text) {
+    if (m_stack && !ids.isEmpty())
+        push(new AddAttachmentsCommand(m_store, note, ids, text));
+}
+
+ImportResult AttachPanelEdits::recordAdded(AttachId note, ImportResult result, const QString& text) {
+    // Items added before a cancel or a failure stay, and can be taken back as one step.
+    recordAdded(note, result.ids, text);
+    return result;
 }
 
 }  // namespace kv

@@ -22,8 +22,8 @@ public:
     AttachPanelEdits(const AttachPanelEdits&) = delete;
     AttachPanelEdits& operator=(const AttachPanelEdits&) = delete;
     AttachStore& store() { return m_store; }
-    // With a stack, renames, moves, deletions, comments and properties are undo commands pushed
-    // on it; without one they are done for good.
+    // With a stack, every edit (additions too) is an undo command pushed on it; without one
+    // they are done for good.
     void setUndoStack(QUndoStack* stack) { m_stack = stack; }
 
     // `baseName` if free in the folder, otherwise baseName(2), baseName(3), ...
@@ -50,6 +50,9 @@ public:
     ImportResult importStreams(AttachId note, AttachId folder, const QList<DroppedFile>& files);
 
 private:
+    // Additions are done first (with progress and cancel), then recorded as one step.
+    void recordAdded(AttachId note, const QList<AttachId>& ids, const QString& text);
+    ImportResult recordAdded(AttachId note, ImportResult result, const QString& text);
     Status collect(AttachId id, const GetAttachRec& rec, const QString& prefix, QList<DroppedFile>& out);
 
     // Pushes `command`; the first step's outcome, and the command when it stayed on the stack.

@@ -8,8 +8,16 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTimerEvent>
 
 namespace kv {
+namespace {
+
+constexpr int kExpandDelayMs = 700;
+constexpr int kScrollIntervalMs = 50;
+
+}  // namespace
 
 void NodeTreeView::finishEditing() {
     if (state() != EditingState)
@@ -62,12 +70,66 @@ void NodeTreeView::dragMoveEvent(QDragMoveEvent* event) {
         QTreeView::dragMoveEvent(event);
         return;
     }
+    followAttachmentDrag(event->position().toPoint());
     acceptAttachments(event);
 }
 
 void NodeTreeView::dragLeaveEvent(QDragLeaveEvent* event) {
     setAttachTarget({});
+    stopFollowing();
     QTreeView::dragLeaveEvent(event);
+}
+
+int NodeTreeView::scrollStepAt(const QPoint& position) const {
+    const int margin = qMax(8, autoScrollMargin());
+    if (position.y() < margin)
+        return -1;
+    if (position.y() > viewport()->height() - margin)
+        return 1;
+    return 0;
+}
+
+void NodeTreeView::followAttachmentDrag(const QPoint& position) {
+    m_dragPosition = position;
+    const QModelIndex index = indexAt(position);
+    if (index != m_hovered) {
+        m_hovered = index;
+        m_expandTimer.stop();
+        if (index.isValid() && !isExpanded(index) && model()->hasChildren(index))
+            m_expandTimer.start(kExpandDelayMs, this);
+    }
+    if (scrollStepAt(position) != 0) {
+        if (!m_scrollTimer.isActive())
+            m_scrollTimer.start(kScrollIntervalMs, this);
+    } else {
+        m_scrollTimer.stop();
+    }
+}
+
+void NodeTreeView::stopFollowing() {
+    m_expandTimer.stop();
+    m_scrollTimer.stop();
+    m_hovered = QPersistentModelIndex();
+}
+
+void NodeTreeView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_expandTimer.timerId()) {
+        m_expandTimer.stop();
+        if (m_hovered.isValid())
+            expand(m_hovered);
+        return;
+    }
+    if (event->timerId() == m_scrollTimer.timerId()) {
+        const int step = scrollStepAt(m_dragPosition);
+        if (step == 0) {
+            m_scrollTimer.stop();
+            return;
+        }
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + step * bar->singleStep());
+        return;
+    }
+    QTreeView::timerEvent(event);
 }
 
 void NodeTreeView::setAttachTarget(const QModelIndex& index) {
@@ -99,6 +161,7 @@ void NodeTreeView::dropEvent(QDropEvent* event) {
         return;
     }
     setAttachTarget({});
+    stopFollowing();
     auto* tree = qobject_cast<TreeModel*>(model());
     const QModelIndex index = indexAt(event->position().toPoint());
     const Qt::DropAction action = (event->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;

@@ -63,6 +63,7 @@ TreePanel::TreePanel(KnowledgeBase& kb, QWidget* parent) : QWidget(parent), m_kb
     m_view->setDragDropMode(QAbstractItemView::InternalMove);
     m_view->setDefaultDropAction(Qt::MoveAction);
     m_view->setDropIndicatorShown(true);
+    m_view->setAutoExpandDelay(700);  // a folder the pointer rests on during a drag opens
     m_view->setUniformRowHeights(true);
 
     m_sideList = new QListView(this);

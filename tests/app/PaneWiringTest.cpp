@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
 #include "attachments/AttachPanel.h"
+#include "attachments/AttachStore.h"
 #include "attachments/AttachViews.h"
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
@@ -18,9 +19,12 @@
 #include "tree/NodeTreeView.h"
 #include "tree/TreeModel.h"
 #include "tree/TreePanel.h"
+#include "viewers/ViewerWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QUndoStack>
@@ -199,4 +203,48 @@ TEST_F(PaneWiringTest, EditUndoActsOnTheTreeOrTheEditorByFocus) {
     });
     ASSERT_TRUE(window.CloseKnowledgeBase());
     EXPECT_EQ(panes.undoStack()->count(), 0);
+}
+
+TEST_F(PaneWiringTest, PanelKeysRenameInPlaceInsideTheMainWindow) {
+    qint64 noteId = 0;
+    const QString path = makeKnowledgeBase(noteId);
+    {
+        KnowledgeBase kb;
+        ASSERT_TRUE(kb.OpenKnowledgeBase(path, test::newFilePrompts()).ok());
+        const QString file = m_dir.file(QStringLiteral("a.txt"));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("hello");
+        out.close();
+        ASSERT_TRUE(AttachStore(kb).AttachFile(noteId, 0, file).ok());
+        ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
+    }
+    MainWindow window;
+    PaneWiring panes(window);
+    ASSERT_TRUE(window.OpenKnowledgeBase(path, QString::number(noteId)));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // F2 on the list must not be taken for the note tree's F2: the name opens for editing, and
+    // Return commits it rather than opening the file.
+    QAbstractItemView* list = panes.attachPanel()->currentView();
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_F2);
+    QWidget* nameEditor = QApplication::focusWidget();
+    ASSERT_TRUE(nameEditor && nameEditor != list && list->isAncestorOf(nameEditor));
+    QTest::keyClick(nameEditor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(nameEditor, QStringLiteral("b.txt"));
+    QTest::keyClick(nameEditor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(panes.viewerWindow() == nullptr || !panes.viewerWindow()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("b.txt"));
+    ASSERT_TRUE(panes.undoStack()->canUndo());
+
+    // Undone from the Edit menu, the panel shows the old name again.
+    panes.undoRouter()->undoAction()->trigger();
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("a.txt"));
 }

@@ -216,3 +216,43 @@ TEST_F(AttachCommandsTest, MoveToAnotherNoteCarriesWholeBranchesAndUndoesInOneSt
     EXPECT_EQ(prompt.asked.size(), 1);  // undo and redo write the recorded names back
     EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join('\n'));
 }
+
+TEST_F(AttachCommandsTest, AdditionsAreOneStepEachAndUndoneAdditionsGoForGood) {
+    AttachPanelEdits edits(store);
+    edits.setUndoStack(&stack);
+    const qint64 rows = rowCount();
+    const QStringList before = snapshot();
+
+    const ImportResult imported = edits.importPaths(
+        note, other, {writeFile(QStringLiteral("in/c.txt"), "ccc"), writeFile(QStringLiteral("in/d.txt"), "d")});
+    ASSERT_TRUE(imported.status.ok());
+    const ImportResult copied = edits.copy({docs}, note, other);
+    ASSERT_TRUE(copied.status.ok());
+    const auto folder = edits.newFolder(note, 0, QStringLiteral("Other"));
+    ASSERT_TRUE(folder.ok());
+    ASSERT_EQ(stack.count(), 3);
+    const QStringList after = snapshot();
+    EXPECT_EQ(childNames(other),
+              (QStringList{QStringLiteral("c.txt"), QStringLiteral("d.txt"), QStringLiteral("Docs")}));
+
+    // Undone, the items leave every listing; redone, they are back with their ids and content.
+    stack.undo();
+    stack.undo();
+    stack.undo();
+    EXPECT_TRUE(childNames(other).isEmpty());
+    EXPECT_FALSE(store.AttachNameExists(note, 0, QStringLiteral("Other(2)")).valueOr(true));
+    stack.redo();
+    stack.redo();
+    stack.redo();
+    EXPECT_EQ(snapshot(), after);
+    EXPECT_EQ(content(imported.ids.first()), QByteArray("ccc"));
+
+    // Undone and then dropped from the stack: the added rows are deleted for good.
+    stack.undo();
+    stack.undo();
+    stack.undo();
+    stack.clear();
+    EXPECT_EQ(rowCount(), rows);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(failures.isEmpty());
+}

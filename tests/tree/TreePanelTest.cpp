@@ -1,5 +1,6 @@
 #include "TreeTestSupport.h"
 
+#include "attachments/AttachTransfer.h"
 #include "store/SqliteTransaction.h"
 #include "support/StoreAccess.h"
 #include "tree/NodeTreeView.h"
@@ -8,10 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -428,4 +433,31 @@ TEST_F(TreePanelTest, TheTreeFollowsUndoAndRedoOfItsCommands) {
     stack.clear();
     EXPECT_EQ(test::treeFault(kb), QString());
     panel->setUndoStack(nullptr);
+}
+
+TEST_F(TreePanelTest, AttachmentDragsOpenRestingFoldersAndScrollAtTheEdges) {
+    NodeTreeView* view = panel->treeView();
+    view->collapse(indexOf(f));
+    ASSERT_FALSE(view->isExpanded(indexOf(f)));
+    QMimeData rows;
+    rows.setData(QString::fromLatin1(kAttachItemsMime), QByteArray("rows"));
+    auto dragTo = [&](const QPoint& at) {
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &rows, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+    };
+    QDragEnterEvent enter(view->visualRect(indexOf(f)).center(), Qt::MoveAction | Qt::CopyAction, &rows, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    dragTo(view->visualRect(indexOf(f)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->isExpanded(indexOf(f)); }, 5000));
+
+    // A short view scrolls while the pointer stays at its lower edge.
+    panel->resize(300, 60);
+    QApplication::processEvents();
+    ASSERT_GT(view->verticalScrollBar()->maximum(), 0);
+    view->verticalScrollBar()->setValue(0);
+    dragTo(QPoint(10, view->viewport()->height() - 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->verticalScrollBar()->value() > 0; }, 5000));
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(view->viewport(), &leave);
 }
