@@ -40,7 +40,7 @@ MainWindow::MainWindow() {
     m_files = new FileCommands(this, *m_status, this);
     new i18n::LanguageMenu(menu(MenuId::Language), this);
     if (TrayIcon::isAvailable())
-        m_tray = new TrayIcon(*m_actions, m_menus->systemTools(), this);
+        m_tray = new TrayIcon(*m_actions, m_menus->menu(MenuId::Tools), this);
     m_actions->trayIcon->setEnabled(m_tray != nullptr);
 
     connectCommands();
@@ -107,6 +107,10 @@ QWidget* MainWindow::editPanel() const {
 }
 QWidget* MainWindow::attachPanel() const {
     return m_layout->pane(PaneId::Attach);
+}
+
+QMenu* MainWindow::trayMenu() const {
+    return m_tray ? m_tray->menu() : nullptr;
 }
 
 QMenu* MainWindow::menu(MenuId id) const {

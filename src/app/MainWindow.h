@@ -58,6 +58,8 @@ public:
 
     // Menus and commands
     QMenu* menu(MenuId id) const;
+    // The tray icon's menu; null where the desktop has no tray.
+    QMenu* trayMenu() const;
     QMenu* recentMenu() const;
     QAction* fileMaintenanceAnchor() const;
     MainActions& actions() const { return *m_actions; }

@@ -323,7 +323,10 @@ void PaneWiring::wireToolBars() {
                                {{QStringLiteral("ToolButton7"), m_window.recentMenu()},
                                 {QStringLiteral("ToolButton27"), paste},
                                 {QStringLiteral("ToolButton150"), m_edit->spellingActions()->dictionaryMenu()}});
-    addMenuExtView(m_window, {m_toolBars->area().contextMenu()});
+    QList<QMenu*> extended{m_toolBars->area().contextMenu()};
+    if (QMenu* tray = m_window.trayMenu())
+        extended << tray;
+    addMenuExtView(m_window, extended);
 }
 
 void PaneWiring::afterOpen() {

@@ -16,10 +16,16 @@ class MainActions;
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    TrayIcon(MainActions& actions, const QList<QAction*>& tools, QObject* parent);
+    // `mainTools` is the main window's Tools menu; the tray's Tools repeats its entries from
+    // Clipboard Manager on (see trayTools).
+    TrayIcon(MainActions& actions, QMenu* mainTools, QObject* parent);
     ~TrayIcon() override;
 
     static bool isAvailable();
+    // The entries of the main Tools menu after Text to Speech: the program's own tools, a line,
+    // the system tools.
+    static QList<QAction*> trayTools(const QList<QAction*>& mainTools);
+    QMenu* menu() const { return m_menu; }
     void setVisible(bool visible);
     void setToolTip(const QString& text);
     bool isVisible() const;

@@ -95,7 +95,12 @@ void TextViewer::createMenus() {
     QAction* font = make("ActionFont");
     QAction* wrap = make("ActionWordWrap");
     wrap->setCheckable(true);
-    // The text box has these keys of its own.
+    // The text box takes these keys first (it overrides them); the menu shows them.
+    undo->setShortcut(QKeySequence::Undo);
+    cut->setShortcut(QKeySequence::Cut);
+    copy->setShortcut(QKeySequence::Copy);
+    paste->setShortcut(QKeySequence::Paste);
+    selectAll->setShortcut(QKeySequence::SelectAll);
     connect(print, &QAction::triggered, this, &TextViewer::print);
     connect(undo, &QAction::triggered, m_edit, &QPlainTextEdit::undo);
     connect(cut, &QAction::triggered, m_edit, &QPlainTextEdit::cut);

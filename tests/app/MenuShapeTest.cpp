@@ -1,8 +1,10 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "app/TrayIcon.h"
 #include "app/toolbars/MenuIcons.h"
 #include "common/SettingsStore.h"
+#include "i18n/OwnText.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -96,7 +98,10 @@ TEST_F(MenuShapeTest, MenusHaveTheirFinalOrder) {
     QMenu* document = window.menu(MenuId::Document);
     emit document->aboutToShow();
     const QStringList doc = shape(document);
-    EXPECT_EQ(doc.value(0), QStringLiteral("Action_file")) << doc.join(u' ').toStdString();
+    // The note's Import is the Insert menu's file command under the caption Import.
+    EXPECT_EQ(doc.value(0), QStringLiteral("ActionDocumentImport")) << doc.join(u' ').toStdString();
+    EXPECT_EQ(document->actions().value(0)->text(), i18n::own(i18n::OwnText::Import));
+    EXPECT_FALSE(doc.contains(QStringLiteral("Action_file")));
     const qsizetype save = doc.indexOf(QStringLiteral("ActionSave"));
     EXPECT_EQ(doc.value(save - 1), QStringLiteral("ActionAskSave"));
     EXPECT_EQ(doc.value(save + 1), QStringLiteral("Action_print"));
@@ -129,4 +134,23 @@ TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasAnIconAndACaption) {
         if (QString(action->text()).remove(u'&').trimmed().isEmpty())
             uncaptioned.append(menu->objectName() + u'/' + action->objectName());
     EXPECT_TRUE(uncaptioned.isEmpty()) << uncaptioned.join(u'\n').toStdString();
+}
+
+TEST(TrayMenuTest, TheTrayRepeatsTheToolsAfterTextToSpeech) {
+    QObject owner;
+    auto make = [&owner](const char* name, bool separator = false) {
+        auto* a = new QAction(QString::fromLatin1(name), &owner);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setSeparator(separator);
+        return a;
+    };
+    QAction* line = make("-", true);
+    QAction* clip = make("ActionClipMan");
+    QAction* shot = make("ActionScreenshot");
+    QAction* viewer = make("ActionFileViewer");
+    QAction* calc = make("calc");
+    const QList<QAction*> tools{
+        make("ActionSpell"), make("-", true), make("ActionSpeech"), clip, shot, viewer, line, calc};
+    EXPECT_EQ(TrayIcon::trayTools(tools), (QList<QAction*>{clip, shot, viewer, line, calc}));
+    EXPECT_TRUE(TrayIcon::trayTools({}).isEmpty());
 }

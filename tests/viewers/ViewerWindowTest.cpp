@@ -13,11 +13,14 @@
 #include "viewers/ViewerWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +158,13 @@ TEST_F(ViewerWindowTest, TheCloseQuestionAndUndo) {
     viewer->editor()->insertPlainText(QStringLiteral("x"));
     viewer->editor()->undo();
     EXPECT_FALSE(viewer->saveAction()->isEnabled());
+    // The menu shows the editing keys, and a key pastes once although the command has it too.
+    EXPECT_EQ(viewer->findChild<QAction*>(QStringLiteral("ActionPaste"))->shortcut(), QKeySequence::Paste);
+    QApplication::clipboard()->setText(QStringLiteral("Q"));
+    viewer->editor()->setFocus();
+    QTest::keyClick(viewer->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(viewer->editor()->toPlainText().count(QLatin1Char('Q')), 1);
+    viewer->editor()->undo();
     window->closeViewer(viewer);
     EXPECT_TRUE(asked.isEmpty());
 

@@ -146,12 +146,21 @@ private:
             {"ActionNewFolder", "ActionNewDocument", kLine, "ActionRename", "ActionDelete", "ActionSearchAll", kLine,
              "ActionMoveUp", "ActionMoveDown", kLine, "ExportMenu", "ActionImport", kLine, "ActionNodeInfo"});
         QMenu* document = m_window.menu(MenuId::Document);
-        // Importing a file into the note is the Insert menu's command too.
+        // Importing a file into the note is the Insert menu's command under its own caption here.
         if (QAction* insertFile = m_window.findChild<QAction*>(QStringLiteral("Action_file"));
-            insertFile && !document->actions().contains(insertFile))
-            document->insertAction(document->actions().value(0, nullptr), insertFile);
-        putInOrder(document, {"Action_file", "ActionExportNote", kLine, "ActionAskSave", "ActionSave", "Action_print",
-                              "ActionStat", kLine, "ActionBackground", "ActionBackgroundColor", kLine,
+            insertFile && !m_documentImport) {
+            m_documentImport = new QAction(insertFile->icon(), i18n::own(i18n::OwnText::Import), document);
+            m_documentImport->setObjectName(QStringLiteral("ActionDocumentImport"));
+            m_documentImport->setStatusTip(insertFile->statusTip());
+            const auto follow = [this, insertFile] { m_documentImport->setEnabled(insertFile->isEnabled()); };
+            follow();
+            connect(insertFile, &QAction::changed, m_documentImport, follow);
+            connect(m_documentImport, &QAction::triggered, insertFile, &QAction::trigger);
+            document->removeAction(insertFile);
+            document->insertAction(document->actions().value(0, nullptr), m_documentImport);
+        }
+        putInOrder(document, {"ActionDocumentImport", "ActionExportNote", kLine, "ActionAskSave", "ActionSave",
+                              "Action_print", "ActionStat", kLine, "ActionBackground", "ActionBackgroundColor", kLine,
                               "Action_pageNumbers", "Action_pageSetup"});
         putInOrder(m_window.menu(MenuId::Edit),
                    {"ActionUndo", "Action_undo", "ActionRedo", "Action_redo", kLine, "Action_cut", "Action_copy",
@@ -176,6 +185,8 @@ private:
     }
 
     void retranslate() {
+        if (m_documentImport)
+            m_documentImport->setText(i18n::own(i18n::OwnText::Import));
         m_export->setTitle(withoutEllipsis(i18n::cmd(69)));
         m_clipboard->setTitle(i18n::own(i18n::OwnText::ClipboardManager));
         for (QAction* action : m_export->actions())
@@ -188,6 +199,7 @@ private:
     MainWindow& m_window;
     QMenu* m_export = nullptr;
     QMenu* m_clipboard = nullptr;
+    QAction* m_documentImport = nullptr;  // runs the Insert menu's file command
 };
 
 }  // namespace
