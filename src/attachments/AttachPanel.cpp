@@ -555,6 +555,10 @@ void AttachForm::writeSettings() const {
     settings::WriteInteger(section, QStringLiteral("SortBy"), int(m_model->sortKey()));
 }
 
+namespace {
+constexpr int kListColumnWidth = 220;  // the list style's columns; longer names are elided
+}  // namespace
+
 void AttachForm::setViewStyle(AttachViewStyle style) {
     m_viewStyle = style;
     const bool details = style == AttachViewStyle::Details;
@@ -576,7 +580,7 @@ void AttachForm::setViewStyle(AttachViewStyle style) {
             m_iconView->setFlow(QListView::TopToBottom);
             m_iconView->setWrapping(true);
             m_iconView->setIconSize(QSize(16, 16));
-            m_iconView->setGridSize(QSize());
+            m_iconView->setGridSize(QSize(kListColumnWidth, 20));
             break;
         case AttachViewStyle::Thumbnails:
             m_iconView->setViewMode(QListView::IconMode);

@@ -12,10 +12,12 @@ namespace kv {
 
 using DragStarter = std::function<void(Qt::DropActions actions)>;
 
+// Items take the whole cell of the view's grid (all items one size, so that 10,000 of them lay
+// out at once), not the size of whichever item comes first.
 class AttachIconView : public QListView {
     Q_OBJECT
 public:
-    using QListView::QListView;
+    explicit AttachIconView(QWidget* parent = nullptr);
     void setDragStarter(DragStarter starter) { m_starter = std::move(starter); }
 
 protected:

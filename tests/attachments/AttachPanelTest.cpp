@@ -139,6 +139,26 @@ TEST_F(AttachPanelTest, ViewStyleAndSortAreKeptAcrossRuns) {
     EXPECT_EQ(qAlpha(thumb.pixel(48, 10)), 0);  // a 96 x 48 picture sits in the middle
 }
 
+TEST_F(AttachPanelTest, EveryItemHasTheWholeCellWhateverComesFirst) {
+    panel->ShowNoteAttachments(note, QStringLiteral("Note"));
+    ASSERT_NE(panel->AttachPathToCurrentFolder(writeFile(QStringLiteral("b"), "b")), 0);
+    ASSERT_NE(panel->AttachPathToCurrentFolder(writeFile(QStringLiteral("a rather long file name.txt"), "a")), 0);
+    panel->setSort(AttachSortKey::Name, AttachSortType::Descending);  // the short name first
+    panel->resize(800, 300);
+    panel->show();
+    for (AttachViewStyle style : {AttachViewStyle::SmallIcons, AttachViewStyle::LargeIcons, AttachViewStyle::List,
+                                  AttachViewStyle::Thumbnails}) {
+        SCOPED_TRACE(int(style));
+        panel->setViewStyle(style);
+        auto* view = qobject_cast<QListView*>(panel->currentView());
+        ASSERT_TRUE(view);
+        QApplication::processEvents();
+        const int cell = view->gridSize().width();
+        for (int row = 0; row < 2; ++row)
+            EXPECT_GE(view->visualRect(view->model()->index(row, 0)).width(), cell - 4);
+    }
+}
+
 TEST_F(AttachPanelTest, CommandsWorkOnTheStore) {
     panel->ShowNoteAttachments(note, QStringLiteral("Note"));
     chosenFiles = {writeFile(QStringLiteral("one.txt"), "1"), writeFile(QStringLiteral("two.txt"), "22")};
