@@ -2,6 +2,8 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "app/toolbars/ToolBarArea.h"
+#include "app/toolbars/ToolBars.h"
 #include "attachments/AttachPanel.h"
 #include "attachments/AttachStore.h"
 #include "attachments/AttachViews.h"
@@ -10,6 +12,7 @@
 #include "editor/StyleActions.h"
 #include "editor/view/NoteEditor.h"
 #include "i18n/Translator.h"
+#include "spelling/SpellingActions.h"
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/MaintenanceActions.h"
@@ -27,6 +30,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -247,4 +252,35 @@ TEST_F(PaneWiringTest, PanelKeysRenameInPlaceInsideTheMainWindow) {
     // Undone from the Edit menu, the panel shows the old name again.
     panes.undoRouter()->undoAction()->trigger();
     EXPECT_EQ(list->model()->index(0, 0).data().toString(), QStringLiteral("a.txt"));
+}
+
+TEST_F(PaneWiringTest, MenusDroppedDownByToolButtonsKeepTheirEntriesInTheMainMenus) {
+    qint64 noteId = 0;
+    const QString path = makeKnowledgeBase(noteId);
+    MainWindow window;
+    PaneWiring panes(window);
+    emit window.startupFinished();
+    ASSERT_TRUE(window.OpenKnowledgeBase(path, QString::number(noteId)));
+    window.show();
+    QApplication::processEvents();
+
+    // The dictionaries follow the note like the other spelling commands, under their own title,
+    // and drop down from the Auto Spelling button.
+    QMenu* dictionaries = panes.editForm()->spellingActions()->dictionaryMenu();
+    QAction* entry = nullptr;
+    for (QAction* action : window.menu(MenuId::Tools)->actions())
+        if (action->menu() == dictionaries)
+            entry = action;
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry, dictionaries->menuAction());
+    EXPECT_EQ(entry->text(), i18n::text("spelling.dictionaries"));
+    EXPECT_EQ(entry->isEnabled(), panes.editForm()->spellingActions()->isAvailable());
+    toolbars::ToolBarArea& area = panes.toolBars()->area();
+    EXPECT_EQ(area.dropDownOf(area.itemAction(QStringLiteral("ToolButton150"))), dictionaries);
+    EXPECT_EQ(area.dropDownOf(area.itemAction(QStringLiteral("ToolButton7"))), window.recentMenu());
+    EXPECT_EQ(window.recentMenu()->menuAction()->text(), window.recentMenu()->title());
+    for (QToolBar* bar : area.toolBars())
+        if (auto* button =
+                qobject_cast<QToolButton*>(bar->widgetForAction(area.itemAction(QStringLiteral("ToolButton7")))))
+            EXPECT_EQ(button->menu(), window.recentMenu());
 }

@@ -178,7 +178,7 @@ void ToolBarArea::bindItem(QAction* proxy, QAction* command) {
     if (command->icon().isNull())
         command->setIcon(proxy->icon());
     if (QMenu* menu = command->menu<QMenu*>())
-        proxy->setMenu(menu);
+        setDropDown(proxy, menu);
     const QPointer<QAction> source(command);
     auto sync = [proxy, source] {
         if (!source)
@@ -434,8 +434,20 @@ void ToolBarArea::watch(QWidget* widget) {
     for (QWidget* child : widget->findChildren<QWidget*>())
         child->installEventFilter(this);
     auto* button = qobject_cast<QToolButton*>(widget);
-    if (button && button->defaultAction() && button->defaultAction()->menu<QMenu*>())
+    if (!button || !button->defaultAction())
+        return;
+    if (QMenu* menu = dropDownOf(button->defaultAction())) {
+        button->setMenu(menu);
         button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
+
+void ToolBarArea::setDropDown(QAction* item, QMenu* menu) {
+    if (!item || !menu)
+        return;
+    m_dropDowns.insert(item, menu);
+    if (QToolBar* bar = barHolding(item))
+        watch(bar->widgetForAction(item));
 }
 
 bool ToolBarArea::eventFilter(QObject* watched, QEvent* event) {

@@ -66,6 +66,12 @@ public:
     // Puts an item back into its palette.
     void moveToPalette(const QString& id);
 
+    // The menu the item's button drops down. Set on the buttons, never on the item's action: a
+    // menu given to an action answers menuAction() with that action from then on, which would
+    // cut the menu's own entry in the main menus off from its enabled state and title.
+    void setDropDown(QAction* item, QMenu* menu);
+    QMenu* dropDownOf(const QAction* item) const { return m_dropDowns.value(item); }
+
     // While the toolbar window is open, a press on an item drags it instead of running it.
     void setEditing(bool on);
     bool isEditing() const { return m_editing; }
@@ -95,6 +101,7 @@ private:
     QPointer<QAction> m_toolbarCommand;
     QHash<QString, QAction*> m_items;
     QHash<const QAction*, QString> m_ids;
+    QHash<const QAction*, QPointer<QMenu>> m_dropDowns;
     // Each box with the holder that carries it on a tool bar and the parent it came from.
     struct Box {
         QPointer<QWidget> box;

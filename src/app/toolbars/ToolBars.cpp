@@ -28,8 +28,7 @@ ToolBars::ToolBars(MainWindow& window, const QHash<QString, QWidget*>& boxes, co
 
     m_area = new ToolBarArea(window, boxes, m_command);
     for (auto it = dropDowns.cbegin(); it != dropDowns.cend(); ++it)
-        if (QAction* item = m_area->itemAction(it.key()); item && it.value())
-            item->setMenu(it.value());
+        m_area->setDropDown(m_area->itemAction(it.key()), it.value());
     m_area->build();
     addMenuStandIns(window, *m_area);
     shapeMenus(window);
