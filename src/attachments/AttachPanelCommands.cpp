@@ -8,6 +8,7 @@
 #include "attachments/AttachTempFiles.h"
 #include "attachments/AttachTransfer.h"
 #include "attachments/AttachViews.h"
+#include "attachments/ImportPicker.h"
 #include "common/SettingsStore.h"
 #include "i18n/ErrorText.h"
 #include "i18n/OwnText.h"
@@ -178,10 +179,12 @@ void AttachForm::importFiles(bool fromTree, bool folder) {
                 : QFileDialog::getExistingDirectory(window(), i18n::asTitle(own(i18n::OwnText::Import)), initialDir());
         if (!chosen.isEmpty())
             paths << chosen;
+    } else if (m_prompts.chooseFiles) {
+        paths = m_prompts.chooseFiles();
     } else {
-        paths = m_prompts.chooseFiles
-                    ? m_prompts.chooseFiles()
-                    : QFileDialog::getOpenFileNames(window(), i18n::asTitle(own(i18n::OwnText::Import)), initialDir());
+        ImportPicker picker(initialDir(), window());
+        if (picker.exec() == QDialog::Accepted)
+            paths = picker.selectedPaths();
     }
     if (paths.isEmpty())
         return;

@@ -32,6 +32,7 @@ target_sources(kvui PRIVATE
   attachments/AttachPanelCommands.cpp
   attachments/AttachPanelDrops.cpp
   attachments/AttachPropertiesDialog.cpp attachments/AttachPropertiesDialog.h
+  attachments/ImportPicker.cpp attachments/ImportPicker.h
   attachments/AttachViews.cpp attachments/AttachViews.h
   attachments/DelTempFileForm.cpp attachments/DelTempFileForm.h
   attachments/SelectProgramDialog.cpp attachments/SelectProgramDialog.h)

@@ -3,13 +3,19 @@
 #include "attachments/AskOpenForm.h"
 #include "attachments/AskRenameForm.h"
 #include "attachments/DelTempFileForm.h"
+#include "attachments/ImportPicker.h"
 #include "common/SettingsStore.h"
 #include "support/TempDir.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +82,32 @@ TEST(DelTempFileForm, ListsEachPath) {
         {QStringLiteral("/tmp/x/a.TXT"), QStringLiteral("/tmp/x/README"), QStringLiteral("/tmp/x/b.txt")});
     ASSERT_EQ(form.list()->count(), 3);
     EXPECT_EQ(form.list()->item(1)->text(), QStringLiteral("/tmp/x/README"));
+}
+
+TEST(ImportPicker, OffersFilesAndFoldersWithoutShortcutsAndWaitsForAChoice) {
+    kv::test::TempDir dir;
+    const QString root = dir.file(QStringLiteral("pick"));
+    ASSERT_TRUE(QDir().mkpath(root + QStringLiteral("/sub")));
+    for (const char* name : {"b.txt", "a.txt", "link.LNK"}) {
+        QFile file(root + u'/' + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    kv::ImportPicker picker(root);
+    auto* list = picker.findChild<QTreeView*>(QStringLiteral("ItemList"));
+    auto* buttons = picker.findChild<QDialogButtonBox*>();
+    ASSERT_TRUE(list && buttons);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 3; }, 5000));
+    EXPECT_EQ(picker.currentFolder(), root);
+    EXPECT_FALSE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+
+    list->selectAll();
+    EXPECT_TRUE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+    EXPECT_EQ(picker.selectedPaths(), (QStringList{root + QStringLiteral("/sub"), root + QStringLiteral("/a.txt"),
+                                                   root + QStringLiteral("/b.txt")}));
+
+    // A folder opened from the list shows its own (empty) content, nothing chosen.
+    emit list->activated(list->model()->index(0, 0, list->rootIndex()));
+    EXPECT_EQ(picker.currentFolder(), root + QStringLiteral("/sub"));
+    EXPECT_TRUE(picker.selectedPaths().isEmpty());
+    EXPECT_FALSE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
 }
