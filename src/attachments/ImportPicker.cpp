@@ -105,16 +105,17 @@ void ImportPicker::openFolder(const QString& path) {
         m_folderTree->scrollTo(folder);
         return;
     }
-    m_entries->setRootPath(path);
-    m_list->setRootIndex(m_shown->mapFromSource(m_entries->index(path)));
-    m_list->clearSelection();
-    updateOk();
+    showItemsOf(path);
 }
 
 void ImportPicker::folderChosen(const QModelIndex& index) {
     const QString path = m_folders->filePath(index);
     if (path != m_reveal)
         m_reveal.clear();
+    showItemsOf(path);
+}
+
+void ImportPicker::showItemsOf(const QString& path) {
     m_entries->setRootPath(path);
     m_list->setRootIndex(m_shown->mapFromSource(m_entries->index(path)));
     m_list->clearSelection();

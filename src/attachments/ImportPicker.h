@@ -35,6 +35,7 @@ protected:
 
 private:
     void folderChosen(const QModelIndex& index);
+    void showItemsOf(const QString& path);
     void itemActivated(const QModelIndex& index);
     void updateOk();
 
