@@ -1,3 +1,4 @@
+#include "app/ActionDescriptions.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
@@ -5,6 +6,7 @@
 #include "app/toolbars/MenuIcons.h"
 #include "common/SettingsStore.h"
 #include "i18n/OwnText.h"
+#include "i18n/Translator.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -153,4 +155,60 @@ TEST(TrayMenuTest, TheTrayRepeatsTheToolsAfterTextToSpeech) {
         make("ActionSpell"), make("-", true), make("ActionSpeech"), clip, shot, viewer, line, calc};
     EXPECT_EQ(TrayIcon::trayTools(tools), (QList<QAction*>{clip, shot, viewer, line, calc}));
     EXPECT_TRUE(TrayIcon::trayTools({}).isEmpty());
+}
+
+TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasADescriptionInEachLanguage) {
+    i18n::Translator& translator = i18n::Translator::instance();
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("English (US)")).ok());
+    MainWindow window;
+    PaneWiring panes(window);
+    emit window.startupFinished();
+    QAction* save = window.findChild<QAction*>(QStringLiteral("ActionSave"));
+    QAction* bold = window.findChild<QAction*>(QStringLiteral("Action_bold"));
+    ASSERT_TRUE(save && bold);
+    const auto undescribed = [&window] {
+        QList<QPair<QAction*, QMenu*>> entries;
+        for (int i = 0; i < menuCount; ++i)
+            collect(window.menu(static_cast<MenuId>(i)), entries);
+        if (QMenu* tray = window.trayMenu())
+            collect(tray, entries);
+        QStringList out;
+        for (const auto& [action, menu] : entries)
+            if (action->objectName().startsWith(QLatin1String("Action")) && action->statusTip().trimmed().isEmpty())
+                out.append(menu->objectName() + u'/' + action->objectName() + u'/' + action->text());
+        return out;
+    };
+    EXPECT_TRUE(undescribed().isEmpty()) << undescribed().join(u'\n').toStdString();
+    const QString englishBold = bold->statusTip();
+    // A command's own description stays its own.
+    EXPECT_EQ(save->statusTip(), i18n::own(i18n::OwnText::SaveChangesHint));
+
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("German")).ok());
+    EXPECT_TRUE(undescribed().isEmpty()) << undescribed().join(u'\n').toStdString();
+    EXPECT_NE(bold->statusTip(), englishBold);
+    EXPECT_EQ(bold->statusTip(), translator.text(QStringLiteral("describe.Action_bold")));
+    EXPECT_EQ(save->statusTip(), i18n::own(i18n::OwnText::SaveChangesHint));
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("English (US)")).ok());
+    EXPECT_EQ(bold->statusTip(), englishBold);
+}
+
+TEST(ActionDescriptionTest, OnlyEmptyOrOwnDescriptionsAreFilled) {
+    i18n::Translator& translator = i18n::Translator::instance();
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("English (US)")).ok());
+    const QString english = translator.text(QStringLiteral("describe.Action_bold"));
+    ASSERT_NE(english, QStringLiteral("describe.Action_bold"));
+    QAction bold;
+    bold.setObjectName(QStringLiteral("Action_bold"));
+    EXPECT_TRUE(describeAction(&bold));
+    EXPECT_EQ(bold.statusTip(), english);
+    // Set by the command itself later: kept, also across a change of language.
+    bold.setStatusTip(QStringLiteral("Own words"));
+    EXPECT_FALSE(describeAction(&bold));
+    EXPECT_EQ(bold.statusTip(), QStringLiteral("Own words"));
+    // No description in the tables, or no stable name: nothing is made up.
+    QAction unknown;
+    unknown.setObjectName(QStringLiteral("Action_noSuchCommand"));
+    QAction unnamed;
+    EXPECT_FALSE(describeAction(&unknown) || describeAction(&unnamed));
+    EXPECT_TRUE(unknown.statusTip().isEmpty() && unnamed.statusTip().isEmpty());
 }
