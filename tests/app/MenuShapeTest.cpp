@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kv;
 
 namespace {
@@ -166,20 +168,33 @@ TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasADescriptionInEachLanguage) {
     QAction* save = window.findChild<QAction*>(QStringLiteral("ActionSave"));
     QAction* bold = window.findChild<QAction*>(QStringLiteral("Action_bold"));
     ASSERT_TRUE(save && bold);
+    // Every named entry, those that open a submenu included.
     const auto undescribed = [&window] {
-        QList<QPair<QAction*, QMenu*>> entries;
-        for (int i = 0; i < menuCount; ++i)
-            collect(window.menu(static_cast<MenuId>(i)), entries);
-        if (QMenu* tray = window.trayMenu())
-            collect(tray, entries);
         QStringList out;
-        for (const auto& [action, menu] : entries)
-            if (action->objectName().startsWith(QLatin1String("Action")) && action->statusTip().trimmed().isEmpty())
-                out.append(menu->objectName() + u'/' + action->objectName() + u'/' + action->text());
+        const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions()) {
+                if (action->objectName().startsWith(QLatin1String("Action")) && action->statusTip().trimmed().isEmpty())
+                    out.append(menu->objectName() + u'/' + action->objectName() + u'/' + action->text());
+                if (action->menu())
+                    walk(action->menu());
+            }
+        };
+        for (int i = 0; i < menuCount; ++i)
+            walk(window.menu(static_cast<MenuId>(i)));
+        if (QMenu* tray = window.trayMenu())
+            walk(tray);
         return out;
     };
     EXPECT_TRUE(undescribed().isEmpty()) << undescribed().join(u'\n').toStdString();
     const QString englishBold = bold->statusTip();
+    // A submenu's entry is described too.
+    QAction* borders = nullptr;
+    for (QAction* entry : window.menu(MenuId::Table)->actions())
+        if (entry->objectName() == QLatin1String("Action_cellBorders"))
+            borders = entry;
+    ASSERT_TRUE(borders && borders->menu());
+    EXPECT_EQ(borders->statusTip(), translator.text(QStringLiteral("describe.Action_cellBorders")));
     // A command's own description stays its own.
     EXPECT_EQ(save->statusTip(), i18n::own(i18n::OwnText::SaveChangesHint));
 
