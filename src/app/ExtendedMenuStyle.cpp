@@ -120,6 +120,9 @@ void ExtendedMenuStyle::drawControl(ControlElement element, const QStyleOption* 
     band.text.clear();
     band.icon = QIcon();
     band.checkType = QStyleOptionMenuItem::NotCheckable;
+    // The submenu arrow belongs to the caption band alone; drawn here too it would show twice.
+    if (band.menuItemType == QStyleOptionMenuItem::SubMenu)
+        band.menuItemType = QStyleOptionMenuItem::Normal;
     QProxyStyle::drawControl(element, &band, painter, widget);
     QStyleOptionMenuItem caption = *item;
     caption.rect.setHeight(item->rect.height() - descriptionHeight);

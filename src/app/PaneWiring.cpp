@@ -1,5 +1,6 @@
 #include "app/PaneWiring.h"
 
+#include "app/ActionDescriptions.h"
 #include "app/EditUndoRouter.h"
 #include "app/MainWindow.h"
 #include "app/MenuExtView.h"
@@ -78,6 +79,11 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     });
     window.setFocusedNodeProvider([this] { return m_tree->focusedNodeText(); });
     window.setLeaveNoteGuard([this] { return m_edit->mayLeaveNote(); });
+    // Last, when every command of the window exists.
+    QList<QMenu*> trayMenu;
+    if (QMenu* tray = window.trayMenu())
+        trayMenu << tray;
+    new ActionDescriptions(window, trayMenu);
 }
 
 PaneWiring::~PaneWiring() = default;

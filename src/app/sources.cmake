@@ -21,6 +21,7 @@ endif()
 
 target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
+  app/ActionDescriptions.cpp app/ActionDescriptions.h
   app/Application.cpp app/Application.h
   app/EditUndoRouter.cpp app/EditUndoRouter.h
   app/ExtendedMenuStyle.cpp app/ExtendedMenuStyle.h

@@ -1,3 +1,4 @@
+#include "app/ActionDescriptions.h"
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
@@ -5,6 +6,7 @@
 #include "app/toolbars/MenuIcons.h"
 #include "common/SettingsStore.h"
 #include "i18n/OwnText.h"
+#include "i18n/Translator.h"
 #include "support/TempDir.h"
 
 #include <QAction>
@@ -13,6 +15,8 @@
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kv;
 
@@ -153,4 +157,73 @@ TEST(TrayMenuTest, TheTrayRepeatsTheToolsAfterTextToSpeech) {
         make("ActionSpell"), make("-", true), make("ActionSpeech"), clip, shot, viewer, line, calc};
     EXPECT_EQ(TrayIcon::trayTools(tools), (QList<QAction*>{clip, shot, viewer, line, calc}));
     EXPECT_TRUE(TrayIcon::trayTools({}).isEmpty());
+}
+
+TEST_F(MenuShapeTest, EveryCommandOfTheMenusHasADescriptionInEachLanguage) {
+    i18n::Translator& translator = i18n::Translator::instance();
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("English (US)")).ok());
+    MainWindow window;
+    PaneWiring panes(window);
+    emit window.startupFinished();
+    QAction* save = window.findChild<QAction*>(QStringLiteral("ActionSave"));
+    QAction* bold = window.findChild<QAction*>(QStringLiteral("Action_bold"));
+    ASSERT_TRUE(save && bold);
+    // Every named entry, those that open a submenu included.
+    const auto undescribed = [&window] {
+        QStringList out;
+        const std::function<void(QMenu*)> walk = [&](QMenu* menu) {
+            emit menu->aboutToShow();
+            for (QAction* action : menu->actions()) {
+                if (action->objectName().startsWith(QLatin1String("Action")) && action->statusTip().trimmed().isEmpty())
+                    out.append(menu->objectName() + u'/' + action->objectName() + u'/' + action->text());
+                if (action->menu())
+                    walk(action->menu());
+            }
+        };
+        for (int i = 0; i < menuCount; ++i)
+            walk(window.menu(static_cast<MenuId>(i)));
+        if (QMenu* tray = window.trayMenu())
+            walk(tray);
+        return out;
+    };
+    EXPECT_TRUE(undescribed().isEmpty()) << undescribed().join(u'\n').toStdString();
+    const QString englishBold = bold->statusTip();
+    // A submenu's entry is described too.
+    QAction* borders = nullptr;
+    for (QAction* entry : window.menu(MenuId::Table)->actions())
+        if (entry->objectName() == QLatin1String("Action_cellBorders"))
+            borders = entry;
+    ASSERT_TRUE(borders && borders->menu());
+    EXPECT_EQ(borders->statusTip(), translator.text(QStringLiteral("describe.Action_cellBorders")));
+    // A command's own description stays its own.
+    EXPECT_EQ(save->statusTip(), i18n::own(i18n::OwnText::SaveChangesHint));
+
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("German")).ok());
+    EXPECT_TRUE(undescribed().isEmpty()) << undescribed().join(u'\n').toStdString();
+    EXPECT_NE(bold->statusTip(), englishBold);
+    EXPECT_EQ(bold->statusTip(), translator.text(QStringLiteral("describe.Action_bold")));
+    EXPECT_EQ(save->statusTip(), i18n::own(i18n::OwnText::SaveChangesHint));
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("English (US)")).ok());
+    EXPECT_EQ(bold->statusTip(), englishBold);
+}
+
+TEST(ActionDescriptionTest, OnlyEmptyOrOwnDescriptionsAreFilled) {
+    i18n::Translator& translator = i18n::Translator::instance();
+    ASSERT_TRUE(translator.selectLanguage(QStringLiteral("English (US)")).ok());
+    const QString english = translator.text(QStringLiteral("describe.Action_bold"));
+    ASSERT_NE(english, QStringLiteral("describe.Action_bold"));
+    QAction bold;
+    bold.setObjectName(QStringLiteral("Action_bold"));
+    EXPECT_TRUE(describeAction(&bold));
+    EXPECT_EQ(bold.statusTip(), english);
+    // Set by the command itself later: kept, also across a change of language.
+    bold.setStatusTip(QStringLiteral("Own words"));
+    EXPECT_FALSE(describeAction(&bold));
+    EXPECT_EQ(bold.statusTip(), QStringLiteral("Own words"));
+    // No description in the tables, or no stable name: nothing is made up.
+    QAction unknown;
+    unknown.setObjectName(QStringLiteral("Action_noSuchCommand"));
+    QAction unnamed;
+    EXPECT_FALSE(describeAction(&unknown) || describeAction(&unnamed));
+    EXPECT_TRUE(unknown.statusTip().isEmpty() && unnamed.statusTip().isEmpty());
 }
