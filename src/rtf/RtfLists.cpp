@@ -100,7 +100,7 @@ int RtfLists::numberingOf(QTextListFormat::Style style) {
 void RtfLists::addToList(QTextCursor& cursor, int ls, int level) {
     level = std::clamp(level, 0, kMaxLevels - 1);
     const auto key = std::make_pair(ls, level);
-    if (auto it = m_made.find(key); it != m_made.end()) {
+    if (auto it = m_made.find(key); it != m_made.end() && it->second) {
         it->second->add(cursor.block());
         return;
     }
@@ -123,7 +123,7 @@ void RtfLists::addToList(QTextCursor& cursor, int ls, int level) {
 void RtfLists::addToOldList(QTextCursor& cursor, QTextListFormat::Style style, int level) {
     level = std::clamp(level, 1, kMaxLevels);
     const auto key = std::make_pair(int(style), level);
-    if (auto it = m_oldLists.find(key); it != m_oldLists.end()) {
+    if (auto it = m_oldLists.find(key); it != m_oldLists.end() && it->second) {
         it->second->add(cursor.block());
         return;
     }

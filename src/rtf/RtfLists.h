@@ -4,12 +4,13 @@
 // list and level becomes one QTextList of the document.
 
 #include <QHash>
+#include <QPointer>
+#include <QTextList>
 #include <QTextListFormat>
 
 #include <map>
 
 class QTextCursor;
-class QTextList;
 
 namespace kv::rtf {
 
@@ -54,8 +55,9 @@ private:
     QList<List> m_lists;
     QHash<int, int> m_overrides;  // ls -> list id
     int m_pendingOverrideId = 0;
-    std::map<std::pair<int, int>, QTextList*> m_made;
-    std::map<std::pair<int, int>, QTextList*> m_oldLists;
+    // A list whose last paragraph leaves it is deleted by the document: the pointers notice.
+    std::map<std::pair<int, int>, QPointer<QTextList>> m_made;
+    std::map<std::pair<int, int>, QPointer<QTextList>> m_oldLists;
 };
 
 }  // namespace kv::rtf

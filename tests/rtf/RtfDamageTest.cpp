@@ -47,6 +47,9 @@ const Case kCases[] = {
      "a", false},
     {"GarbageBytes", QByteArray("{\\rtf1 x") + QByteArray("\x00\x01\xff\xfe\x80{\\}\\'", 10) + "y}", "x", true},
     {"ManyCells", "{\\rtf1\\trowd\\pard\\intbl " + QByteArray("z\\cell ").repeated(5000) + "\\row}", "z", false},
+    // More cells than a row can have end the same paragraph again and again: its list must survive.
+    {"ListedParagraphEndedTwice",
+     "{\\rtf1\\trowd\\pard\\intbl{\\*\\pn\\pnlvlblt}" + QByteArray("z\\cell ").repeated(70) + "\\row}", "z", false},
     {"PictureHexOdd", "{\\rtf1 {\\pict\\pngblip 89504e4}z}", "z", false},
     {"FieldWithoutResult", "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}} after}", "after", false},
     {"HeaderNotClosed", "{\\rtf1 body{\\header head", "body", true},
