@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
 #include "editor/note/NoteBody.h"
+#include "editor/note/NoteRtf.h"
 #include "editor/note/NoteText.h"
 #include "editor/note/PictureFiles.h"
 #include "editor/note/SourceLimits.h"
@@ -23,8 +24,10 @@ int catCommand(const CliArgs& args) {
     const auto id = nodeIdArg(args.positional.at(1));
     if (!id)
         return fail(path, QStringLiteral("'%1' is not a node id").arg(args.positional.at(1)));
-    if (args.has(QStringLiteral("--html")) && args.has(QStringLiteral("--text")))
-        return fail(path, QStringLiteral("choose one of --html and --text"));
+    if (int(args.has(QStringLiteral("--html"))) + args.has(QStringLiteral("--text")) +
+            args.has(QStringLiteral("--rtf")) >
+        1)
+        return fail(path, QStringLiteral("choose one of --html, --text and --rtf"));
     const QString pictures = args.value(QStringLiteral("--with-pictures"));
     if (args.has(QStringLiteral("--with-pictures")) && (!args.has(QStringLiteral("--html")) || pictures.isEmpty()))
         return fail(path, QStringLiteral("--with-pictures DIR goes with --html"));
@@ -34,6 +37,13 @@ int catCommand(const CliArgs& args) {
     auto blob = editor::ReadNoteText(kb, *id);
     if (!blob)
         return fail(path, blob.error().message);
+    if (args.has(QStringLiteral("--rtf"))) {
+        const Result<QByteArray> rtf = editor::NoteBodyRtf(kb, *blob);
+        if (!rtf)
+            return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
+        printOut(QString::fromLatin1(*rtf));  // RTF is written as ASCII
+        return ExitOk;
+    }
     auto body = editor::NoteBodyText(*blob, args.has(QStringLiteral("--html")));
     if (!body)
         return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
@@ -57,10 +67,12 @@ int putCommand(const CliArgs& args) {
         editor::NoteSourceKind kind;
     } sources[] = {{"--html", editor::NoteSourceKind::Html},
                    {"--text", editor::NoteSourceKind::PlainText},
-                   {"--markdown", editor::NoteSourceKind::Markdown}};
+                   {"--markdown", editor::NoteSourceKind::Markdown},
+                   {"--rtf", editor::NoteSourceKind::Html}};
     QString source;
     editor::NoteSourceKind kind = editor::NoteSourceKind::PlainText;
     int given = 0;
+    const bool rtf = args.has(QStringLiteral("--rtf"));
     for (const auto& s : sources) {
         if (args.has(QString::fromLatin1(s.option))) {
             ++given;
@@ -69,7 +81,7 @@ int putCommand(const CliArgs& args) {
         }
     }
     if (given != 1 || source.isEmpty())
-        return fail(path, QStringLiteral("give exactly one of --html F, --text F, --markdown F"));
+        return fail(path, QStringLiteral("give exactly one of --html F, --text F, --markdown F, --rtf F"));
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         return fail(source, file.errorString());
@@ -84,7 +96,8 @@ int putCommand(const CliArgs& args) {
     if (!current)
         return fail(path, current.error().message);
     // A damaged note is left as it is: replacing it would throw away what a repair might save.
-    auto blob = editor::NoteBlobFromFileContent(*current, content, kind);
+    auto blob = rtf ? editor::NoteBlobFromRtf(kb, *id, *current, content)
+                    : editor::NoteBlobFromFileContent(*current, content, kind);
     if (!blob) {
         if (blob.error().code == Damaged)
             return fail(path, QStringLiteral("An error occurred. The Document was not loaded."));
@@ -96,22 +109,24 @@ int putCommand(const CliArgs& args) {
 }
 
 const CliRegistrar cat{{QStringLiteral("cat"),
-                        QStringLiteral("FILE ID [--html [--with-pictures DIR]|--text]"),
-                        QStringLiteral("Prints the body of a note as plain text (default) or HTML; with "
+                        QStringLiteral("FILE ID [--html [--with-pictures DIR]|--text|--rtf]"),
+                        QStringLiteral("Prints the body of a note as plain text (default), HTML or RTF; with "
                                        "--with-pictures its attached pictures are written into DIR."),
                         {QStringLiteral("--with-pictures")},
-                        {QStringLiteral("--html"), QStringLiteral("--text")},
+                        {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--rtf")},
                         2,
                         2,
                         catCommand}};
-const CliRegistrar put{{QStringLiteral("put"),
-                        QStringLiteral("FILE ID (--html F | --text F | --markdown F)"),
-                        QStringLiteral("Replaces the body of a note, keeping its header, footer and settings."),
-                        {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown")},
-                        {},
-                        2,
-                        2,
-                        putCommand}};
+const CliRegistrar put{
+    {QStringLiteral("put"),
+     QStringLiteral("FILE ID (--html F | --text F | --markdown F | --rtf F)"),
+     QStringLiteral("Replaces the body of a note, keeping its header, footer and settings; the "
+                    "pictures of an RTF file become attachments of the note."),
+     {QStringLiteral("--html"), QStringLiteral("--text"), QStringLiteral("--markdown"), QStringLiteral("--rtf")},
+     {},
+     2,
+     2,
+     putCommand}};
 
 }  // namespace
 }  // namespace kv::cli

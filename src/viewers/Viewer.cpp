@@ -117,6 +117,10 @@ void Viewer::addMenu(QMenu* menu) {
     m_menus.insert(m_menus.size() - 1, menu);
 }
 
+void Viewer::setActionTexts(QAction* action, const QString& caption, const QString& hint) {
+    setTexts(action, caption, hint);
+}
+
 void Viewer::retranslate() {
     setTexts(m_open, i18n::cmd(63), i18n::text("viewers.openHint"));
     setTexts(m_save, i18n::text("editor.save"), i18n::own(i18n::OwnText::SaveChangesHint));
@@ -202,7 +206,7 @@ Status Viewer::save() {
 }
 
 Status Viewer::exportTo(const QString& path) {
-    auto bytes = contentBytes();
+    auto bytes = exportBytes(path);
     if (!bytes)
         return bytes.error();
     QSaveFile file(path);

@@ -85,6 +85,11 @@ protected:
     // The content as bytes in, as bytes out (its own format).
     virtual Status showBytes(const QByteArray& bytes) = 0;
     virtual Result<QByteArray> contentBytes() const = 0;
+    // What Export writes to `path`: the content in its own format unless a viewer chooses by name.
+    virtual Result<QByteArray> exportBytes(const QString& path) const {
+        Q_UNUSED(path);
+        return contentBytes();
+    }
     virtual bool isModified() const = 0;
     virtual void setUnmodified() = 0;
     virtual QWidget* focusTarget() const = 0;
@@ -97,6 +102,8 @@ protected:
     QStatusBar* statusBar() const { return m_statusBar; }
     ViewerHost& host() const { return m_host; }
     void updateSave();
+    // Caption, tool tip and status hint of a command, as every viewer shows them.
+    static void setActionTexts(QAction* action, const QString& caption, const QString& hint = QString());
 
 private:
     ViewerHost& m_host;

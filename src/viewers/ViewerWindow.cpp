@@ -6,6 +6,8 @@
 #include "i18n/Translator.h"
 #include "store/KnowledgeBase.h"
 #include "store/ProgressForm.h"
+#include "viewers/PictureViewer.h"
+#include "viewers/RichTextViewer.h"
 #include "viewers/TextViewer.h"
 
 #include <QBuffer>
@@ -68,6 +70,12 @@ ViewForm::ViewForm(KnowledgeBase& kb, QWidget* parent)
     // The viewers this program has; the one line per kind.
     registerViewer(ViewerKind::PlainText, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
         return new TextViewer(host, document, parent);
+    });
+    registerViewer(ViewerKind::Picture, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
+        return new PictureViewer(host, document, parent);
+    });
+    registerViewer(ViewerKind::RichText, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
+        return new RichTextViewer(host, document, parent);
     });
 
     retranslate();

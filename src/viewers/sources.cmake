@@ -1,9 +1,22 @@
 # Files of this subsystem: target_sources(kvcore|kvui|kelvora|kvrtool PRIVATE ...)
+# Pictures too large to hold whole are read row by row with libpng. Its header is in the
+# system's include folder: only the library is added, so the compile flags of every other file
+# (and their cached objects) stay as they are.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LIBPNG REQUIRED libpng)
+target_link_libraries(kvcore PUBLIC ${LIBPNG_LINK_LIBRARIES})
+
 target_sources(kvcore PRIVATE
+  viewers/PictureContent.cpp viewers/PictureContent.h
+  viewers/PictureLargePng.cpp viewers/PictureLargePng.h
+  viewers/PictureZoom.cpp viewers/PictureZoom.h
   viewers/TextDecoding.cpp viewers/TextDecoding.h
   viewers/ViewerKinds.cpp viewers/ViewerKinds.h)
 target_sources(kvui PRIVATE
   viewers/FindTextDialog.cpp viewers/FindTextDialog.h
+  viewers/PictureSizeDialog.cpp viewers/PictureSizeDialog.h
+  viewers/PictureViewer.cpp viewers/PictureViewer.h
+  viewers/RichTextViewer.cpp viewers/RichTextViewer.h
   viewers/TextViewer.cpp viewers/TextViewer.h
   viewers/Viewer.cpp viewers/Viewer.h
   viewers/ViewerWindow.cpp viewers/ViewerWindow.h)

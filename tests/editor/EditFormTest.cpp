@@ -10,6 +10,7 @@
 #include "editor/note/NoteText.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/view/NoteEditor.h"
+#include "rtf/RtfReader.h"
 #include "store/KnowledgeBase.h"
 #include "support/StoreAccess.h"
 #include "support/TempDir.h"
@@ -425,6 +426,55 @@ TEST_F(EditFormTest, PastedHtmlKeepsFormattingAndItsEmbeddedPicturesBecomeAttach
 
     form->actions()->action(QStringLiteral("pasteText"))->trigger();
     EXPECT_TRUE(form->editor()->toPlainText().endsWith(QStringLiteral("from a browser")));
+}
+
+TEST_F(EditFormTest, PastedRtfWinsOverHtmlAndCopiesCarryRtf) {
+    form->ShowNote(first);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // A word processor offers RTF, HTML and text; RTF keeps the most.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"),
+                  "{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}{\\cf1\\i from} a "
+                  "{\\b word} processor {\\pict\\pngblip " +
+                      png.toHex() + "}\\par}");
+    data->setHtml(QStringLiteral("<p>html version</p>"));
+    data->setText(QStringLiteral("text version"));
+    QApplication::clipboard()->setMimeData(data);
+    form->actions()->action(QStringLiteral("paste"))->trigger();
+    QTextDocument* document = form->editor()->document();
+    EXPECT_TRUE(document->toPlainText().contains(QStringLiteral("from a word processor")));
+    EXPECT_EQ(document->find(QStringLiteral("word")).charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(document->find(QStringLiteral("from")).charFormat().foreground().color(), QColor(200, 0, 0));
+    const qint64 attachId = kv::test::database(kb)
+                                .queryInt("SELECT MAX(ID) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first)
+                                .valueOr(0);
+    ASSERT_GT(attachId, 0);
+    EXPECT_EQ(readAttachmentFile(kb, attachId).valueOr({}), png);
+    EXPECT_TRUE(form->editor()->toHtml().contains(attachmentPictureName(attachId, QStringLiteral(".png"))));
+
+    // A copy goes out as RTF too, its picture inside.
+    form->editor()->selectAll();
+    form->editor()->copy();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(copied->hasFormat(QStringLiteral("text/rtf")));
+    QTextDocument back;
+    const Result<rtf::RtfExtras> read = rtf::readRtf(copied->data(QStringLiteral("text/rtf")), back);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(back.toPlainText().contains(QStringLiteral("from a word processor")));
+    ASSERT_EQ(read->pictures.size(), 1);
+    EXPECT_EQ(read->pictures.first().data, png);
+    // Pasted back here it keeps the picture's name instead of storing it again.
+    form->editor()->moveCursor(QTextCursor::End);
+    form->actions()->action(QStringLiteral("paste"))->trigger();
+    EXPECT_EQ(kv::test::database(kb)
+                  .queryInt("SELECT COUNT(*) FROM ATTACH WHERE ParentID = ?1 AND TYP = 0", 0, first)
+                  .valueOr(0),
+              1);
 }
 
 TEST(AskSaveForm, ButtonsAnswerAndTheBoxIsReadWhateverTheAnswer) {

@@ -142,11 +142,11 @@ TEST_F(InsertActionsTest, NoteCommandsFollowTheCaret) {
 TEST_F(InsertActionsTest, RefusedFileIsReportedAndChangesNothing) {
     QFile rtf(dir.file(QStringLiteral("letter.rtf")));
     ASSERT_TRUE(rtf.open(QIODevice::WriteOnly));
-    rtf.write("{\\rtf1 hi}");
+    rtf.write("not rtf at all");
     rtf.close();
     const Status status = actions->insertFile(rtf.fileName());
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().message, QStringLiteral("RTF files cannot be inserted yet."));
+    EXPECT_EQ(status.error().message, QStringLiteral("The file \"letter.rtf\" is damaged and cannot be inserted."));
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("Alpha Beta"));
     EXPECT_FALSE(editor->document()->isUndoAvailable());
 

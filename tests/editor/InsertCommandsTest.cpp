@@ -14,8 +14,10 @@
 #include "support/TempDir.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -142,6 +144,35 @@ TEST(InsertFile, HtmlAndMarkdownKeepFormatsAndFindPicturesBesideTheFile) {
     EXPECT_TRUE(md.doc.find(QStringLiteral("it"), 0, QTextDocument::FindWholeWords).charFormat().fontItalic());
 }
 
+TEST(InsertFile, RtfKeepsFormatsAndStoresItsPicturesThroughTheSaver) {
+    test::TempDir dir;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString rtf = writeFile(dir, QStringLiteral("letter.txt"),
+                                  "{\\rtf1 Hello {\\b bold}\\par{\\pict\\pngblip " + png.toHex() + "}}");
+    QList<QByteArray> stored;
+    const PictureSaver save = [&stored](const QByteArray& data, const QString& extension) {
+        stored << data;
+        return std::optional<QString>(QStringLiteral("Attach:\\%1%2").arg(stored.size()).arg(extension));
+    };
+    Target t;
+    ASSERT_TRUE(InsertFile(t.cursor, rtf, save).ok());
+    EXPECT_TRUE(t.text().startsWith(QStringLiteral("BeforeHello bold\n")));
+    EXPECT_EQ(t.doc.find(QStringLiteral("bold")).charFormat().fontWeight(), QFont::Bold);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first(), png);
+    QTextCursor picture = t.doc.find(QStringLiteral("Hello bold"));
+    picture.movePosition(QTextCursor::NextBlock);
+    picture.movePosition(QTextCursor::NextCharacter);
+    ASSERT_TRUE(picture.charFormat().isImageFormat());
+    EXPECT_EQ(picture.charFormat().toImageFormat().name(), QStringLiteral("Attach:\\1.png"));
+    EXPECT_FALSE(t.doc.resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Attach:\\1.png"))).isNull());
+}
+
 TEST(InsertFile, NoteFileGivesItsBodyAndDamagedOrUnreadableFilesInsertNothing) {
     test::TempDir dir;
     QTextDocument body;
@@ -171,10 +202,8 @@ TEST(InsertFile, NoteFileGivesItsBodyAndDamagedOrUnreadableFilesInsertNothing) {
          QStringLiteral("The file \"bad.rvf\" is damaged and cannot be inserted.")},
         {writeFile(dir, QStringLiteral("magicless.rvf"), "plain"), Damaged,
          QStringLiteral("The file \"magicless.rvf\" is damaged and cannot be inserted.")},
-        {writeFile(dir, QStringLiteral("doc.rtf"), "{\\rtf1\\ansi hello}"), Unsupported,
-         QStringLiteral("RTF files cannot be inserted yet.")},
-        {writeFile(dir, QStringLiteral("rtf-inside.txt"), "{\\rtf1\\ansi hello}"), Unsupported,
-         QStringLiteral("RTF files cannot be inserted yet.")},
+        {writeFile(dir, QStringLiteral("fake.rtf"), "not rtf at all"), Damaged,
+         QStringLiteral("The file \"fake.rtf\" is damaged and cannot be inserted.")},
         {writeFile(dir, QStringLiteral("picture.png"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)),
          InvalidArgument, QStringLiteral("The file \"picture.png\" is not a text file and cannot be inserted.")},
         {big.fileName(), InvalidArgument,

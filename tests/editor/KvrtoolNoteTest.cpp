@@ -3,16 +3,20 @@
 #include "editor/note/NoteBody.h"
 #include "editor/note/NotePictures.h"
 #include "editor/note/NoteText.h"
+#include "rtf/RtfReader.h"
 #include "store/KnowledgeBase.h"
 #include "support/Kvrtool.h"
 #include "support/NewFilePrompts.h"
 #include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +260,41 @@ TEST(KvrtoolNotes, CatHtmlWritesAttachedPicturesBeside) {
     EXPECT_EQ(file.readAll(), png);
     EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, id, QStringLiteral("--with-pictures"), folder}).exitCode, 1)
         << "pictures go with --html";
+}
+
+TEST(KvrtoolNotes, PutAndCatRtfWithPictures) {
+    test::TempDir dir;
+    const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
+    QString id;
+    {
+        KnowledgeBase kb;
+        id = QString::number(createWithNote(kb, kbPath));
+    }
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    writeFile(dir.file(QStringLiteral("in.rtf")),
+              "{\\rtf1 Hello {\\b bold} \\u8364?\\par{\\pict\\pngblip " + png.toHex() + "}\\par}");
+    ToolRun put = kvrtool({QStringLiteral("put"), kbPath, id, QStringLiteral("--rtf"), dir.file("in.rtf")});
+    ASSERT_EQ(put.exitCode, 0) << qPrintable(put.err);
+    ToolRun text = kvrtool({QStringLiteral("cat"), kbPath, id});
+    EXPECT_TRUE(text.out.startsWith(QStringLiteral(u"Hello bold €"))) << qPrintable(text.out);
+    ToolRun html = kvrtool({QStringLiteral("cat"), kbPath, id, QStringLiteral("--html")});
+    EXPECT_TRUE(html.out.contains(QStringLiteral("Attach:\\"))) << "the picture became an attachment";
+
+    ToolRun rtf = kvrtool({QStringLiteral("cat"), kbPath, id, QStringLiteral("--rtf")});
+    ASSERT_EQ(rtf.exitCode, 0) << qPrintable(rtf.err);
+    QTextDocument back;
+    const Result<rtf::RtfExtras> read = rtf::readRtf(rtf.out.toLatin1(), back);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(back.toPlainText().startsWith(QStringLiteral(u"Hello bold €")));
+    ASSERT_EQ(read->pictures.size(), 1);
+    EXPECT_EQ(read->pictures.first().data, png);
+    EXPECT_EQ(kvrtool({QStringLiteral("cat"), kbPath, id, QStringLiteral("--rtf"), QStringLiteral("--html")}).exitCode,
+              1);
+    writeFile(dir.file(QStringLiteral("bad.rtf")), "not rtf");
+    EXPECT_EQ(kvrtool({QStringLiteral("put"), kbPath, id, QStringLiteral("--rtf"), dir.file("bad.rtf")}).exitCode, 1);
 }

@@ -165,7 +165,7 @@ Status InsertActions::insertFile(const QString& path) {
         return makeError(Cancelled, QString());  // the command is off: nothing to say
     Status status;
     edit([&](QTextCursor& c) {
-        status = InsertFile(c, path);
+        status = InsertFile(c, path, m_editor->pictureStore());
         return status.ok();
     });
     return status;

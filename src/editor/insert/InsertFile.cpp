@@ -121,7 +121,7 @@ bool looksBinary(const QByteArray& bytes) {
     return !QStringConverter::encodingForData(bytes) && bytes.left(64 * 1024).contains('\0');
 }
 
-Status InsertFile(QTextCursor& cursor, const QString& path) {
+Status InsertFile(QTextCursor& cursor, const QString& path, const PictureSaver& save) {
     const QFileInfo info(path);
     if (!info.isFile())
         return makeError(NotFound,
@@ -137,18 +137,28 @@ Status InsertFile(QTextCursor& cursor, const QString& path) {
         return makeError(InvalidArgument, i18n::text("inserts.tooLarge").arg(fileLabel(path)));
     if (file.error() != QFileDevice::NoError)
         return makeError(Failed, i18n::text("inserts.cannotRead").arg(fileLabel(path), file.errorString()));
-    return InsertFileContent(cursor, content, path);
+    return InsertFileContent(cursor, content, path, save);
 }
 
-Status InsertFileContent(QTextCursor& cursor, const QByteArray& content, const QString& path) {
+Status InsertFileContent(QTextCursor& cursor, const QByteArray& content, const QString& path,
+                         const PictureSaver& save) {
     if (content.size() > kMaxInsertFileBytes)
         return makeError(InvalidArgument, i18n::text("inserts.tooLarge").arg(fileLabel(path)));
     const InsertFileKind kind = insertFileKindOf(path, content.left(8));
     InertDocument scratch;
     scratch.setDefaultFont(cursor.document() ? cursor.document()->defaultFont() : scratch.defaultFont());
     switch (kind) {
-        case InsertFileKind::Rtf:
-            return makeError(Unsupported, i18n::text("inserts.rtfRefused"));
+        case InsertFileKind::Rtf: {
+            if (!cursor.document())
+                return makeError(InvalidArgument, QString());
+            const Result<QTextDocumentFragment> fragment = rtfNoteFragment(content, *cursor.document(), save);
+            if (!fragment)
+                return makeError(Damaged, i18n::text("inserts.damaged").arg(fileLabel(path)));
+            cursor.beginEditBlock();
+            cursor.insertFragment(*fragment);
+            cursor.endEditBlock();
+            return {};
+        }
         case InsertFileKind::Note: {
             const Result<NoteDocument> note = LoadNoteDocument(content);
             if (!note)

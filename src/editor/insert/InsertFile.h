@@ -3,7 +3,7 @@
 //
 // What a file is follows its first bytes, then its extension:
 //   "KVNT" at the start    a stored note (its body is inserted)
-//   "{\rtf" or ".rtf"      refused: RTF cannot be read yet
+//   "{\rtf" or ".rtf"      RTF; its pictures are stored with the note when a saver is given
 //   .htm .html             HTML; pictures with relative names are taken from the file's folder
 //   .md .markdown          Markdown
 //   anything else          plain text
@@ -15,6 +15,7 @@
 // Nothing is fetched from the network while inserting.
 
 #include "common/Result.h"
+#include "editor/note/NoteRtf.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,8 +35,9 @@ QString decodeTextFile(const QByteArray& bytes, bool html = false);
 
 // Reads `path` and inserts it at the cursor (replacing a selection). On an error nothing is
 // inserted and the error carries a message for the user.
-Status InsertFile(QTextCursor& cursor, const QString& path);
+Status InsertFile(QTextCursor& cursor, const QString& path, const PictureSaver& save = {});
 // The same for content already read; `path` gives the kind and the folder of relative pictures.
-Status InsertFileContent(QTextCursor& cursor, const QByteArray& content, const QString& path);
+Status InsertFileContent(QTextCursor& cursor, const QByteArray& content, const QString& path,
+                         const PictureSaver& save = {});
 
 }  // namespace kv::editor

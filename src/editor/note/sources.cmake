@@ -6,6 +6,7 @@ target_sources(kvcore PRIVATE
   editor/note/NoteDocumentCodec.cpp editor/note/NoteDocumentCodec.h
   editor/note/NoteDocumentLoader.cpp editor/note/NoteDocumentLoader.h
   editor/note/NoteFootnotes.cpp editor/note/NoteFootnotes.h
+  editor/note/NoteRtf.cpp editor/note/NoteRtf.h
   editor/note/NotePictures.cpp editor/note/NotePictures.h
   editor/note/NoteText.cpp editor/note/NoteText.h
   editor/note/NoteTextDocument.cpp editor/note/NoteTextDocument.h

@@ -1,5 +1,6 @@
 #include "editor/view/NoteEditor.h"
 
+#include "editor/note/NoteRtf.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/view/PageView.h"
 
@@ -17,10 +18,26 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 namespace kv::editor {
 namespace {
 
-const QString kRtfMime = QStringLiteral("text/rtf");
+// Word processors offer RTF under any of these names.
+const QStringList kRtfMimes = {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),
+                               QStringLiteral("application/rtf")};
+
+// Marks copies made here: pasting them back keeps the note's own picture names (HTML) instead of
+// storing each picture again (RTF).
+const QString kOwnCopyMime = QStringLiteral("application/x-kelvora-note-copy");
+
+QByteArray rtfOf(const QMimeData* source) {
+    for (const QString& mime : kRtfMimes) {
+        if (source->hasFormat(mime))
+            return source->data(mime);
+    }
+    return {};
+}
 // Larger downloads are not pictures worth waiting for.
 constexpr qint64 kMaxRemotePicture = 64 * 1024 * 1024;
 
@@ -98,8 +115,7 @@ QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* dat
     QList<PasteFormat> formats;
     if (!data)
         return formats;
-    // Rich text of this and other Qt programs; an RTF reader will join here when it exists.
-    if (data->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text")) || data->hasFormat(kRtfMime))
+    if (std::any_of(kRtfMimes.begin(), kRtfMimes.end(), [data](const QString& m) { return data->hasFormat(m); }))
         formats.append(PasteFormat::RichText);
     if (data->hasHtml())
         formats.append(PasteFormat::Html);
@@ -107,8 +123,8 @@ QList<NoteEditor::PasteFormat> NoteEditor::availableFormats(const QMimeData* dat
         formats.append(PasteFormat::PlainText);
     if (data->hasImage())
         formats.append(PasteFormat::Picture);
-    // RTF is only offered once it can be read; until then rich text means HTML.
-    formats.removeAll(PasteFormat::RichText);
+    if (data->hasFormat(kOwnCopyMime) && formats.contains(PasteFormat::Html))
+        formats.removeAll(PasteFormat::RichText);
     return formats;
 }
 
@@ -116,6 +132,24 @@ bool NoteEditor::pasteAs(PasteFormat format) {
     if (isReadOnly())
         return false;
     return insertAs(QApplication::clipboard()->mimeData(), format);
+}
+
+QMimeData* NoteEditor::createMimeDataFromSelection() const {
+    // Qt's own copy lists a fixed set of formats: its data goes into a plain one that can hold RTF too.
+    std::unique_ptr<QMimeData> base(QTextEdit::createMimeDataFromSelection());
+    auto* data = new QMimeData;
+    for (const QString& format : base->formats())
+        data->setData(format, base->data(format));
+    // Word processors take the copy with its formatting as RTF.
+    const QTextDocumentFragment selection = textCursor().selection();
+    if (!selection.isEmpty()) {
+        QTextDocument copy;
+        copy.setDefaultFont(document()->defaultFont());
+        QTextCursor(&copy).insertFragment(selection);
+        data->setData(kRtfMimes.first(), noteRtf(copy, document()));
+        data->setData(kOwnCopyMime, QByteArrayLiteral("1"));
+    }
+    return data;
 }
 
 bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const {
@@ -141,7 +175,14 @@ bool NoteEditor::insertAs(const QMimeData* source, PasteFormat format) {
     if (!source || isReadOnly())
         return false;
     switch (format) {
-        case PasteFormat::RichText:
+        case PasteFormat::RichText: {
+            const Result<QTextDocumentFragment> fragment = rtfNoteFragment(rtfOf(source), *document(), m_pictureStore);
+            if (!fragment)
+                return false;  // not readable as RTF: the next format is tried
+            textCursor().insertFragment(*fragment);
+            ensureCursorVisible();
+            return true;
+        }
         case PasteFormat::Html:
             if (!source->hasHtml())
                 return false;

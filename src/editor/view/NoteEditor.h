@@ -31,6 +31,7 @@ public:
     // Room kept around the text area, where the page view centres the pages.
     void setPageMargins(const QMargins& margins);
     void setPictureStore(PictureStore store) { m_pictureStore = std::move(store); }
+    const PictureStore& pictureStore() const { return m_pictureStore; }
 
     // What the clipboard (or any mime data) offers that this editor can take, best first.
     static QList<PasteFormat> availableFormats(const QMimeData* data);
@@ -42,6 +43,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 
