@@ -1,5 +1,6 @@
 #include "editor/view/NoteEditor.h"
 
+#include "editor/note/LinkEditing.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/view/PageView.h"
 
@@ -7,7 +8,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPaintEvent>
@@ -202,6 +205,56 @@ bool NoteEditor::insertPicture(const QImage& image) {
     textCursor().insertImage(format);
     ensureCursorVisible();
     return true;
+}
+
+void NoteEditor::setOccurrenceMarks(OccurrenceMarks marks) {
+    m_marks = std::move(marks);
+    viewport()->update();
+}
+
+QString NoteEditor::linkTargetAt(const QPoint& viewportPoint) const {
+    return anchorAt(viewportPoint);
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool endsWord =
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isReadOnly();
+    if (endsWord) {
+        // The address and the key are one step for undo.
+        QTextCursor caret = textCursor();
+        caret.beginEditBlock();
+        linkAddressBeforeCaret(caret);
+        // What is typed after a link is plain text.
+        QTextCursor typing = textCursor();
+        if (!typing.hasSelection() && typing.charFormat().isAnchor())
+            setCurrentCharFormat(withoutLink(typing.charFormat()));
+        QTextEdit::keyPressEvent(event);
+        caret.endEditBlock();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void NoteEditor::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (isReadOnly() || event->modifiers() & Qt::ControlModifier)) {
+        const QString target = anchorAt(event->position().toPoint());
+        if (!target.isEmpty()) {
+            event->accept();
+            emit linkClicked(target);
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void NoteEditor::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    const bool follows = isReadOnly() || event->modifiers() & Qt::ControlModifier;
+    const bool overLink =
+        follows && event->buttons() == Qt::NoButton && !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 }  // namespace kv::editor

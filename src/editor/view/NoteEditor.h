@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+#include "editor/note/OccurrenceMarks.h"
+
 #include <functional>
 #include <optional>
 
@@ -38,7 +40,20 @@ public:
     bool pasteAs(PasteFormat format);
     void pasteAsText() { pasteAs(PasteFormat::PlainText); }
 
+    // Outlines drawn around found text: never part of the document, gone with the next note.
+    void setOccurrenceMarks(OccurrenceMarks marks);
+    const OccurrenceMarks& occurrenceMarks() const { return m_marks; }
+    // The link target under a viewport point; empty when there is no link there.
+    QString linkTargetAt(const QPoint& viewportPoint) const;
+
+signals:
+    // A link was clicked the way that follows it: with Ctrl while editing, plainly when read-only.
+    void linkClicked(const QString& target);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -56,6 +71,7 @@ private:
     QMargins m_pageMargins;
     PictureStore m_pictureStore;
     QNetworkAccessManager* m_network = nullptr;  // made on the first picture with a web address
+    OccurrenceMarks m_marks;
 };
 
 }  // namespace kv::editor

@@ -1,0 +1,3 @@
+# The find bar of the note editor and object browsing.
+target_sources(kvui PRIVATE
+  editor/find/FindBar.cpp editor/find/FindBar.h)
