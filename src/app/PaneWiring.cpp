@@ -129,6 +129,7 @@ void PaneWiring::wireEditor() {
     m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->linkActions());
+    m_window.menu(MenuId::Insert)->addAction(m_edit->insertPictureAction());
     m_edit->styleActions()->attachMenu(m_window.menu(MenuId::Style));
     QMenu* format = m_window.menu(MenuId::Format);
     format->addActions(m_edit->formatActions());

@@ -95,6 +95,7 @@ EditForm::EditForm(KnowledgeBase& kb, QWidget* parent)
     layout->addWidget(m_findBar);
     createFindActions();
     createLinkActions();
+    createPictureActions();
     connect(m_editor, &NoteEditor::linkClicked, this, &EditForm::followLink);
 
     m_editor->noteDocument()->setPictureLoader([this](const QString& name) { return LoadPictureFromLink(m_kb, name); });

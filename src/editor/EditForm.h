@@ -32,6 +32,7 @@
 #include "editor/AskSaveForm.h"
 #include "editor/find/FindBar.h"
 #include "editor/layout/EditorPreferences.h"
+#include "editor/links/PictureInsertion.h"
 #include "editor/note/NoteBody.h"
 #include "editor/note/NoteDocument.h"
 
@@ -45,6 +46,7 @@ class QAction;
 class QSplitter;
 class QTextDocument;
 class QTimer;
+class QMimeData;
 class QUrl;
 
 namespace kv {
@@ -130,6 +132,11 @@ public:
     // Anchors: shows the anchors window (made on first use).
     QAction* anchorsAction() const { return m_anchorsAction; }
     AnchorsWindow* anchorsWindow();
+    // Inserts a picture as chosen in the picture dialog: a file from disk is attached to the note
+    // first, an attachment also becomes a link to itself. False when nothing was inserted.
+    bool insertPicture(const PictureChoice& choice);
+    bool insertPictureDialog();
+    QAction* insertPictureAction() const { return m_insertPicture; }
     // Opens the hyperlink dialog for the selection or the link at the caret; true when a link
     // was made.
     bool editHyperlink();
@@ -202,6 +209,8 @@ private:
     std::optional<QString> storePicture(const QByteArray& data, const QString& extension);
     void createFindActions();
     void createLinkActions();
+    void createPictureActions();
+    bool dropPictures(const QMimeData* data);
     void warnLink(const QString& target);
 
     KnowledgeBase& m_kb;
@@ -243,6 +252,7 @@ private:
     QAction* m_insertLink = nullptr;
     QAction* m_removeLinks = nullptr;
     QAction* m_anchorsAction = nullptr;
+    QAction* m_insertPicture = nullptr;
     AnchorsWindow* m_anchors = nullptr;
 };
 

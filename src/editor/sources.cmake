@@ -9,7 +9,7 @@ target_sources(kvui PRIVATE
   editor/AskSaveForm.cpp editor/AskSaveForm.h
   editor/DefaultFontDialog.cpp editor/DefaultFontDialog.h
   editor/EditActions.cpp editor/EditActions.h
-  editor/EditForm.cpp editor/EditForm.h editor/EditFormLinks.cpp
+  editor/EditForm.cpp editor/EditForm.h editor/EditFormLinks.cpp editor/EditFormPictures.cpp
   editor/ListStyleDialog.cpp editor/ListStyleDialog.h
   editor/ParagraphDialog.cpp editor/ParagraphDialog.h
   editor/PasteSpecialDialog.cpp editor/PasteSpecialDialog.h

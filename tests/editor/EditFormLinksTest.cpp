@@ -1,11 +1,13 @@
 // Links followed from the editor, addresses linked as they are typed, and the find bar: its
 // search both ways, wrap questions, outlines, count and history.
 
+#include "attachments/AttachStore.h"
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/find/FindBar.h"
 #include "editor/insert/InsertCommands.h"
 #include "editor/links/AnchorsWindow.h"
+#include "editor/links/InsertPictureDialog.h"
 #include "editor/note/LinkEditing.h"
 #include "editor/view/NoteEditor.h"
 #include "store/KnowledgeBase.h"
@@ -13,12 +15,17 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
@@ -320,4 +327,76 @@ TEST_F(EditFormLinksTest, AnchorsWindowListsAddsRenamesDeletes) {
     form->ShowNoNote();
     EXPECT_TRUE(window->names().isEmpty());
     EXPECT_FALSE(window->nameField()->isEnabled());
+}
+
+TEST_F(EditFormLinksTest, PicturesFromDiskAreAttachedFromAttachmentsLinked) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString png = dir.file(QStringLiteral("wide.png"));
+    ASSERT_TRUE(image.save(png));
+    setText(QString());
+
+    ASSERT_TRUE(form->insertPicture({png}));
+    QList<QPair<AttachId, GetAttachRec>> rows = AttachStore(kb).ListAttachRecords(note, 0).valueOr({});
+    ASSERT_EQ(rows.size(), 1);
+    const QString name = QStringLiteral("Attach:\\%1.png").arg(rows[0].first);
+    QTextCursor at(doc());
+    at.setPosition(1);
+    EXPECT_EQ(at.charFormat().toImageFormat().name(), name);
+    EXPECT_FALSE(at.charFormat().isAnchor());
+
+    PictureChoice fromAttachments{name};
+    fromAttachments.width = 50;
+    fromAttachments.alternateText = QStringLiteral("blue");
+    ASSERT_TRUE(form->insertPicture(fromAttachments));
+    at.setPosition(2);
+    EXPECT_EQ(at.charFormat().anchorHref(), name);
+    EXPECT_EQ(at.charFormat().toImageFormat().width(), 50);
+    EXPECT_EQ(at.charFormat().property(QTextFormat::ImageAltText).toString(), QStringLiteral("blue"));
+    EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 1);
+
+    // Dropped files: the pictures go in (attached), other files are left to the editor.
+    const QString text = dir.file(QStringLiteral("notes.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    const QString second = dir.file(QStringLiteral("second.PNG")), third = dir.file(QStringLiteral("third.gif"));
+    ASSERT_TRUE(image.save(second, "PNG"));
+    ASSERT_TRUE(QFile::copy(png, third));
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(third), QUrl::fromLocalFile(text), QUrl::fromLocalFile(second)});
+    form->editor()->moveCursor(QTextCursor::End);
+    const int before = doc()->characterCount();
+    QMimeData onlyText;
+    onlyText.setUrls({QUrl::fromLocalFile(text)});
+    // The editor's own drop path.
+    struct Inserter : NoteEditor {
+        using NoteEditor::insertFromMimeData;
+    };
+    static_cast<Inserter*>(form->editor())->insertFromMimeData(&drop);
+    EXPECT_EQ(doc()->characterCount(), before + 2);
+    EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 3);
+    static_cast<Inserter*>(form->editor())->insertFromMimeData(&onlyText);
+    EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 3);
+}
+
+TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = dir.file(QStringLiteral("p.png"));
+    const QString ico = dir.file(QStringLiteral("p.ico"));
+    ASSERT_TRUE(image.save(png));
+    image.save(ico, "ICO");
+    InsertPictureDialog dialog(kb, note);
+    dialog.choose(png);
+    EXPECT_EQ(dialog.widthField()->value(), 200);
+    dialog.proportionalBox()->setChecked(true);
+    dialog.widthField()->setValue(50);
+    EXPECT_EQ(dialog.heightField()->value(), 25);
+    dialog.heightField()->setValue(40);
+    EXPECT_EQ(dialog.widthField()->value(), 80);
+    EXPECT_EQ(dialog.choice().width, 80);
+    dialog.choose(ico);
+    EXPECT_FALSE(dialog.widthField()->isEnabled());
+    EXPECT_EQ(dialog.choice().width, 0);
+    EXPECT_EQ(proportionalSide(50, 200, 100), 25);
+    EXPECT_EQ(proportionalSide(5, 0, 100), 100);
 }

@@ -86,8 +86,6 @@ TEST(LinkTargets, MadeAndStoredTargets) {
     EXPECT_EQ(attachLinkTarget(15, QStringLiteral("Report.v2.PDF")), QStringLiteral("Attach:\\15.PDF"));
     EXPECT_EQ(attachLinkTarget(15, QStringLiteral("README")), QStringLiteral("Attach:\\15"));
     EXPECT_EQ(attachLinkTarget(15, QStringLiteral("photos.2024"), true), QStringLiteral("Attach:\\15"));
-    EXPECT_EQ(pictureAttachId(QStringLiteral("Attach:\\7.png")), 7);
-    EXPECT_EQ(pictureAttachId(QStringLiteral("http://example.invalid/7.png")), std::nullopt);
 }
 
 TEST(LinkTargets, HtmlRewriting) {

@@ -1,9 +1,8 @@
 #include "editor/links/HyperlinkDialog.h"
 
-#include "attachments/AttachIconCache.h"
-#include "attachments/AttachStore.h"
 #include "common/SettingsStore.h"
 #include "editor/links/FavoriteLinks.h"
+#include "editor/links/LinkSourceViews.h"
 #include "editor/links/NoteLinks.h"
 #include "editor/note/LinkTargets.h"
 #include "i18n/DialogButtons.h"
@@ -15,12 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,13 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStandardPaths>
-#include <QStorageInfo>
-#include <QStyle>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -47,19 +38,6 @@ namespace {
 const QString kSection = QStringLiteral("HyperlinkForm");
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kFilledRole = Qt::UserRole + 1;  // the item's children are read
-constexpr int kFolderRole = Qt::UserRole + 2;
-
-// Shortcut files of the other platform are no targets.
-class NoShortcutFilter : public QSortFilterProxyModel {
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-protected:
-    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-        const QString name = sourceModel()->index(row, 0, parent).data().toString();
-        return !name.endsWith(QLatin1String(".lnk"), Qt::CaseInsensitive);
-    }
-};
 
 }  // namespace
 
@@ -195,43 +173,9 @@ QWidget* HyperlinkDialog::makeUrlTab() {
 }
 
 QWidget* HyperlinkDialog::makeHardDriveTab() {
-    auto* page = new QWidget(this);
-    auto* layout = new QVBoxLayout(page);
-    // The home folder first, then the desktop and every mounted volume.
-    auto* roots = new QComboBox(page);
-    roots->setObjectName(QStringLiteral("DriveRoots"));
-    roots->addItem(QDir::toNativeSeparators(QDir::homePath()), QDir::homePath());
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (QFileInfo(desktop).isDir() && desktop != QDir::homePath())
-        roots->addItem(QDir::toNativeSeparators(desktop), desktop);
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady() && roots->findData(volume.rootPath()) < 0)
-            roots->addItem(QDir::toNativeSeparators(volume.rootPath()), volume.rootPath());
-    m_files = new QFileSystemModel(page);
-    m_files->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    auto* proxy = new NoShortcutFilter(page);
-    proxy->setSourceModel(m_files);
-    m_fileTree = new QTreeView(page);
-    m_fileTree->setObjectName(QStringLiteral("FileTree"));
-    m_fileTree->setModel(proxy);
-    for (int column = 1; column < m_files->columnCount(); ++column)
-        m_fileTree->hideColumn(column);
-    m_fileTree->setHeaderHidden(true);
-    layout->addWidget(roots);
-    layout->addWidget(m_fileTree, 1);
-    const auto showRoot = [this, roots, proxy] {
-        const QString root = roots->currentData().toString();
-        m_fileTree->setRootIndex(proxy->mapFromSource(m_files->setRootPath(root)));
-    };
-    connect(roots, &QComboBox::currentIndexChanged, this, showRoot);
-    showRoot();
-    const auto choose = [this, proxy](const QModelIndex& index) {
-        if (index.isValid())
-            m_target->setText(QDir::toNativeSeparators(m_files->filePath(proxy->mapToSource(index))));
-    };
-    connect(m_fileTree, &QTreeView::clicked, this, choose);
-    connect(m_fileTree, &QTreeView::doubleClicked, this, choose);
-    return page;
+    auto* files = new FileBrowser({}, this);
+    connect(files, &FileBrowser::pathSelected, this, [this](const QString& path) { m_target->setText(path); });
+    return files;
 }
 
 QWidget* HyperlinkDialog::makeDocumentTab() {
@@ -315,84 +259,12 @@ void HyperlinkDialog::nodeChosen(QTreeWidgetItem* item) {
 }
 
 QWidget* HyperlinkDialog::makeAttachmentsTab() {
-    auto* page = new QSplitter(Qt::Horizontal, this);
-    m_attachFolders = new QTreeWidget(page);
-    m_attachFolders->setObjectName(QStringLiteral("AttachFolders"));
-    m_attachFolders->setHeaderHidden(true);
-    m_attachItems = new QListWidget(page);
-    m_attachItems->setObjectName(QStringLiteral("AttachItems"));
-    m_attachItems->setViewMode(QListView::IconMode);
-    m_attachItems->setIconSize(QSize(48, 48));
-    m_attachItems->setResizeMode(QListView::Adjust);
-    m_attachItems->setGridSize(QSize(96, 80));
-    m_attachItems->setWordWrap(true);
-    page->setStretchFactor(1, 2);
-    if (m_note > 0 && m_kb.isOpen()) {
-        auto* top = new QTreeWidgetItem(m_attachFolders, {i18n::own(i18n::OwnText::Attachments)});
-        top->setData(0, kIdRole, qint64(0));
-        fillAttachFolder(top);
-        top->setExpanded(true);
-        m_attachFolders->setCurrentItem(top);
-        showAttachFolder(0);
-    }
-    connect(m_attachFolders, &QTreeWidget::itemExpanded, this, &HyperlinkDialog::fillAttachFolder);
-    connect(m_attachFolders, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            showAttachFolder(item->data(0, kIdRole).toLongLong());
-    });
-    connect(m_attachItems, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (item)
-            m_target->setText(
-                attachLinkTarget(item->data(kIdRole).toLongLong(), item->text(), item->data(kFolderRole).toBool()));
-    });
-    // A double-clicked folder opens in the list.
-    connect(m_attachItems, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (item->data(kFolderRole).toBool())
-            showAttachFolder(item->data(kIdRole).toLongLong());
-    });
-    return page;
-}
-
-void HyperlinkDialog::fillAttachFolder(QTreeWidgetItem* item) {
-    if (!item || item->data(0, kFilledRole).toBool())
-        return;
-    item->setData(0, kFilledRole, true);
-    AttachStore store(m_kb);
-    const Result<QList<QPair<AttachId, GetAttachRec>>> rows =
-        store.ListAttachRecords(m_note, item->data(0, kIdRole).toLongLong());
-    if (!rows)
-        return;
-    for (const auto& [id, record] : *rows) {
-        if (!record.isFolder())
-            continue;
-        auto* folder = new QTreeWidgetItem(item, {record.name});
-        folder->setData(0, kIdRole, id);
-        folder->setIcon(0, QApplication::style()->standardIcon(QStyle::SP_DirIcon));
-        folder->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-    }
-}
-
-void HyperlinkDialog::showAttachFolder(qint64 folder) {
-    m_attachItems->clear();
-    AttachStore store(m_kb);
-    const Result<QList<QPair<AttachId, GetAttachRec>>> rows = store.ListAttachRecords(m_note, folder);
-    if (!rows)
-        return;
-    AttachIconCache icons;
-    for (const auto& [id, record] : *rows) {
-        QIcon icon = record.isFolder() ? QApplication::style()->standardIcon(QStyle::SP_DirIcon)
-                                       : icons.iconForName(record.name);
-        // A picture shows its stored thumbnail.
-        QByteArray thumbnail;
-        if (!record.isFolder() && store.GetAttach(id, &thumbnail) && !thumbnail.isEmpty()) {
-            QPixmap picture;
-            if (picture.loadFromData(thumbnail))
-                icon = QIcon(picture);
-        }
-        auto* item = new QListWidgetItem(icon, record.name, m_attachItems);
-        item->setData(kIdRole, id);
-        item->setData(kFolderRole, record.isFolder());
-    }
+    auto* attachments = new AttachmentBrowser(m_kb, m_note, this);
+    connect(attachments, &AttachmentBrowser::attachmentSelected, this,
+            [this](qint64 id, const QString& name, bool isFolder) {
+                m_target->setText(attachLinkTarget(id, name, isFolder));
+            });
+    return attachments;
 }
 
 }  // namespace kv::editor

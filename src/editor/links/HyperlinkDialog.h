@@ -10,10 +10,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
-class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QFileSystemModel;
 
 namespace kv {
 class KnowledgeBase;
@@ -47,8 +45,6 @@ private:
     QWidget* makeDocumentTab();
     QWidget* makeAttachmentsTab();
     void fillNodeChildren(QTreeWidgetItem* item);
-    void fillAttachFolder(QTreeWidgetItem* item);
-    void showAttachFolder(qint64 folder);
     void nodeChosen(QTreeWidgetItem* item);
     void updateOk();
     void restorePlace();
@@ -60,12 +56,8 @@ private:
     QTabWidget* m_tabs;
     QPushButton* m_ok = nullptr;
     QTreeWidget* m_urls = nullptr;
-    QFileSystemModel* m_files = nullptr;
-    QTreeView* m_fileTree = nullptr;
     QTreeWidget* m_nodes = nullptr;
     QListWidget* m_anchors = nullptr;
-    QTreeWidget* m_attachFolders = nullptr;
-    QListWidget* m_attachItems = nullptr;
 };
 
 }  // namespace kv::editor

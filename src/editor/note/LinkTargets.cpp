@@ -126,12 +126,6 @@ QString attachLinkTarget(qint64 attachId, const QString& name, bool isFolder) {
     return target;
 }
 
-std::optional<qint64> pictureAttachId(const QString& pictureName) {
-    if (!pictureName.startsWith(kAttachPrefix))
-        return std::nullopt;
-    return parseLinkTarget(pictureName).id;
-}
-
 QString htmlLinkTarget(const QString& target, const QString& filesFolder) {
     if (target.startsWith(kAttachPrefix))
         return filesFolder + u'/' + target.mid(kAttachPrefix.size());

@@ -57,8 +57,6 @@ QString storedLinkTarget(const QString& typed);
 QString nodeLinkTarget(qint64 nodeId, const QString& anchor = {});
 // "Attach:\" + id + the extension of `name` (the part from its last dot; none for a folder).
 QString attachLinkTarget(qint64 attachId, const QString& name, bool isFolder = false);
-// The attachment named by a picture's file name ("Attach:\7.png"), if it names one.
-std::optional<qint64> pictureAttachId(const QString& pictureName);
 
 // The target a note's link gets in an HTML file of its own: attachments go to `filesFolder`
 // (the HTML file's base name + ".files"), notes to "<id>.html" with their anchor; anything else

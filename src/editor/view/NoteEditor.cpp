@@ -122,10 +122,12 @@ bool NoteEditor::pasteAs(PasteFormat format) {
 }
 
 bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const {
-    return !availableFormats(source).isEmpty();
+    return !availableFormats(source).isEmpty() || (m_dropHandler && source && source->hasUrls());
 }
 
 void NoteEditor::insertFromMimeData(const QMimeData* source) {
+    if (m_dropHandler && !isReadOnly() && m_dropHandler(source))
+        return;
     QList<PasteFormat> formats = availableFormats(source);
     // HTML that carries text keeps its formatting; a picture whose HTML is nothing but the picture
     // (a picture copied in a browser) becomes an attachment instead of a link to its address.

@@ -33,6 +33,10 @@ public:
     // Room kept around the text area, where the page view centres the pages.
     void setPageMargins(const QMargins& margins);
     void setPictureStore(PictureStore store) { m_pictureStore = std::move(store); }
+    // Takes dropped or pasted data before the editor does (picture files, attachment rows);
+    // false leaves it to the editor.
+    using DropHandler = std::function<bool(const QMimeData* data)>;
+    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
 
     // What the clipboard (or any mime data) offers that this editor can take, best first.
     static QList<PasteFormat> availableFormats(const QMimeData* data);
@@ -70,6 +74,7 @@ private:
     PageView* m_pageView;
     QMargins m_pageMargins;
     PictureStore m_pictureStore;
+    DropHandler m_dropHandler;
     QNetworkAccessManager* m_network = nullptr;  // made on the first picture with a web address
     OccurrenceMarks m_marks;
 };
