@@ -60,6 +60,7 @@ class SpellingActions;
 namespace kv::editor {
 
 class AnchorsWindow;
+class ObjectBrowser;
 class EditActions;
 class EditorRulers;
 class PageThumbnails;
@@ -127,6 +128,8 @@ public:
     // The find bar under the editor; the Search, Find Next and Find Previous commands.
     FindBar* findBar() const { return m_findBar; }
     QList<QAction*> findActions() const;
+    // The buttons on the vertical scroll bar that step from object to object.
+    ObjectBrowser* objectBrowser() const { return m_browser; }
     // Hyperlink... and Remove Hyperlinks of the Insert menu.
     QList<QAction*> linkActions() const;
     // Anchors: shows the anchors window (made on first use).
@@ -253,6 +256,7 @@ private:
     QAction* m_removeLinks = nullptr;
     QAction* m_anchorsAction = nullptr;
     QAction* m_insertPicture = nullptr;
+    ObjectBrowser* m_browser = nullptr;
     AnchorsWindow* m_anchors = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include "editor/EditForm.h"
 
+#include "editor/find/ObjectBrowser.h"
 #include "editor/links/AnchorsWindow.h"
 #include "editor/links/HyperlinkDialog.h"
 #include "editor/note/LinkEditing.h"
@@ -88,6 +89,7 @@ QList<QAction*> EditForm::findActions() const {
 }
 
 void EditForm::createFindActions() {
+    m_browser = new ObjectBrowser(m_editor, m_findBar, this);
     m_search = new QAction(this);
     m_search->setObjectName(QStringLiteral("ActionSearch"));
     m_search->setShortcut(QKeySequence::Find);

@@ -5,6 +5,7 @@
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/find/FindBar.h"
+#include "editor/find/ObjectBrowser.h"
 #include "editor/insert/InsertCommands.h"
 #include "editor/links/AnchorsWindow.h"
 #include "editor/links/InsertPictureDialog.h"
@@ -399,4 +400,28 @@ TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {
     EXPECT_EQ(dialog.choice().width, 0);
     EXPECT_EQ(proportionalSide(50, 200, 100), 25);
     EXPECT_EQ(proportionalSide(5, 0, 100), 100);
+}
+
+TEST_F(EditFormLinksTest, ObjectBrowsingStepsThroughTheChosenKind) {
+    doc()->setHtml(
+        QStringLiteral("<p>one <a href=\"#a\">first</a></p><p>two <a href=\"#b\">second</a></p>"
+                       "<p>three needle</p>"));
+    form->editor()->moveCursor(QTextCursor::Start);
+    ObjectBrowser* browser = form->objectBrowser();
+    ASSERT_NE(form->editor()->findChild<QWidget*>(QStringLiteral("ObjectBrowser")), nullptr);
+    browser->choose(BrowseKind::Hyperlinks);
+    EXPECT_EQ(form->editor()->textCursor().position(), 4);
+    EXPECT_TRUE(browser->step(true));
+    EXPECT_EQ(form->editor()->textCursor().block().text(), QStringLiteral("two second"));
+    EXPECT_FALSE(browser->step(true));
+    EXPECT_TRUE(browser->step(false));
+    EXPECT_EQ(form->editor()->textCursor().position(), 4);
+    // "Text" searches with the find bar for what is selected.
+    QTextCursor needle = doc()->find(QStringLiteral("needle"));
+    needle.setPosition(needle.selectionStart());
+    needle.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+    form->editor()->setTextCursor(needle);
+    browser->choose(BrowseKind::Text);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->searchText(), QStringLiteral("needle"));
 }

@@ -2,6 +2,7 @@
 // occurrence marks of the find bar.
 
 #include "editor/note/LinkEditing.h"
+#include "editor/note/ObjectSteps.h"
 #include "editor/note/OccurrenceMarks.h"
 
 #include <QTextCursor>
@@ -138,4 +139,32 @@ TEST(OccurrenceMarks, MarksEveryOccurrence) {
     MarkOccurrences(doc, QStringLiteral("aa"), false, false, marks);
     EXPECT_EQ(MarkOccurrences(doc, QStringLiteral("aa"), false, false, marks), 2);
     EXPECT_EQ(marks.marks.size(), 4);
+}
+
+TEST(ObjectSteps, NextAndPreviousOfEachKind) {
+    QTextDocument doc;
+    doc.setHtml(
+        QStringLiteral("<h1>Title</h1><p>a <a href=\"#x\">link</a> <img src=\"p.png\"> "
+                       "<a href=\"#kvfn-1\"><sup>1</sup></a></p>"
+                       "<table><tr><td>cell</td></tr></table><h2>Next</h2>"
+                       "<p><a href=\"https://example.invalid/\">web</a> <a href=\"#kven-1\">i</a></p>"));
+    const auto text = [&doc](std::optional<int> at) {
+        if (!at)
+            return QStringLiteral("none");
+        QTextCursor c(&doc);
+        c.setPosition(*at);
+        c.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+        return c.selectedText();
+    };
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Headlines, 0, true)), QStringLiteral("Next"));
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Headlines, 20, false)), QStringLiteral("Title"));
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Hyperlinks, 0, true)), QStringLiteral("link"));
+    const int second = *nextObjectPosition(doc, BrowseKind::Headlines, 0, true);
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Hyperlinks, second, true)), QStringLiteral("web"));
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Footnotes, 0, true)), QStringLiteral("1"));
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Endnotes, 0, true)), QStringLiteral("i"));
+    EXPECT_TRUE(nextObjectPosition(doc, BrowseKind::Pictures, 0, true).has_value());
+    EXPECT_EQ(text(nextObjectPosition(doc, BrowseKind::Tables, 0, true)), QStringLiteral("cell"));
+    EXPECT_FALSE(nextObjectPosition(doc, BrowseKind::Tables, doc.characterCount() - 1, true).has_value());
+    EXPECT_FALSE(nextObjectPosition(doc, BrowseKind::Headlines, 0, false).has_value());
 }

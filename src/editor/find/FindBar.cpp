@@ -158,6 +158,17 @@ void FindBar::activate() {
     m_box->setFocus();
 }
 
+void FindBar::showWithSelection() {
+    show();
+    const QTextCursor caret = m_editor->textCursor();
+    const QString text = caret.hasSelection() ? firstLine(caret.selectedText()) : QString();
+    if (text.isEmpty())
+        return;
+    m_box->setCurrentText(text);
+    textChanged();
+    searchDown();
+}
+
 bool FindBar::searchDown() {
     return search(Direction::Down);
 }

@@ -39,6 +39,8 @@ public:
     // The Search command: shows the bar filled with the editor's selection (or the clipboard's
     // first line), or, when it is shown already, selects the search text.
     void activate();
+    // Shows the bar; a selection in the editor becomes the search text and is searched down.
+    void showWithSelection();
     // Searches from the caret; true when a match was found and selected.
     bool searchDown();
     bool searchUp();

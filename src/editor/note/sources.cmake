@@ -8,6 +8,7 @@ target_sources(kvcore PRIVATE
   editor/note/NoteDocumentLoader.cpp editor/note/NoteDocumentLoader.h
   editor/note/NoteFootnotes.cpp editor/note/NoteFootnotes.h
   editor/note/NotePictures.cpp editor/note/NotePictures.h
+  editor/note/ObjectSteps.cpp editor/note/ObjectSteps.h
   editor/note/OccurrenceMarks.cpp editor/note/OccurrenceMarks.h
   editor/note/NoteText.cpp editor/note/NoteText.h
   editor/note/NoteTextDocument.cpp editor/note/NoteTextDocument.h
