@@ -91,7 +91,7 @@ EditForm::EditForm(KnowledgeBase& kb, QWidget* parent)
     m_splitter->addWidget(m_rulerArea);
     m_splitter->addWidget(m_thumbnails);
     m_splitter->setStretchFactor(0, 1);
-    layout->addWidget(m_splitter);
+    layout->addWidget(m_splitter, 1);
     layout->addWidget(m_findBar);
     createFindActions();
     createLinkActions();

@@ -66,6 +66,7 @@ FindBar::FindBar(NoteEditor* editor, QWidget* parent) : QWidget(parent), m_edito
     setObjectName(QStringLiteral("FindBar"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_label = new QLabel(this);
     m_box = new HistoryBox([this] { readHistory(); }, this);
     m_box->setObjectName(QStringLiteral("FindText"));
@@ -73,6 +74,8 @@ FindBar::FindBar(NoteEditor* editor, QWidget* parent) : QWidget(parent), m_edito
     m_box->setInsertPolicy(QComboBox::NoInsert);
     m_box->setMaxVisibleItems(20);
     m_box->setMinimumContentsLength(24);
+    // The box or its line edit gets the keys, depending on where the focus went.
+    m_box->installEventFilter(this);
     m_box->lineEdit()->installEventFilter(this);
     m_label->setBuddy(m_box);
     m_down = new QToolButton(this);
@@ -229,7 +232,7 @@ QString FindBar::countText() const {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_box->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             searchDown();
