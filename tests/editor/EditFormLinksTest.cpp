@@ -12,6 +12,7 @@
 #include "editor/note/LinkEditing.h"
 #include "editor/view/NoteEditor.h"
 #include "store/KnowledgeBase.h"
+#include "support/NewFilePrompts.h"
 #include "support/StoreAccess.h"
 #include "support/TempDir.h"
 
@@ -43,9 +44,7 @@ class EditFormLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
-        OpenPrompts prompts;
-        prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
-        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("notes.kvr")), prompts).ok());
+        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("notes.kvr")), test::newFilePrompts()).ok());
         ASSERT_TRUE(test::database(kb)
                         .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 0, 1, 'A', 0)")
                         .ok());

@@ -1,10 +1,10 @@
 // The web addresses kept in a favorites folder and in browser bookmarks.
 
 #include "editor/links/FavoriteLinks.h"
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -15,9 +15,7 @@ namespace {
 
 void write(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    kv::test::writeAll(path, bytes);
 }
 
 QStringList urls(const QList<FavoriteLink>& links) {

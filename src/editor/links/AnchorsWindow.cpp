@@ -1,21 +1,19 @@
 #include "editor/links/AnchorsWindow.h"
 
-#include "common/SettingsStore.h"
 #include "editor/insert/InsertCommands.h"
 #include "editor/links/NoteAnchors.h"
+#include "editor/links/WindowPlace.h"
 #include "editor/note/LinkEditing.h"
 #include "editor/view/NoteEditor.h"
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace kv::editor {
@@ -70,15 +68,7 @@ AnchorsWindow::AnchorsWindow(NoteEditor* editor, QWidget* parent) : QDialog(pare
     connect(&i18n::Translator::instance(), &i18n::Translator::languageChanged, this, &AnchorsWindow::retranslate);
     retranslate();
 
-    const int left = settings::ReadInteger(kSection, QStringLiteral("Left"), -1);
-    const int top = settings::ReadInteger(kSection, QStringLiteral("Top"), -1);
-    if (left >= 0 && top >= 0) {
-        const QScreen* screen = QApplication::primaryScreen();
-        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        const QSize size = sizeHint();
-        move(left >= room.right() ? qMax(room.left(), room.right() - size.width()) : left,
-             top >= room.bottom() ? qMax(room.top(), room.bottom() - size.height()) : top);
-    }
+    restoreWindowPlace(this, kSection, false);
 }
 
 void AnchorsWindow::retranslate() {
@@ -92,8 +82,7 @@ void AnchorsWindow::retranslate() {
 }
 
 void AnchorsWindow::done(int result) {
-    settings::WriteInteger(kSection, QStringLiteral("Left"), x());
-    settings::WriteInteger(kSection, QStringLiteral("Top"), y());
+    storeWindowPlace(this, kSection, false);
     QDialog::done(result);
 }
 

@@ -4,6 +4,7 @@
 #include "editor/links/FavoriteLinks.h"
 #include "editor/links/LinkSourceViews.h"
 #include "editor/links/NoteLinks.h"
+#include "editor/links/WindowPlace.h"
 #include "editor/note/LinkTargets.h"
 #include "i18n/DialogButtons.h"
 #include "i18n/OwnText.h"
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -75,26 +75,12 @@ HyperlinkDialog::~HyperlinkDialog() = default;
 
 void HyperlinkDialog::restorePlace() {
     m_tabs->setCurrentIndex(qBound(0, settings::ReadInteger(kSection, QStringLiteral("Tab"), 0), m_tabs->count() - 1));
-    const int width = settings::ReadInteger(kSection, QStringLiteral("Width"), 0);
-    const int height = settings::ReadInteger(kSection, QStringLiteral("Height"), 0);
-    if (width > 100 && height > 100)
-        resize(width, height);
-    const int left = settings::ReadInteger(kSection, QStringLiteral("Left"), -1);
-    const int top = settings::ReadInteger(kSection, QStringLiteral("Top"), -1);
-    if (left < 0 || top < 0)
-        return;
-    // A place beyond the screen is moved back so that the window ends at its edge.
-    const QScreen* screen = this->screen() ? this->screen() : QApplication::primaryScreen();
-    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    move(qMin(left, qMax(room.left(), room.right() - width)), qMin(top, qMax(room.top(), room.bottom() - height)));
+    restoreWindowPlace(this, kSection, true);
 }
 
 void HyperlinkDialog::done(int result) {
     settings::WriteInteger(kSection, QStringLiteral("Tab"), m_tabs->currentIndex());
-    settings::WriteInteger(kSection, QStringLiteral("Left"), x());
-    settings::WriteInteger(kSection, QStringLiteral("Top"), y());
-    settings::WriteInteger(kSection, QStringLiteral("Width"), width());
-    settings::WriteInteger(kSection, QStringLiteral("Height"), height());
+    storeWindowPlace(this, kSection, true);
     QDialog::done(result);
 }
 

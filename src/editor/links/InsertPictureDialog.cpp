@@ -2,6 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "editor/links/LinkSourceViews.h"
+#include "editor/links/WindowPlace.h"
 #include "editor/note/LinkTargets.h"
 #include "editor/note/NotePictures.h"
 #include "i18n/DialogButtons.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -124,17 +124,8 @@ InsertPictureDialog::InsertPictureDialog(KnowledgeBase& kb, qint64 note, QWidget
     m_alignment->setCurrentIndex(
         qBound(0, settings::ReadInteger(kSection, QStringLiteral("VAlign"), 0), kAlignments - 1));
     m_sources->setCurrentIndex(settings::ReadInteger(kSection, QStringLiteral("Tab"), 0) == 0 ? 0 : 1);
-    const int width = settings::ReadInteger(kSection, QStringLiteral("Width"), 720);
-    const int height = settings::ReadInteger(kSection, QStringLiteral("Height"), 520);
-    resize(qMax(450, width), qMax(350, height));
-    const int left = settings::ReadInteger(kSection, QStringLiteral("Left"), -1);
-    const int topEdge = settings::ReadInteger(kSection, QStringLiteral("Top"), -1);
-    if (left >= 0 && topEdge >= 0) {
-        const QScreen* screen = QApplication::primaryScreen();
-        const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-        move(left >= room.right() ? qMax(room.left(), room.right() - this->width()) : left,
-             topEdge >= room.bottom() ? qMax(room.top(), room.bottom() - this->height()) : topEdge);
-    }
+    resize(720, 520);
+    restoreWindowPlace(this, kSection, true);
 }
 
 void InsertPictureDialog::retranslate() {
@@ -223,10 +214,7 @@ void InsertPictureDialog::done(int result) {
     settings::WriteInteger(kSection, QStringLiteral("Space"), m_spacing->value());
     settings::WriteInteger(kSection, QStringLiteral("VAlign"), m_alignment->currentIndex());
     settings::WriteInteger(kSection, QStringLiteral("Tab"), m_sources->currentIndex());
-    settings::WriteInteger(kSection, QStringLiteral("Left"), x());
-    settings::WriteInteger(kSection, QStringLiteral("Top"), y());
-    settings::WriteInteger(kSection, QStringLiteral("Width"), width());
-    settings::WriteInteger(kSection, QStringLiteral("Height"), height());
+    storeWindowPlace(this, kSection, true);
     QDialog::done(result);
 }
 

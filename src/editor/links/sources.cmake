@@ -9,4 +9,5 @@ target_sources(kvui PRIVATE
   editor/links/AnchorsWindow.cpp editor/links/AnchorsWindow.h
   editor/links/HyperlinkDialog.cpp editor/links/HyperlinkDialog.h
   editor/links/InsertPictureDialog.cpp editor/links/InsertPictureDialog.h
-  editor/links/LinkSourceViews.cpp editor/links/LinkSourceViews.h)
+  editor/links/LinkSourceViews.cpp editor/links/LinkSourceViews.h
+  editor/links/WindowPlace.cpp editor/links/WindowPlace.h)
