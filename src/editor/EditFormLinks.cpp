@@ -99,7 +99,7 @@ void EditForm::createFindActions() {
     m_findNext->setShortcut(QKeySequence(Qt::Key_F3));
     m_findPrevious = new QAction(this);
     m_findPrevious->setObjectName(QStringLiteral("ActionFindPrevious"));
-    m_findPrevious->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    // Shift+F3 changes the case of the text in the editor; in the find bar it searches up.
     // With nothing to search for yet, the keys open the bar as the Search command does.
     const auto searchOr = [this](bool down) {
         if (!m_findBar->isVisible() || m_findBar->searchText().trimmed().isEmpty())

@@ -424,3 +424,14 @@ TEST_F(EditFormLinksTest, ObjectBrowsingStepsThroughTheChosenKind) {
     EXPECT_TRUE(bar()->isVisible());
     EXPECT_EQ(bar()->searchText(), QStringLiteral("needle"));
 }
+
+TEST_F(EditFormLinksTest, KeysSearchBothWaysFromTheBox) {
+    setText(QStringLiteral("one two one"));
+    ASSERT_TRUE(bar()->findDown(QStringLiteral("one"), {}));
+    QLineEdit* box = bar()->findChild<QComboBox*>(QStringLiteral("FindText"))->lineEdit();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(selectionStart(), 8);
+    QTest::keyClick(box, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selectionStart(), 0);
+}

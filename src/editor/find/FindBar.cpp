@@ -232,8 +232,21 @@ QString FindBar::countText() const {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == m_box || watched == m_box->lineEdit()) && event->type() == QEvent::KeyPress) {
+    const bool inBox = watched == m_box || watched == m_box->lineEdit();
+    // In the box Shift+F3 searches up; elsewhere it changes the case of the editor's text.
+    if (inBox && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::ShiftModifier) {
+            key->accept();
+            return true;
+        }
+    }
+    if (inBox && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::ShiftModifier) {
+            searchUp();
+            return true;
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             searchDown();
             return true;
