@@ -1,8 +1,9 @@
 #pragma once
 // The note text the note benches measure: paragraphs of words with bold, italic and coloured runs,
-// and a table, made the same way for every run (a fixed seed).
+// and a table, made the same way for every run (a fixed seed); and the best time of a few runs.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -10,7 +11,22 @@
 #include <QTextDocument>
 #include <QTextTable>
 
+#include <algorithm>
+#include <functional>
+
 namespace kv::bench {
+
+// The shortest of `runs` runs of `work`, in milliseconds.
+inline double bestMs(int runs, const std::function<void()>& work) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
 
 // About `textBytes` characters of text, then a table of `tableRows` rows of 4 cells (none for 0).
 inline QString bodyHtml(qsizetype textBytes, int tableRows) {

@@ -31,23 +31,9 @@
 #include <functional>
 
 using namespace kv;
+using kv::bench::bestMs;
 using kv::bench::bodyHtml;
 using namespace kv::editor;
-
-namespace {
-
-double bestMs(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

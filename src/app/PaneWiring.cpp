@@ -130,8 +130,12 @@ void PaneWiring::wireEditor() {
             action = m_undoRouter->redoAction();
         edit->addAction(action);
     }
+    edit->addActions(m_edit->findActions());
+    wireLinks();
     m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());
+    m_window.menu(MenuId::Insert)->addActions(m_edit->linkActions());
+    m_window.menu(MenuId::Insert)->addAction(m_edit->insertPictureAction());
     m_edit->styleActions()->attachMenu(m_window.menu(MenuId::Style));
     QMenu* format = m_window.menu(MenuId::Format);
     format->addActions(m_edit->formatActions());
@@ -150,6 +154,26 @@ void PaneWiring::wireEditor() {
     QAction* firstTool = tools->actions().value(0);
     tools->insertActions(firstTool, m_edit->spellingActions()->actions());
     tools->insertSeparator(firstTool);
+}
+
+void PaneWiring::wireLinks() {
+    // A followed link to a note or an attachment that is gone says so and changes nothing.
+    connect(m_edit, &editor::EditForm::nodeLinkFollowed, this, [this](qint64 id) {
+        if (!NodeStore(m_window.knowledgeBase()).node(id)) {
+            m_edit->setPendingAnchor({});
+            m_window.setPanelText(StatusPanel::State, i18n::text("links.noSuchNote"));
+            return;
+        }
+        m_tree->GoToNode(id);
+    });
+    connect(m_edit, &editor::EditForm::attachmentLinkFollowed, this, [this](qint64 id) {
+        const Result<std::optional<GetAttachRec>> record = AttachStore(m_window.knowledgeBase()).GetAttach(id);
+        if (!record || !record->has_value()) {
+            m_window.setPanelText(StatusPanel::State, i18n::text("links.noSuchAttachment"));
+            return;
+        }
+        m_attach->OpenAttachment(id, (*record)->name, (*record)->isFolder());
+    });
 }
 
 void PaneWiring::wireMaintenance() {

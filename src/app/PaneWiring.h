@@ -45,6 +45,7 @@ public:
 private:
     void wireTree();
     void wireEditor();
+    void wireLinks();
     void wireMaintenance();
     void wireAttachments();
     void showNoteAttachments(qint64 note);

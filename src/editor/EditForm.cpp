@@ -77,7 +77,8 @@ EditForm::EditForm(KnowledgeBase& kb, QWidget* parent)
     , m_actions(new EditActions(m_editor, this))
     , m_styles(new StyleActions(m_editor, this))
     , m_spelling(new spelling::SpellingActions(m_editor, this))
-    , m_loader(new NoteDocumentLoader(this)) {
+    , m_loader(new NoteDocumentLoader(this))
+    , m_findBar(new FindBar(m_editor, this)) {
     setObjectName(QStringLiteral("EditForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +91,12 @@ EditForm::EditForm(KnowledgeBase& kb, QWidget* parent)
     m_splitter->addWidget(m_rulerArea);
     m_splitter->addWidget(m_thumbnails);
     m_splitter->setStretchFactor(0, 1);
-    layout->addWidget(m_splitter);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_findBar);
+    createFindActions();
+    createLinkActions();
+    createPictureActions();
+    connect(m_editor, &NoteEditor::linkClicked, this, &EditForm::followLink);
 
     m_editor->noteDocument()->setPictureLoader([this](const QString& name) { return LoadPictureFromLink(m_kb, name); });
     m_editor->setPictureStore(

@@ -30,7 +30,9 @@
 // Identifiers are NODE ids; 0 means "no note".
 
 #include "editor/AskSaveForm.h"
+#include "editor/find/FindBar.h"
 #include "editor/layout/EditorPreferences.h"
+#include "editor/links/PictureInsertion.h"
 #include "editor/note/NoteBody.h"
 #include "editor/note/NoteDocument.h"
 
@@ -44,6 +46,8 @@ class QAction;
 class QSplitter;
 class QTextDocument;
 class QTimer;
+class QMimeData;
+class QUrl;
 
 namespace kv {
 class KnowledgeBase;
@@ -55,6 +59,8 @@ class SpellingActions;
 
 namespace kv::editor {
 
+class AnchorsWindow;
+class ObjectBrowser;
 class EditActions;
 class EditorRulers;
 class PageThumbnails;
@@ -77,6 +83,10 @@ public:
     using SaveQuestion = std::function<SaveQuestionResult(const QString& noteName)>;
     // Shows a failure; by default a modal error box titled with the main window's caption.
     using MessageSink = std::function<void(const QString& message)>;
+    // Warns that a link leads nowhere; by default a warning box titled "Error".
+    using LinkWarning = std::function<void(const QString& message)>;
+    // Hands an address to the system; false when it could not be opened.
+    using SystemOpener = std::function<bool(const QUrl& url)>;
 
     explicit EditForm(KnowledgeBase& kb, QWidget* parent = nullptr);
     ~EditForm() override;
@@ -104,6 +114,35 @@ public:
     bool confirmChanges() const;
     // An anchor to scroll to once the next note is loaded (link following).
     void setPendingAnchor(const QString& anchor) { m_pendingAnchor = anchor; }
+    QString pendingAnchor() const { return m_pendingAnchor; }
+
+    // Follows a link target as a click on it does: an anchor of this note is scrolled to, a note
+    // is asked for with nodeLinkFollowed (its anchor pending), an attachment with
+    // attachmentLinkFollowed, anything else is handed to the system. A note or attachment target
+    // without a valid id does nothing.
+    void followLink(const QString& target);
+    // Moves the caret to the anchor of that name and shows it; false when the note has none.
+    bool goToAnchor(const QString& name);
+    void setLinkHooks(LinkWarning warning, SystemOpener opener);
+
+    // The find bar under the editor; the Search, Find Next and Find Previous commands.
+    FindBar* findBar() const { return m_findBar; }
+    QList<QAction*> findActions() const;
+    // The buttons on the vertical scroll bar that step from object to object.
+    ObjectBrowser* objectBrowser() const { return m_browser; }
+    // Hyperlink... and Remove Hyperlinks of the Insert menu.
+    QList<QAction*> linkActions() const;
+    // Anchors: shows the anchors window (made on first use).
+    QAction* anchorsAction() const { return m_anchorsAction; }
+    AnchorsWindow* anchorsWindow();
+    // Inserts a picture as chosen in the picture dialog: a file from disk is attached to the note
+    // first, an attachment also becomes a link to itself. False when nothing was inserted.
+    bool insertPicture(const PictureChoice& choice);
+    bool insertPictureDialog();
+    QAction* insertPictureAction() const { return m_insertPicture; }
+    // Opens the hyperlink dialog for the selection or the link at the caret; true when a link
+    // was made.
+    bool editHyperlink();
 
     EditorPreferences preferences() const { return m_preferences; }
     void setPreferences(const EditorPreferences& preferences);
@@ -144,6 +183,9 @@ signals:
     // large one); not sent for a note that failed to load.
     void noteLoaded(qint64 nodeId);
     void attachmentsAdded(qint64 nodeId);
+    // A link to a note or to an attachment was followed.
+    void nodeLinkFollowed(qint64 nodeId);
+    void attachmentLinkFollowed(qint64 attachId);
 
 private:
     void clearEditor();
@@ -168,6 +210,11 @@ private:
     NewNoteSettings newNoteSettings() const;
     SaveQuestionResult askSave(const QString& noteName);
     std::optional<QString> storePicture(const QByteArray& data, const QString& extension);
+    void createFindActions();
+    void createLinkActions();
+    void createPictureActions();
+    bool dropPictures(const QMimeData* data);
+    void warnLink(const QString& target);
 
     KnowledgeBase& m_kb;
     NoteEditor* m_editor;
@@ -199,6 +246,18 @@ private:
     bool m_saveFailed = false;  // the last save of the current note failed
     SaveQuestion m_question;
     MessageSink m_messages;
+    LinkWarning m_linkWarning;
+    SystemOpener m_systemOpener;
+    FindBar* m_findBar;
+    QAction* m_search = nullptr;
+    QAction* m_findNext = nullptr;
+    QAction* m_findPrevious = nullptr;
+    QAction* m_insertLink = nullptr;
+    QAction* m_removeLinks = nullptr;
+    QAction* m_anchorsAction = nullptr;
+    QAction* m_insertPicture = nullptr;
+    ObjectBrowser* m_browser = nullptr;
+    AnchorsWindow* m_anchors = nullptr;
 };
 
 }  // namespace kv::editor

@@ -48,6 +48,8 @@ enum class OwnText : int {
     InsertAfter = 52,                 // Insert after
     InsertFirstChild = 53,            // Insert below as first
     InsertLastChild = 54,             // Insert below as last
+    Found = 55,                       // Found: %s
+    OnlyWords = 63,                   // Only words
     Statistics = 64,                  // Statistics
     TextToSpeech = 66,                // Text to Speech
     SmallIcons = 74,                  // Small Icons
@@ -93,7 +95,10 @@ enum class OwnText : int {
     Folders = 131,                    // Folders
     ConfirmSaveToDisk = 132,          // Confirm save to disk
     ConfirmSaveHint = 133,            // Prompts to confirm if the files are stored on the hard disk.
+    SeekDown = 134,                   // Seek Down
+    SeekUp = 135,                     // Seek Up
     FileAttributes = 136,             // File attributes
+    Url = 137,                        // URL
     OverallProgress = 139,            // Overall progress
     RecentFilesHint = 145,            // Shows recently opened files.
     ExitHint = 146,                   // Exits the program.
@@ -107,6 +112,8 @@ enum class OwnText : int {
     ToolBarFormHint = 155,            // You can move buttons on the toolbar, or vice versa.
     Separator = 156,                  // Separator
     NewToolbar = 157,                 // New Toolbar
+    Anchors = 158,                    // Anchors
+    AnchorsHint = 159,                // Add, edit or delete anchors.
     Show = 162,                       // Show
     RepairDamagedQuestion = 164,      // The file is damaged. Would like you to repair this now?
     DeletePermanentlyQuestion = 166,  // Are you sure you want to permanently delete these items?

@@ -1,5 +1,6 @@
-// kvrtool cat and put on a real file.
+// kvrtool cat, put and links on a real file.
 
+#include "attachments/AttachStore.h"
 #include "editor/note/NoteBody.h"
 #include "editor/note/NotePictures.h"
 #include "editor/note/NoteText.h"
@@ -14,6 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTextDocument>
@@ -297,4 +301,56 @@ TEST(KvrtoolNotes, PutAndCatRtfWithPictures) {
               1);
     writeFile(dir.file(QStringLiteral("bad.rtf")), "not rtf");
     EXPECT_EQ(kvrtool({QStringLiteral("put"), kbPath, id, QStringLiteral("--rtf"), dir.file("bad.rtf")}).exitCode, 1);
+}
+
+TEST(KvrtoolNotes, LinksTellWhatResolves) {
+    test::TempDir dir;
+    const QString kbPath = dir.file(QStringLiteral("kb.kvr"));
+    qint64 target = 0, source = 0, attachment = 0;
+    writeFile(dir.file(QStringLiteral("a.txt")), "content");
+    {
+        KnowledgeBase kb;
+        target = createWithNote(kb, kbPath);
+        ASSERT_TRUE(kv::test::database(kb)
+                        .run("INSERT INTO NODE (ParentID, Idx, TYP, NAME, DateTime) VALUES (0, 1, 1, 'm', 0)")
+                        .ok());
+        source = kv::test::database(kb).lastInsertId();
+        auto attached = AttachStore(kb).AttachFile(source, 0, dir.file(QStringLiteral("a.txt")));
+        ASSERT_TRUE(attached.ok());
+        attachment = *attached;
+    }
+    const QString t = QString::number(target), a = QString::number(attachment);
+    writeFile(dir.file(QStringLiteral("target.html")), "<p>x<a name=\"sec.1\">\u200b</a></p>");
+    writeFile(dir.file(QStringLiteral("source.html")),
+              QStringLiteral("<p><a name=\"here\">h</a> <a href=\"#here\">1</a> <a href=\"#gone\">2</a> "
+                             "<a href=\"Node:\\%1#sec.1\">3</a> <a href=\"Node:\\%1#nope\">4</a> "
+                             "<a href=\"Node:\\999\">5</a> <a href=\"Attach:\\%2.txt\">6</a> "
+                             "<a href=\"https://example.invalid/\">7</a> <img src=\"Attach:\\998.png\"></p>")
+                  .arg(t, a)
+                  .toUtf8());
+    ASSERT_EQ(kvrtool({QStringLiteral("put"), kbPath, t, QStringLiteral("--html"), dir.file("target.html")}).exitCode,
+              0);
+    ASSERT_EQ(kvrtool({QStringLiteral("put"), kbPath, QString::number(source), QStringLiteral("--html"),
+                       dir.file("source.html")})
+                  .exitCode,
+              0);
+
+    const ToolRun plain = kvrtool({QStringLiteral("links"), kbPath, QString::number(source)});
+    ASSERT_EQ(plain.exitCode, 0) << qPrintable(plain.err);
+    EXPECT_EQ(plain.out.trimmed().split(u'\n'),
+              (QStringList{QStringLiteral("link\tanchor\tok\t#here"), QStringLiteral("link\tanchor\tmissing\t#gone"),
+                           QStringLiteral("link\tnote\tok\tNode:\\%1#sec.1").arg(t),
+                           QStringLiteral("link\tnote\tmissing\tNode:\\%1#nope").arg(t),
+                           QStringLiteral("link\tnote\tmissing\tNode:\\999"),
+                           QStringLiteral("link\tattachment\tok\tAttach:\\%1.txt").arg(a),
+                           QStringLiteral("link\tweb\t?\thttps://example.invalid/"),
+                           QStringLiteral("picture\tattachment\tmissing\tAttach:\\998.png")}));
+
+    const ToolRun json = kvrtool({QStringLiteral("links"), kbPath, QString::number(source), QStringLiteral("--json")});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 8);
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("resolves")).toBool(), true);
+    EXPECT_TRUE(rows[6].toObject().value(QStringLiteral("resolves")).isNull());
+    EXPECT_EQ(kvrtool({QStringLiteral("links"), kbPath, QStringLiteral("x")}).exitCode, 1);
 }

@@ -5,11 +5,6 @@
 
 namespace kv::editor {
 
-namespace {
-// The anchor is carried by an invisible character: a fragment needs at least one.
-constexpr char16_t kAnchorCarrier = u'\u200B';
-}  // namespace
-
 void InsertHorizontalLine(QTextCursor& cursor) {
     cursor.beginEditBlock();
     if (cursor.hasSelection())

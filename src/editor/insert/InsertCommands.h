@@ -19,6 +19,8 @@ void InsertSymbol(QTextCursor& cursor, char32_t codePoint);
 // The same in font `family` when that differs from the font of the text at the cursor (a symbol
 // chosen in a symbol font keeps its look); an empty family means the text's font.
 void InsertSymbol(QTextCursor& cursor, char32_t codePoint, const QString& family);
+// An inserted anchor is carried by this invisible character: a fragment needs at least one.
+inline constexpr char16_t kAnchorCarrier = u'\u200B';
 // Marks the cursor position with an anchor name; an empty or blank name is refused.
 bool InsertAnchor(QTextCursor& cursor, const QString& name);
 // The anchor names of the document in their order.

@@ -34,4 +34,115 @@ LinkTargetKind classifyLinkTarget(const QString& target) {
     return LinkTargetKind::Inert;
 }
 
+namespace {
+
+const QString kNodePrefix = QStringLiteral("Node:\\");
+const QString kAttachPrefix = QStringLiteral("Attach:\\");
+const QString kFilePrefix = QStringLiteral("file:///");
+
+// The identifier of a note or attachment target: the part after the last backslash or colon,
+// which must be a decimal number.
+std::optional<qint64> readId(const QString& text) {
+    const qsizetype cut = qMax(text.lastIndexOf(u'\\'), text.lastIndexOf(u':'));
+    const QString digits = text.mid(cut + 1);
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return digits.toLongLong();
+}
+
+}  // namespace
+
+LinkTarget parseLinkTarget(const QString& target) {
+    LinkTarget link;
+    if (target.startsWith(u'#')) {
+        link.kind = LinkTargetKind::Anchor;
+        link.anchor = target.mid(1);
+        return link;
+    }
+    if (target.startsWith(kNodePrefix)) {
+        link.kind = LinkTargetKind::Node;
+        QString note = target;
+        if (const qsizetype hash = target.indexOf(u'#'); hash >= 0) {
+            link.hasAnchor = true;
+            link.anchor = target.mid(hash + 1);
+            note.truncate(hash);
+        }
+        link.id = readId(note);
+        return link;
+    }
+    if (target.startsWith(kAttachPrefix)) {
+        link.kind = LinkTargetKind::Attachment;
+        QString rest = target.mid(kAttachPrefix.size());
+        // The id is digits: its extension starts at the first dot after the last separator.
+        const qsizetype cut = qMax(rest.lastIndexOf(u'\\'), rest.lastIndexOf(u':'));
+        if (const qsizetype dot = rest.indexOf(u'.', cut + 1); dot >= 0) {
+            link.extension = rest.mid(dot);
+            rest.truncate(dot);
+        }
+        link.id = readId(rest);
+        return link;
+    }
+    link.address = target;
+    if (target.startsWith(kFilePrefix, Qt::CaseInsensitive)) {
+        // What follows the prefix is a path: one with a drive letter as it stands, any other
+        // keeps its root, which is the prefix's last slash.
+        link.address = target.mid(kFilePrefix.size());
+        const bool drive = link.address.size() >= 2 && link.address[1] == u':' && link.address[0].isLetter();
+        if (!drive)
+            link.address.prepend(u'/');
+    }
+    link.kind = classifyLinkTarget(link.address);
+    // Note and attachment names only count with their exact prefix; other spellings lead nowhere.
+    if (link.kind == LinkTargetKind::Node || link.kind == LinkTargetKind::Attachment ||
+        link.kind == LinkTargetKind::Anchor)
+        link.kind = LinkTargetKind::Inert;
+    if (link.kind == LinkTargetKind::Inert)
+        link.address.clear();
+    return link;
+}
+
+QString storedLinkTarget(const QString& typed) {
+    QString stored = typed;
+    stored.remove(u'\r');
+    stored.remove(u'\n');
+    return stored;
+}
+
+QString nodeLinkTarget(qint64 nodeId, const QString& anchor) {
+    QString target = kNodePrefix + QString::number(nodeId);
+    if (!anchor.isEmpty())
+        target += u'#' + anchor;
+    return target;
+}
+
+QString attachLinkTarget(qint64 attachId, const QString& name, bool isFolder) {
+    QString target = kAttachPrefix + QString::number(attachId);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (!isFolder && dot >= 0 && dot > qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')))
+        target += name.mid(dot);
+    return target;
+}
+
+QString htmlLinkTarget(const QString& target, const QString& filesFolder) {
+    if (target.startsWith(kAttachPrefix))
+        return filesFolder + u'/' + target.mid(kAttachPrefix.size());
+    if (target.startsWith(kNodePrefix)) {
+        const QString rest = target.mid(kNodePrefix.size());
+        const qsizetype hash = rest.indexOf(u'#');
+        if (hash < 0)
+            return rest + QStringLiteral(".html");
+        return rest.left(hash) + QStringLiteral(".html#") + rest.mid(hash + 1);
+    }
+    return target;
+}
+
+QString htmlPictureLocation(const QString& pictureName, const QString& filesFolder) {
+    if (!pictureName.startsWith(kAttachPrefix))
+        return {};
+    return filesFolder + u'/' + pictureName.mid(kAttachPrefix.size());
+}
+
 }  // namespace kv::editor

@@ -1,5 +1,6 @@
 # The stored note: its format, body, text, pictures, marks, footnotes and text formatting.
 target_sources(kvcore PRIVATE
+  editor/note/LinkEditing.cpp editor/note/LinkEditing.h
   editor/note/LinkTargets.cpp editor/note/LinkTargets.h
   editor/note/NoteBody.cpp editor/note/NoteBody.h
   editor/note/NoteDocument.cpp editor/note/NoteDocument.h
@@ -8,6 +9,8 @@ target_sources(kvcore PRIVATE
   editor/note/NoteFootnotes.cpp editor/note/NoteFootnotes.h
   editor/note/NoteRtf.cpp editor/note/NoteRtf.h
   editor/note/NotePictures.cpp editor/note/NotePictures.h
+  editor/note/ObjectSteps.cpp editor/note/ObjectSteps.h
+  editor/note/OccurrenceMarks.cpp editor/note/OccurrenceMarks.h
   editor/note/NoteText.cpp editor/note/NoteText.h
   editor/note/NoteTextDocument.cpp editor/note/NoteTextDocument.h
   editor/note/PictureFiles.cpp editor/note/PictureFiles.h

@@ -1,6 +1,7 @@
 #include "editor/view/NoteEditor.h"
 
 #include "editor/note/NoteRtf.h"
+#include "editor/note/LinkEditing.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/view/PageView.h"
 
@@ -8,7 +9,9 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPaintEvent>
@@ -153,10 +156,12 @@ QMimeData* NoteEditor::createMimeDataFromSelection() const {
 }
 
 bool NoteEditor::canInsertFromMimeData(const QMimeData* source) const {
-    return !availableFormats(source).isEmpty();
+    return !availableFormats(source).isEmpty() || (m_dropHandler && source && source->hasUrls());
 }
 
 void NoteEditor::insertFromMimeData(const QMimeData* source) {
+    if (m_dropHandler && !isReadOnly() && m_dropHandler(source))
+        return;
     QList<PasteFormat> formats = availableFormats(source);
     // HTML that carries text keeps its formatting; a picture whose HTML is nothing but the picture
     // (a picture copied in a browser) becomes an attachment instead of a link to its address.
@@ -243,6 +248,56 @@ bool NoteEditor::insertPicture(const QImage& image) {
     textCursor().insertImage(format);
     ensureCursorVisible();
     return true;
+}
+
+void NoteEditor::setOccurrenceMarks(OccurrenceMarks marks) {
+    m_marks = std::move(marks);
+    viewport()->update();
+}
+
+QString NoteEditor::linkTargetAt(const QPoint& viewportPoint) const {
+    return anchorAt(viewportPoint);
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool endsWord =
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !isReadOnly();
+    if (endsWord) {
+        // The address and the key are one step for undo.
+        QTextCursor caret = textCursor();
+        caret.beginEditBlock();
+        linkAddressBeforeCaret(caret);
+        // What is typed after a link is plain text.
+        QTextCursor typing = textCursor();
+        if (!typing.hasSelection() && typing.charFormat().isAnchor())
+            setCurrentCharFormat(withoutLink(typing.charFormat()));
+        QTextEdit::keyPressEvent(event);
+        caret.endEditBlock();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void NoteEditor::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (isReadOnly() || event->modifiers() & Qt::ControlModifier)) {
+        const QString target = anchorAt(event->position().toPoint());
+        if (!target.isEmpty()) {
+            event->accept();
+            emit linkClicked(target);
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void NoteEditor::mouseMoveEvent(QMouseEvent* event) {
+    QTextEdit::mouseMoveEvent(event);
+    const bool follows = isReadOnly() || event->modifiers() & Qt::ControlModifier;
+    const bool overLink =
+        follows && event->buttons() == Qt::NoButton && !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::IBeamCursor);
 }
 
 }  // namespace kv::editor

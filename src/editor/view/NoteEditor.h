@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+#include "editor/note/OccurrenceMarks.h"
+
 #include <functional>
 #include <optional>
 
@@ -32,6 +34,10 @@ public:
     void setPageMargins(const QMargins& margins);
     void setPictureStore(PictureStore store) { m_pictureStore = std::move(store); }
     const PictureStore& pictureStore() const { return m_pictureStore; }
+    // Takes dropped or pasted data before the editor does (picture files, attachment rows);
+    // false leaves it to the editor.
+    using DropHandler = std::function<bool(const QMimeData* data)>;
+    void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
 
     // What the clipboard (or any mime data) offers that this editor can take, best first.
     static QList<PasteFormat> availableFormats(const QMimeData* data);
@@ -39,7 +45,20 @@ public:
     bool pasteAs(PasteFormat format);
     void pasteAsText() { pasteAs(PasteFormat::PlainText); }
 
+    // Outlines drawn around found text: never part of the document, gone with the next note.
+    void setOccurrenceMarks(OccurrenceMarks marks);
+    const OccurrenceMarks& occurrenceMarks() const { return m_marks; }
+    // The link target under a viewport point; empty when there is no link there.
+    QString linkTargetAt(const QPoint& viewportPoint) const;
+
+signals:
+    // A link was clicked the way that follows it: with Ctrl while editing, plainly when read-only.
+    void linkClicked(const QString& target);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -57,7 +76,9 @@ private:
     PageView* m_pageView;
     QMargins m_pageMargins;
     PictureStore m_pictureStore;
+    DropHandler m_dropHandler;
     QNetworkAccessManager* m_network = nullptr;  // made on the first picture with a web address
+    OccurrenceMarks m_marks;
 };
 
 }  // namespace kv::editor

@@ -404,6 +404,7 @@ void PageView::paintOverlay(QPainter& painter, const QRect& area) const {
         PaintAnchorMarks(painter, *m_editor->document(), visible, m_geometry.zoom);
     if (m_gridLines)
         PaintTableGridLines(painter, *m_editor->document(), visible, m_geometry.zoom);
+    PaintOccurrenceMarks(painter, *m_editor->document(), m_editor->occurrenceMarks(), visible);
 }
 
 }  // namespace kv::editor
