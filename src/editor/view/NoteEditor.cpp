@@ -1,7 +1,7 @@
 #include "editor/view/NoteEditor.h"
 
-#include "editor/note/NoteRtf.h"
 #include "editor/note/LinkEditing.h"
+#include "editor/note/NoteRtf.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/view/PageView.h"
 
