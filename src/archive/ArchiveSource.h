@@ -12,7 +12,7 @@
 namespace kv {
 
 // Asked for the password of an entry (or of the whole archive); nullopt when cancelled.
-using PasswordPrompt = std::function<std::optional<QString>(const QString& entryName)>;
+using EntryPasswordPrompt = std::function<std::optional<QString>(const QString& entryName)>;
 
 class ArchiveSource {
 public:
@@ -32,13 +32,13 @@ public:
     // or of the archive ends the walk.
     virtual Status readFiles(const Wanted& wanted, const Consume& consume, const Skipped& skipped) = 0;
 
-    void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
+    void setPasswordPrompt(EntryPasswordPrompt prompt) { m_prompt = std::move(prompt); }
 
 protected:
     std::optional<QString> askPassword(const QString& name) const { return m_prompt ? m_prompt(name) : std::nullopt; }
 
 private:
-    PasswordPrompt m_prompt;
+    EntryPasswordPrompt m_prompt;
 };
 
 }  // namespace kv
