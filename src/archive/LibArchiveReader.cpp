@@ -94,20 +94,13 @@ Result<archive*> LibArchiveReader::openReader() {
 }
 
 Result<QList<ArchiveEntry>> LibArchiveReader::entries() {
-    Result<archive*> opened = openReader();
-    if (!opened)
-        return opened.error();
-    Reader reader(*opened);
     QList<ArchiveEntry> list;
-    for (qint64 index = 0;; ++index) {
-        archive_entry* header = nullptr;
-        const int next = archive_read_next_header(reader.get(), &header);
-        if (next == ARCHIVE_EOF)
-            break;
-        if (next < ARCHIVE_WARN)
-            return readerError(reader.get()).withPath(m_path);
-        list << entryOf(header, index);
-    }
+    KV_TRY(readFiles(
+        [&list](const ArchiveEntry& entry) {
+            list << entry;
+            return false;  // the headers only
+        },
+        {}, {}));
     return list;
 }
 

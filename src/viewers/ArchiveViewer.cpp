@@ -4,6 +4,7 @@
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "store/SizeText.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -30,12 +31,6 @@ const QString kParentRow = QStringLiteral("..");
 constexpr auto kExtract = static_cast<i18n::OwnText>(122);
 constexpr auto kCompression = static_cast<i18n::OwnText>(123);
 constexpr auto kReplaceFileQuestion = static_cast<i18n::OwnText>(165);
-
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    action->setText(caption);
-    action->setToolTip(i18n::asTitle(caption));
-    action->setStatusTip(hint);
-}
 
 QString desktop() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -143,7 +138,7 @@ ArchiveViewer::ArchiveViewer(ViewerHost& host, const ViewerDocument& document, Q
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContent(m_list);
 
-    m_extract = makeAction("ActionExtract");
+    m_extract = makeViewerAction(this, "ActionExtract");
     connect(m_extract, &QAction::triggered, this, &ArchiveViewer::extractSelected);
     m_list->addAction(m_extract);
     m_editMenu = new QMenu(this);
@@ -167,14 +162,6 @@ ArchiveViewer::ArchiveViewer(ViewerHost& host, const ViewerDocument& document, Q
 
 ArchiveViewer::~ArchiveViewer() = default;
 
-QAction* ArchiveViewer::makeAction(const char* name) {
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(action);
-    return action;
-}
-
 void ArchiveViewer::setPrompts(const ArchivePrompts& prompts) {
     m_prompts = prompts;
 }
@@ -186,7 +173,7 @@ void ArchiveViewer::retranslate() {
     m_list->setHeaderLabels({i18n::own(i18n::OwnText::Name), i18n::own(i18n::OwnText::Modified),
                              i18n::own(kCompression), i18n::text("archives.size"), i18n::text("archives.crc"),
                              i18n::own(i18n::OwnText::Encryption), i18n::own(i18n::OwnText::Comment)});
-    setTexts(m_extract, i18n::own(kExtract), i18n::text("archives.extractHint"));
+    setActionTexts(m_extract, i18n::own(kExtract), i18n::text("archives.extractHint"));
     m_editMenu->setTitle(i18n::cmd(14));
     m_count->setText(i18n::text("archives.filesPanel").arg(m_list->topLevelItemCount()));
     m_comment->setText(i18n::text("archives.commentPanel").arg(QString()));

@@ -65,7 +65,6 @@ protected:
     void reload();
     const ArchivePrompts& prompts() const { return m_prompts; }
     QMenu* editMenu() const { return m_editMenu; }
-    QAction* makeAction(const char* name);
     void updateActions();
     virtual void selectionChanged() {}
 

@@ -2,6 +2,7 @@
 
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,12 +23,6 @@
 
 namespace kv {
 namespace {
-
-void setTexts(QAction* action, const QString& caption, const QString& hint = {}) {
-    action->setText(caption);
-    action->setToolTip(i18n::asTitle(caption));
-    action->setStatusTip(hint);
-}
 
 constexpr double kZoomStep = 1.25;
 
@@ -70,14 +65,9 @@ PdfViewer::~PdfViewer() {
 
 void PdfViewer::createActions() {
     auto make = [this](const char* name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
-        auto* a = new QAction(this);
-        if (icon != QStyle::SP_CustomBase)
-            a->setIcon(style()->standardIcon(icon));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        m_actions.insert(a->objectName(), a);
-        return a;
+        QAction* action = makeViewerAction(this, name, icon);
+        m_actions.insert(action->objectName(), action);
+        return action;
     };
     QAction* print = make("ActionPrint");
     print->setShortcut(QKeySequence::Print);
@@ -157,19 +147,20 @@ void PdfViewer::retranslate() {
     Viewer::retranslate();
     if (m_actions.isEmpty())
         return;
-    setTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"), i18n::text("viewers.printHint"));
-    setTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
-             i18n::own(i18n::OwnText::FindHint));
-    setTexts(m_actions[QStringLiteral("ActionFindNext")], i18n::text("docviewers.findNext"));
-    setTexts(m_actions[QStringLiteral("ActionZoomIn")], i18n::text("docviewers.zoomIn"));
-    setTexts(m_actions[QStringLiteral("ActionZoomOut")], i18n::text("docviewers.zoomOut"));
-    setTexts(m_actions[QStringLiteral("ActionZoom100")], i18n::text("docviewers.zoom100"));
-    setTexts(m_actions[QStringLiteral("ActionPageWidth")], i18n::text("docviewers.pageWidth"));
-    setTexts(m_actions[QStringLiteral("ActionFullPage")], i18n::text("docviewers.fullPage"));
-    setTexts(m_actions[QStringLiteral("ActionFirstPage")], i18n::text("docviewers.firstPage"));
-    setTexts(m_actions[QStringLiteral("ActionPriorPage")], i18n::text("docviewers.priorPage"));
-    setTexts(m_actions[QStringLiteral("ActionNextPage")], i18n::text("docviewers.nextPage"));
-    setTexts(m_actions[QStringLiteral("ActionLastPage")], i18n::text("docviewers.lastPage"));
+    setActionTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"),
+                   i18n::text("viewers.printHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
+                   i18n::own(i18n::OwnText::FindHint));
+    setActionTexts(m_actions[QStringLiteral("ActionFindNext")], i18n::text("docviewers.findNext"));
+    setActionTexts(m_actions[QStringLiteral("ActionZoomIn")], i18n::text("docviewers.zoomIn"));
+    setActionTexts(m_actions[QStringLiteral("ActionZoomOut")], i18n::text("docviewers.zoomOut"));
+    setActionTexts(m_actions[QStringLiteral("ActionZoom100")], i18n::text("docviewers.zoom100"));
+    setActionTexts(m_actions[QStringLiteral("ActionPageWidth")], i18n::text("docviewers.pageWidth"));
+    setActionTexts(m_actions[QStringLiteral("ActionFullPage")], i18n::text("docviewers.fullPage"));
+    setActionTexts(m_actions[QStringLiteral("ActionFirstPage")], i18n::text("docviewers.firstPage"));
+    setActionTexts(m_actions[QStringLiteral("ActionPriorPage")], i18n::text("docviewers.priorPage"));
+    setActionTexts(m_actions[QStringLiteral("ActionNextPage")], i18n::text("docviewers.nextPage"));
+    setActionTexts(m_actions[QStringLiteral("ActionLastPage")], i18n::text("docviewers.lastPage"));
     m_actions[QStringLiteral("EditMenu")]->setText(i18n::cmd(14));
     m_viewMenu->setTitle(i18n::text("docviewers.viewMenu"));
     m_pageMenu->setTitle(i18n::text("docviewers.pageMenu"));

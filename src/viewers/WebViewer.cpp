@@ -2,6 +2,7 @@
 
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
+#include "viewers/ViewerActions.h"
 #include "viewers/WebAccess.h"
 
 #include <QAction>
@@ -40,12 +41,6 @@ private:
 };
 
 namespace {
-
-void setTexts(QAction* action, const QString& caption, const QString& hint = {}) {
-    action->setText(caption);
-    action->setToolTip(i18n::asTitle(caption));
-    action->setStatusTip(hint);
-}
 
 // Keeps navigation on the page itself; clicked web links go to the system's browser.
 class GatedPage : public QWebEnginePage {
@@ -107,12 +102,9 @@ WebViewer::~WebViewer() {
 
 void WebViewer::createActions() {
     auto make = [this](const char* name) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        m_actions.insert(a->objectName(), a);
-        return a;
+        QAction* action = makeViewerAction(this, name);
+        m_actions.insert(action->objectName(), action);
+        return action;
     };
     QAction* print = make("ActionPrint");
     print->setShortcut(QKeySequence::Print);
@@ -154,14 +146,16 @@ void WebViewer::retranslate() {
     Viewer::retranslate();
     if (m_actions.isEmpty())
         return;
-    setTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"), i18n::text("viewers.printHint"));
-    setTexts(m_actions[QStringLiteral("ActionCopy")], i18n::text("editor.copy"), i18n::own(i18n::OwnText::CopyHint));
-    setTexts(m_actions[QStringLiteral("ActionSelectAll")], i18n::text("editor.selectAll"),
-             i18n::text("attachpanel.selectAllHint"));
-    setTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
-             i18n::own(i18n::OwnText::FindHint));
-    setTexts(m_actions[QStringLiteral("ActionAllowNetwork")], i18n::text("docviewers.allowNetwork"),
-             i18n::text("docviewers.allowNetworkHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"),
+                   i18n::text("viewers.printHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionCopy")], i18n::text("editor.copy"),
+                   i18n::own(i18n::OwnText::CopyHint));
+    setActionTexts(m_actions[QStringLiteral("ActionSelectAll")], i18n::text("editor.selectAll"),
+                   i18n::text("attachpanel.selectAllHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
+                   i18n::own(i18n::OwnText::FindHint));
+    setActionTexts(m_actions[QStringLiteral("ActionAllowNetwork")], i18n::text("docviewers.allowNetwork"),
+                   i18n::text("docviewers.allowNetworkHint"));
     m_editMenu->setTitle(i18n::cmd(14));
 }
 

@@ -3,6 +3,7 @@
 #include "archive/ZipArchive.h"
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,12 +16,6 @@
 namespace kv {
 namespace {
 
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    action->setText(caption);
-    action->setToolTip(i18n::asTitle(caption));
-    action->setStatusTip(hint);
-}
-
 bool plainName(const QString& name) {
     return !name.isEmpty() && name != QStringLiteral(".") && name != QStringLiteral("..") && !name.contains(u'/') &&
            !name.contains(u'\\');
@@ -31,13 +26,13 @@ bool plainName(const QString& name) {
 ZipViewer::ZipViewer(ViewerHost& host, const ViewerDocument& document, QWidget* parent)
     : ArchiveViewer(host, document, parent) {
     setObjectName(QStringLiteral("ZipViewer"));
-    m_delete = makeAction("ActionDelete");
+    m_delete = makeViewerAction(this, "ActionDelete");
     m_delete->setShortcut(QKeySequence::Delete);
     m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    m_rename = makeAction("ActionRename");
+    m_rename = makeViewerAction(this, "ActionRename");
     m_rename->setShortcut(Qt::Key_F2);
-    m_add = makeAction("ActionAdd");
-    m_newFolder = makeAction("ActionNewFolder");
+    m_add = makeViewerAction(this, "ActionAdd");
+    m_newFolder = makeViewerAction(this, "ActionNewFolder");
     m_newFolder->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     editMenu()->addActions({m_delete, m_rename, m_add, m_newFolder});
     toolBar()->addActions({m_delete, m_add, m_newFolder});
@@ -79,10 +74,10 @@ void ZipViewer::retranslate() {
     ArchiveViewer::retranslate();
     if (!m_delete)
         return;
-    setTexts(m_delete, i18n::text("tree.delete"), i18n::own(i18n::OwnText::DeleteHint));
-    setTexts(m_rename, i18n::own(i18n::OwnText::Rename), i18n::own(i18n::OwnText::RenameHint));
-    setTexts(m_add, i18n::text("archives.add"), i18n::text("archives.addHint"));
-    setTexts(m_newFolder, i18n::own(i18n::OwnText::NewFolder), i18n::own(i18n::OwnText::NewFolderHint));
+    setActionTexts(m_delete, i18n::text("tree.delete"), i18n::own(i18n::OwnText::DeleteHint));
+    setActionTexts(m_rename, i18n::own(i18n::OwnText::Rename), i18n::own(i18n::OwnText::RenameHint));
+    setActionTexts(m_add, i18n::text("archives.add"), i18n::text("archives.addHint"));
+    setActionTexts(m_newFolder, i18n::own(i18n::OwnText::NewFolder), i18n::own(i18n::OwnText::NewFolderHint));
 }
 
 Result<ArchiveSource*> ZipViewer::openSource(const QByteArray& bytes) {

@@ -9,6 +9,7 @@ target_sources(kvui PRIVATE
   viewers/FindTextDialog.cpp viewers/FindTextDialog.h
   viewers/TextViewer.cpp viewers/TextViewer.h
   viewers/Viewer.cpp viewers/Viewer.h
+  viewers/ViewerActions.cpp viewers/ViewerActions.h
   viewers/ViewerWindow.cpp viewers/ViewerWindow.h
   viewers/ZipViewer.cpp viewers/ZipViewer.h)
 

@@ -2,16 +2,8 @@
 // of the ZIP viewer saved back into the attachment, extraction with its refusals, damaged files.
 
 #include "../archive/CraftedArchives.h"
+#include "ViewerFixture.h"
 #include "archive/ZipArchive.h"
-#include "attachments/AttachStore.h"
-#include "common/SettingsStore.h"
-#include "store/DayCount.h"
-#include "store/KnowledgeBase.h"
-#include "support/FileBytes.h"
-#include "support/NewFilePrompts.h"
-#include "support/TempDir.h"
-#include "tree/NodeStore.h"
-#include "viewers/ViewerWindow.h"
 #include "viewers/ZipViewer.h"
 
 #include <QAction>
@@ -46,35 +38,8 @@ QStringList zipNames(const QByteArray& bytes) {
     return names;
 }
 
-class ArchiveViewerTest : public ::testing::Test {
+class ArchiveViewerTest : public test::ViewerFixture {
 protected:
-    void SetUp() override {
-        settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
-        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts()));
-        note = NodeStore(kb)
-                   .InsertNode(0, Placement::LastChild, NodeKind::Document, QStringLiteral("N"), nowDayCount())
-                   ->id;
-        window = std::make_unique<ViewForm>(kb);
-        ViewerPrompts prompts;
-        prompts.askSaveChanges = [this](const QString& name) {
-            asked << name;
-            return true;
-        };
-        prompts.showError = [this](const Error& error) { errors << error.message; };
-        window->setPrompts(prompts);
-    }
-    void TearDown() override {
-        window.reset();
-        settings::setStoreFile({});
-    }
-
-    AttachId attach(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.file(name);
-        test::writeAll(path, bytes);
-        auto id = store.AttachFile(note, 0, path);
-        EXPECT_TRUE(id);
-        return id.valueOr(0);
-    }
     template <class T = ArchiveViewer>
     T* open(AttachId id, const QString& name) {
         auto* viewer = qobject_cast<T*>(window->OpenInViewer(id, name, {}));
@@ -104,17 +69,6 @@ protected:
         const auto found = viewer->list()->findItems(text, Qt::MatchExactly);
         return found.value(0);
     }
-    static QAction* action(Viewer* viewer, const char* name) {
-        return viewer->findChild<QAction*>(QString::fromLatin1(name));
-    }
-
-    test::TempDir dir;
-    KnowledgeBase kb;
-    AttachStore store{kb};
-    AttachId note = 0;
-    std::unique_ptr<ViewForm> window;
-    QStringList asked;
-    QStringList errors;
     QStringList refusals;
     QStringList addPaths;
 };

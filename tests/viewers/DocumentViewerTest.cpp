@@ -1,15 +1,10 @@
 // The PDF viewer on documents written here with QPdfWriter, the rules of what a web page may
 // reach, and the office conversion where LibreOffice is installed.
 
-#include "common/SettingsStore.h"
-#include "store/KnowledgeBase.h"
-#include "support/FileBytes.h"
-#include "support/NewFilePrompts.h"
-#include "support/TempDir.h"
+#include "ViewerFixture.h"
 #include "viewers/DocumentViewers.h"
 #include "viewers/OfficeConversion.h"
 #include "viewers/PdfViewer.h"
-#include "viewers/ViewerWindow.h"
 #include "viewers/WebAccess.h"
 
 #include <QAction>
@@ -43,33 +38,12 @@ QByteArray pdfWithPages(int pages) {
     return bytes;
 }
 
-class DocumentViewerTest : public ::testing::Test {
+class DocumentViewerTest : public test::ViewerFixture {
 protected:
     void SetUp() override {
-        settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
         registerDocumentViewers();
-        window = std::make_unique<ViewForm>(kb);
-        ViewerPrompts prompts;
-        prompts.showError = [this](const Error& error) { errors << error.message; };
-        window->setPrompts(prompts);
+        ViewerFixture::SetUp();
     }
-    void TearDown() override {
-        window.reset();
-        settings::setStoreFile({});
-    }
-    QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.file(name);
-        test::writeAll(path, bytes);
-        return path;
-    }
-    static QAction* action(Viewer* viewer, const char* name) {
-        return viewer->findChild<QAction*>(QString::fromLatin1(name));
-    }
-
-    test::TempDir dir;
-    KnowledgeBase kb;
-    std::unique_ptr<ViewForm> window;
-    QStringList errors;
 };
 
 }  // namespace
