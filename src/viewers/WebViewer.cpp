@@ -165,6 +165,8 @@ QWidget* WebViewer::focusTarget() const {
 
 void WebViewer::setNetworkAllowed(bool allowed) {
     m_gate->setNetworkAllowed(allowed);
+    // The engine's own rule for local pages follows the same switch.
+    m_view->page()->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allowed);
     if (QAction* network = m_actions.value(QStringLiteral("ActionAllowNetwork")); network->isChecked() != allowed)
         network->setChecked(allowed);
     if (allowed)

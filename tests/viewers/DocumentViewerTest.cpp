@@ -6,6 +6,7 @@
 #include "viewers/OfficeConversion.h"
 #include "viewers/PdfViewer.h"
 #include "viewers/WebAccess.h"
+#include "viewers/WebViewer.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QSignalSpy>
+#include <QWebEngineView>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,25 @@ TEST_F(DocumentViewerTest, DamagedPdfShowsAMessageInItsTab) {
     auto* message = viewer->findChild<QLabel*>(QStringLiteral("LoadError"));
     ASSERT_TRUE(message);
     EXPECT_EQ(message->text(), QStringLiteral("The PDF document is damaged or cannot be read."));
+}
+
+TEST_F(DocumentViewerTest, WebPageLoadsFromAPrivateCopy) {
+    const QByteArray page =
+        "<html><body><p>Local page</p>"
+        "<img src=\"https://tracker.invalid/pixel.gif\"></body></html>";
+    auto* viewer = qobject_cast<WebViewer*>(
+        window->OpenInViewer(attach(QStringLiteral("page.html"), page), QStringLiteral("page.html"), {}));
+    ASSERT_TRUE(viewer);
+    // The offscreen platform has no graphics for the page itself (the engine says so): what is
+    // checked is the private copy it loads, and that the copy goes with the tab.
+    QSignalSpy loaded(viewer->view(), &QWebEngineView::loadFinished);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(30000));
+    const QString copy = viewer->view()->url().toLocalFile();
+    EXPECT_EQ(test::readAll(copy), page);
+    EXPECT_NE(QFileInfo(copy).absolutePath(), dir.path());
+    window->closeViewer(viewer);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(copy));
 }
 
 TEST(WebAccess, PagesReachOnlyThemselvesUnlessAllowed) {
