@@ -1,10 +1,14 @@
 #include "archive/ArchiveEntry.h"
 
+#include "archive/ArchivePaths.h"
+
 #include <QSet>
 
 namespace kv {
 
 QString entryBaseName(const QString& name) {
+    if (!safeRelativePath(name))
+        return name;
     QString trimmed = name;
     if (trimmed.endsWith(u'/'))
         trimmed.chop(1);
@@ -26,6 +30,13 @@ QList<ArchiveEntry> folderRows(const QList<ArchiveEntry>& all, const QString& fo
     QList<ArchiveEntry> rows;
     QSet<QString> seen;
     for (const ArchiveEntry& entry : all) {
+        // A name that climbs out ("../x", "/etc/x") is no folder to step into: it is listed
+        // whole at the root, where extraction will refuse it.
+        if (!safeRelativePath(entry.name)) {
+            if (folder.isEmpty())
+                rows << entry;
+            continue;
+        }
         if (!entry.name.startsWith(folder) || entry.name.size() == folder.size())
             continue;
         const QString rest = entry.name.mid(folder.size());

@@ -24,14 +24,16 @@ struct ArchiveEntry {
     qint64 index = -1;  // position in the archive
 };
 
-// The last part of a name, without the folder path and without a folder's trailing "/".
+// The last part of a name, without the folder path and without a folder's trailing "/"; an
+// unsafe name (see safeRelativePath) whole.
 QString entryBaseName(const QString& name);
 // The folder that holds a name ("" at the root).
 QString entryFolder(const QString& name);
 // The folder one level up from a folder ("" stays "").
 QString parentFolder(const QString& folder);
 // The rows of one folder in archive order: entries that lie directly in it, and folders that
-// exist only as the path of deeper entries (archives need not store their folders).
+// exist only as the path of deeper entries (archives need not store their folders). Entries
+// with unsafe names are rows of the root.
 QList<ArchiveEntry> folderRows(const QList<ArchiveEntry>& all, const QString& folder);
 // Whether a name is a selected entry or lies below a selected folder.
 bool isSelected(const QString& name, const QStringList& selected);

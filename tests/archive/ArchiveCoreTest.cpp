@@ -67,9 +67,10 @@ std::unique_ptr<ZipArchive> openZip(const QByteArray& bytes) {
 
 TEST(ArchiveNames, FolderRowsListOneLevelWithImpliedFolders) {
     QList<ArchiveEntry> all;
-    for (const char* name : {"a.txt", "docs/", "docs/x.txt", "deep/inner/y.txt", "docs.txt"})
+    for (const char* name : {"a.txt", "docs/", "docs/x.txt", "deep/inner/y.txt", "docs.txt", "../up.txt"})
         all << entryNamed(name);
-    EXPECT_EQ(names(folderRows(all, {})), QStringList({"a.txt", "docs/", "deep/", "docs.txt"}));
+    EXPECT_EQ(names(folderRows(all, {})), QStringList({"a.txt", "docs/", "deep/", "docs.txt", "../up.txt"}));
+    EXPECT_EQ(entryBaseName(QStringLiteral("../up.txt")), QStringLiteral("../up.txt"));
     EXPECT_EQ(names(folderRows(all, QStringLiteral("deep/"))), QStringList({"deep/inner/"}));
     EXPECT_EQ(parentFolder(QStringLiteral("deep/inner/")), QStringLiteral("deep/"));
     EXPECT_EQ(parentFolder(QStringLiteral("deep/")), QString());

@@ -158,8 +158,8 @@ TEST_F(ArchiveViewerTest, ExtractionListsWhatItRefused) {
     ArchiveViewer* viewer = open(id, QStringLiteral("t.tar.gz"));
     ASSERT_TRUE(viewer);
     ASSERT_TRUE(viewer->loaded());
-    EXPECT_EQ(qobject_cast<ZipViewer*>(viewer), nullptr);  // read-only
-    EXPECT_EQ(rows(viewer), QStringList({"docs", ".."}));
+    EXPECT_EQ(qobject_cast<ZipViewer*>(viewer), nullptr);             // read-only
+    EXPECT_EQ(rows(viewer), QStringList({"docs", "../escape.txt"}));  // no folder "..": a name
     viewer->list()->selectAll();
     viewer->extractSelected();
     EXPECT_EQ(test::readAll(dir.file(QStringLiteral("out/docs/a.txt"))), "a");
