@@ -222,21 +222,31 @@ Status ZipArchive::rename(const QString& from, const QString& to) {
 }
 
 Result<QByteArray> ZipArchive::toBytes() {
+    // libzip removes an archive without entries instead of writing one.
+    if (Result<QList<ArchiveEntry>> left = entries(); left && left->isEmpty()) {
+        const QByteArray empty = emptyArchive();
+        KV_TRY(reopen(empty));
+        return empty;
+    }
     if (zip_close(m_zip) != 0)
         return zipError(QStringLiteral("Cannot write the archive"));
     m_zip = nullptr;
     QByteArray bytes;
+    bool read = false;
     zip_stat_t stat;
     if (zip_source_open(m_source) == 0) {
         if (zip_source_stat(m_source, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
             bytes.resize(qsizetype(stat.size));
-            const zip_int64_t got = zip_source_read(m_source, bytes.data(), stat.size);
-            bytes.resize(qsizetype(std::max<zip_int64_t>(got, 0)));
+            read = zip_source_read(m_source, bytes.data(), stat.size) == zip_int64_t(stat.size);
         }
         zip_source_close(m_source);
     }
-    if (bytes.isEmpty())
-        bytes = emptyArchive();
+    if (!read) {
+        // The written archive cannot be taken: go on from the content as it was.
+        const QByteArray previous = m_bytes;
+        KV_TRY(reopen(previous));
+        return makeError(Failed, QStringLiteral("Cannot read the written archive back"));
+    }
     KV_TRY(reopen(bytes));
     return bytes;
 }
