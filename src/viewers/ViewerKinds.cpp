@@ -1,5 +1,7 @@
 #include "viewers/ViewerKinds.h"
 
+#include "viewers/OfficeConversion.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLibrary>
@@ -27,12 +29,13 @@ constexpr KindRow kTable[] = {
     {ViewerKind::RichText, ".rtf .rvf"},
     {ViewerKind::PlainText, ".txt .text .log"},
     {ViewerKind::Picture, ".gif .png .jpg .jpeg .bmp .ico .emf .wmf"},
-    {ViewerKind::WebPage, ".htm .htx .html .xhtml"},
+    {ViewerKind::WebPage, ".htm .htx .html .xhtml .mht .mhtml"},
     {ViewerKind::Pdf, ".pdf"},
     {ViewerKind::Zip, ".zip"},
-    {ViewerKind::Rar, ".rar"},
-    {ViewerKind::Spreadsheet, ".xl .xls .xla .xlt .xlm .xlc .xlw .odc .uxdc .csv"},
-    {ViewerKind::Word, ".doc .dot"},
+    // libarchive reads these as it reads RAR; ".gz" and the like are mostly compressed tar files.
+    {ViewerKind::Rar, ".rar .7z .tar .tgz .tbz .tbz2 .txz .tzst .gz .bz2 .xz .zst .iso .cab .cpio .lzh .lha .xar"},
+    {ViewerKind::Spreadsheet, ".xl .xls .xla .xlt .xlm .xlc .xlw .odc .uxdc .csv .xlsx .xlsm .ods .ots"},
+    {ViewerKind::Word, ".doc .dot .docx .docm .dotx .odt .ott"},
 };
 
 }  // namespace
@@ -48,8 +51,8 @@ ViewerKinds::ViewerKinds() {
     m_probes[slot(ViewerKind::Pdf)] = [] { return libraryLoads(QStringLiteral("Qt6Pdf"), 6); };
     m_probes[slot(ViewerKind::Zip)] = [] { return libraryLoads(QStringLiteral("zip"), 4); };
     m_probes[slot(ViewerKind::Rar)] = [] { return libraryLoads(QStringLiteral("archive"), 13); };
-    m_probes[slot(ViewerKind::Spreadsheet)] = [] { return programOnPath(QStringLiteral("soffice")); };
-    m_probes[slot(ViewerKind::Word)] = [] { return programOnPath(QStringLiteral("soffice")); };
+    m_probes[slot(ViewerKind::Spreadsheet)] = [] { return officeModulePresent(QStringLiteral("sc")); };
+    m_probes[slot(ViewerKind::Word)] = [] { return officeModulePresent(QStringLiteral("sw")); };
 }
 
 ViewerKinds& ViewerKinds::instance() {

@@ -9,6 +9,7 @@
 #include "viewers/PictureViewer.h"
 #include "viewers/RichTextViewer.h"
 #include "viewers/TextViewer.h"
+#include "viewers/ZipViewer.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -34,6 +35,11 @@ const QString section = QStringLiteral("ViewForm");
 QString initialDir() {
     return settings::ReadString(QStringLiteral("Settings"), QStringLiteral("InitialDir"),
                                 QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+}
+
+QHash<int, ViewForm::Factory>& sharedFactories() {
+    static QHash<int, ViewForm::Factory> factories;
+    return factories;
 }
 
 }  // namespace
@@ -77,6 +83,14 @@ ViewForm::ViewForm(KnowledgeBase& kb, QWidget* parent)
     registerViewer(ViewerKind::RichText, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
         return new RichTextViewer(host, document, parent);
     });
+    registerViewer(ViewerKind::Zip, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
+        return new ZipViewer(host, document, parent);
+    });
+    registerViewer(ViewerKind::Rar, [](ViewerHost& host, const ViewerDocument& document, QWidget* parent) {
+        return new ArchiveViewer(host, document, parent);
+    });
+    for (auto it = sharedFactories().cbegin(); it != sharedFactories().cend(); ++it)
+        registerViewer(ViewerKind(it.key()), it.value());
 
     retranslate();
     applyMenus(m_empty);
@@ -100,6 +114,10 @@ void ViewForm::setPrompts(const ViewerPrompts& prompts) {
         m_prompts.chooseExportPath = prompts.chooseExportPath;
     if (prompts.showError)
         m_prompts.showError = prompts.showError;
+}
+
+void ViewForm::registerViewerForAll(ViewerKind kind, Factory factory) {
+    sharedFactories().insert(int(kind), std::move(factory));
 }
 
 void ViewForm::registerViewer(ViewerKind kind, Factory factory) {

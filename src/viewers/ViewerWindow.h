@@ -45,6 +45,9 @@ public:
     // The icon a tab shows for a name (the attachment panel's icon cache).
     void setIconProvider(std::function<QIcon(const QString& name)> provider) { m_iconFor = std::move(provider); }
     void registerViewer(ViewerKind kind, Factory factory);
+    // Viewers built in libraries of their own (heavy components) are registered for every
+    // viewer window before the first one is made.
+    static void registerViewerForAll(ViewerKind kind, Factory factory);
 
     bool HasBuiltInViewer(const QString& name) const;
     // Brings a tab showing the same thing to the front, or opens a new one. The viewer, or null
