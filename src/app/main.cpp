@@ -12,6 +12,7 @@
 #include "attachments/AttachRows.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
+#include "search/NoteSearchText.h"
 
 #include <QIcon>
 #include <QStyle>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Kelvora"));
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     kv::registerAttachmentRows();
+    kv::search::installSearchIndexing();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -48,6 +48,12 @@ enum class OwnText : int {
     InsertAfter = 52,                 // Insert after
     InsertFirstChild = 53,            // Insert below as first
     InsertLastChild = 54,             // Insert below as last
+    SearchAttachmentNames = 56,       // Search in attachment names
+    SearchDocumentNames = 57,         // Search in the names of the documents
+    SearchDocumentTexts = 58,         // Search in the text of the documents
+    SearchSelectedStructure = 59,     // Search in the selected structure
+    SearchWholeStructure = 60,        // Search in the whole structure
+    OnlyWords = 63,                   // Only words
     Statistics = 64,                  // Statistics
     TextToSpeech = 66,                // Text to Speech
     SmallIcons = 74,                  // Small Icons

@@ -9,6 +9,7 @@
 #include "store/Progress.h"
 #include "store/Repair.h"
 #include "store/Schema.h"
+#include "store/SearchIndexTables.h"
 #include "store/SqliteTransaction.h"
 #include "store/StoreLog.h"
 
@@ -268,7 +269,7 @@ Status KnowledgeBase::checkIsKnowledgeBase(bool creating) {
         if (!*row)
             break;
         const QString type = objects->text(0);
-        if (type == QLatin1String("index"))
+        if (type == QLatin1String("index") || searchindex::isIndexTable(objects->text(1)))
             continue;
         const OwnTable* table = type == QLatin1String("table") ? ownTable(objects->text(1)) : nullptr;
         if (!table)
@@ -324,6 +325,10 @@ Status KnowledgeBase::prepareTables(ReadOnlyRule rule) {
             m_readOnly = true;
         }
     }
+    // The search index is a help, never a reason to refuse the file: search scans without it.
+    if (!m_readOnly)
+        if (Status index = searchindex::attachIndex(m_db); !index)
+            qCInfo(storeLog) << "search index not kept:" << index.error().message;
     return {};
 }
 

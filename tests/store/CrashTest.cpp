@@ -59,6 +59,10 @@ TEST(CrashSafety, KilledWriterLeavesOnlyWholeTransactions) {
         auto partial = kv::test::database(kb).queryInt(
             "SELECT count(*) FROM (SELECT ParentID FROM NODE GROUP BY ParentID HAVING count(*) <> 10)", -1);
         EXPECT_EQ(partial.valueOr(-1), 0);
+        // The search index holds exactly the committed rows, and is sound.
+        EXPECT_EQ(kv::test::database(kb).queryInt("SELECT count(*) FROM KvSearchIndex", -1).valueOr(-1), batches * 10);
+        EXPECT_TRUE(
+            kv::test::database(kb).exec("INSERT INTO KvSearchIndex (KvSearchIndex) VALUES ('integrity-check')").ok());
         auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check->step().valueOr(false));
         EXPECT_EQ(check->text(0), QStringLiteral("ok"));
