@@ -1,5 +1,6 @@
 #include "search/SearchEngine.h"
 
+#include "search/NoteSearchText.h"
 #include "search/SearchRows.h"
 #include "store/SearchIndexTables.h"
 
@@ -33,11 +34,6 @@ QString indexQuery(const QString& text, const SearchOptions& options) {
     return QStringLiteral("{%1} : \"%2\"").arg(columns.join(u' '), phrase);
 }
 
-QString noteText(const QByteArray& blob) {
-    const searchindex::NoteTextExtractor extractor = searchindex::noteTextExtractor();
-    return blob.isEmpty() || !extractor ? QString() : extractor(blob);
-}
-
 }  // namespace
 
 struct SearchEngine::Rows {
@@ -63,8 +59,11 @@ bool SearchEngine::indexReady(KnowledgeBase& kb) {
     auto state = searchindex::readIndexState(db);
     if (!state || !state->complete)
         return false;
-    // A writable connection keeps the index in step only through its triggers.
-    return kb.isReadOnly() ||
+    // A read-only file answers as it is; a writable one notes its changes through the triggers
+    // of its connection and indexes them again before it answers.
+    if (kb.isReadOnly())
+        return state->pendingRows == 0;
+    return searchindex::noteTextExtractor() &&
            db.queryInt("SELECT count(*) FROM temp.sqlite_master WHERE name = 'KvSearchNodeAdded'", 0).valueOr(0) > 0;
 }
 
@@ -81,6 +80,8 @@ Status SearchEngine::start(const QString& text, const SearchOptions& options, co
     // A complete index answers every search with the notes' plain texts it keeps; from three
     // characters on it also names the candidates.
     m_indexText = m_method == SearchMethod::Automatic && options.searchesSomething() && indexReady(m_kb);
+    if (m_indexText && !m_kb.isReadOnly())
+        m_indexText = bool(searchindex::flushPendingRows(SearchRows::db(m_kb)));
     m_useIndex = m_indexText && indexCanAnswer(text);
     m_started = true;
     if (options.wholeBase)
@@ -156,7 +157,7 @@ Result<std::optional<MatchPlace>> SearchEngine::testRow(qint64 id, const QString
     if (kind != 1)
         return std::optional<MatchPlace>();
     if (m_options.texts) {
-        const QString text = indexedText ? *indexedText : noteText(blob ? *blob : QByteArray());
+        const QString text = indexedText ? *indexedText : noteSearchText(blob ? *blob : QByteArray());
         if (textMatches(text, m_text, match))
             return std::optional<MatchPlace>(MatchPlace::Text);
     }

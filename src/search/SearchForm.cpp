@@ -194,6 +194,8 @@ void SearchForm::restoreSettings() {
     resize(qMax(width, 200), qMax(height, 200));
     if (left >= 0 && top >= 0)
         move(left, top);
+    else if (parentWidget())  // first use: over the middle of the main window
+        move(parentWidget()->geometry().center() - rect().center());
     const SearchOptions options = readSearchOptions();
     m_titles->setChecked(options.titles);
     m_texts->setChecked(options.texts);

@@ -179,6 +179,11 @@ void KnowledgeBase::closeConnection() {
     // the file is still held (if the disk allows; else the next open does it).
     if (m_db.isOpen())
         (void)m_db.queryInt("SELECT count(*) FROM sqlite_master", 0);
+    // The search index takes in what changed, so that the file searches without a write next
+    // time, read-only too. Left for later when it fails: the changes stay noted.
+    if (m_db.isOpen() && !m_readOnly && searchindex::noteTextExtractor())
+        if (Status flushed = searchindex::flushPendingRows(m_db); !flushed)
+            qCInfo(storeLog) << "search index left for later:" << flushed.error().message;
     m_db.close();
     m_keys.reset();
 }

@@ -2,9 +2,6 @@
 
 #include "store/SqliteDatabase.h"
 #include "store/SqliteTransaction.h"
-#include "store/StoreLog.h"
-
-#include <sqlite3.h>
 
 #include <atomic>
 
@@ -21,97 +18,31 @@ constexpr const char* kCreateIndex =
 constexpr const char* kCreateState =
     "CREATE TABLE KvSearchState (Version INTEGER NOT NULL, Complete INTEGER NOT NULL, LastId INTEGER NOT NULL)";
 
-// The attachment names of a document, folded, one per line (all folder levels).
-#define KV_ATTACH_NAMES(id) "kv_fold((SELECT group_concat(NAME, char(10)) FROM ATTACH WHERE ParentID = " id "))"
+constexpr const char* kCreatePending = "CREATE TABLE KvSearchPending (ID INTEGER PRIMARY KEY)";
 
-// The triggers of this connection. They live in the temporary schema: a file never carries
-// them, so another program writing the file meets no unknown function.
+// The triggers of this connection note which rows of the index are out of date, in the same
+// transaction as the change; the index itself is brought up to date before it answers
+// (flushPendingRows), so that saving a note neither reads it again nor writes the index. They
+// live in the temporary schema: a file never carries them.
+#define KV_PENDING(id) "INSERT OR IGNORE INTO KvSearchPending (ID) VALUES (" id ");"
 constexpr const char* kTriggers[] = {
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeAdded AFTER INSERT ON main.NODE BEGIN "
-    "INSERT INTO KvSearchIndex (rowid, Name, Body, Attach, Text) VALUES (NEW.ID, kv_fold(NEW.NAME), "
-    "CASE WHEN NEW.TYP = 1 THEN kv_fold(kv_note_text(NEW.TXT)) END, "
-    "CASE WHEN NEW.TYP = 1 THEN " KV_ATTACH_NAMES("NEW.ID") " END, "
-    "CASE WHEN NEW.TYP = 1 THEN kv_note_text(NEW.TXT) END); END",
-
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeRenamed AFTER UPDATE OF NAME ON main.NODE BEGIN "
-    "UPDATE KvSearchIndex SET Name = kv_fold(NEW.NAME) WHERE rowid = NEW.ID; END",
-
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeWritten AFTER UPDATE OF TXT, TYP ON main.NODE BEGIN "
-    "UPDATE KvSearchIndex SET Body = CASE WHEN NEW.TYP = 1 THEN kv_fold(kv_note_text(NEW.TXT)) END, "
-    "Attach = CASE WHEN NEW.TYP = 1 THEN " KV_ATTACH_NAMES("NEW.ID") " END, "
-    "Text = CASE WHEN NEW.TYP = 1 THEN kv_note_text(NEW.TXT) END WHERE rowid = NEW.ID; END",
-
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeDeleted AFTER DELETE ON main.NODE BEGIN "
-    "DELETE FROM KvSearchIndex WHERE rowid = OLD.ID; END",
-
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchAttachAdded AFTER INSERT ON main.ATTACH BEGIN "
-    "UPDATE KvSearchIndex SET Attach = " KV_ATTACH_NAMES("NEW.ParentID") " WHERE rowid = NEW.ParentID "
-    "AND (SELECT TYP FROM NODE WHERE ID = NEW.ParentID) = 1; END",
-
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchAttachChanged AFTER UPDATE OF NAME, ParentID ON main.ATTACH BEGIN "
-    "UPDATE KvSearchIndex SET Attach = " KV_ATTACH_NAMES("OLD.ParentID") " WHERE rowid = OLD.ParentID "
-    "AND (SELECT TYP FROM NODE WHERE ID = OLD.ParentID) = 1; "
-    "UPDATE KvSearchIndex SET Attach = " KV_ATTACH_NAMES("NEW.ParentID") " WHERE rowid = NEW.ParentID "
-    "AND (SELECT TYP FROM NODE WHERE ID = NEW.ParentID) = 1; END",
-
-    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchAttachDeleted AFTER DELETE ON main.ATTACH BEGIN "
-    "UPDATE KvSearchIndex SET Attach = " KV_ATTACH_NAMES("OLD.ParentID") " WHERE rowid = OLD.ParentID "
-    "AND (SELECT TYP FROM NODE WHERE ID = OLD.ParentID) = 1; END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeAdded AFTER INSERT ON main.NODE BEGIN " KV_PENDING("NEW.ID") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeChanged AFTER UPDATE OF NAME, TYP, TXT ON main.NODE "
+    "BEGIN " KV_PENDING("NEW.ID") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchNodeDeleted AFTER DELETE ON main.NODE BEGIN " KV_PENDING(
+        "OLD.ID") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchAttachAdded AFTER INSERT ON main.ATTACH BEGIN " KV_PENDING(
+        "NEW.ParentID") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchAttachChanged AFTER UPDATE OF NAME, ParentID ON main.ATTACH "
+    "BEGIN " KV_PENDING("OLD.ParentID") KV_PENDING("NEW.ParentID") " END",
+    "CREATE TEMP TRIGGER IF NOT EXISTS KvSearchAttachDeleted AFTER DELETE ON main.ATTACH BEGIN " KV_PENDING(
+        "OLD.ParentID") " END",
 };
-#undef KV_ATTACH_NAMES
-
-QString argText(sqlite3_value* value) {
-    const auto* chars = static_cast<const char16_t*>(sqlite3_value_text16(value));
-    if (!chars)
-        return {};
-    return QString::fromUtf16(chars, sqlite3_value_bytes16(value) / 2);
-}
-
-void resultText(sqlite3_context* context, const QString& text) {
-    sqlite3_result_text16(context, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-}
-
-void foldFunction(sqlite3_context* context, int, sqlite3_value** args) {
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    resultText(context, foldForIndex(argText(args[0])));
-}
-
-// A trigger asks for the same note's text twice (folded and as it is); the last answer is kept
-// so that the note is read once.
-void noteTextFunction(sqlite3_context* context, int, sqlite3_value** args) {
-    thread_local QByteArray lastBlob;
-    thread_local QString lastText;
-    const NoteTextExtractor extractor = g_extractor.load();
-    const auto* data = static_cast<const char*>(sqlite3_value_blob(args[0]));
-    const QByteArray blob = QByteArray::fromRawData(data, data ? sqlite3_value_bytes(args[0]) : 0);
-    if (blob.isEmpty() || !extractor) {
-        resultText(context, QString());
-        return;
-    }
-    if (blob != lastBlob) {
-        lastText = extractor(blob);
-        lastBlob = QByteArray(blob.constData(), blob.size());
-    }
-    resultText(context, lastText);
-}
-
-Status registerFunctions(SqliteDatabase& db) {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    int rc =
-        sqlite3_create_function_v2(db.handle(), "kv_fold", 1, flags, nullptr, foldFunction, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db.handle(), "kv_note_text", 1, flags, nullptr, noteTextFunction, nullptr,
-                                        nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        return sqliteError(db.handle(), rc, QStringLiteral("registering the search functions"));
-    return {};
-}
+#undef KV_PENDING
 
 Status dropIndexTables(SqliteDatabase& db) {
     KV_TRY(db.exec("DROP TABLE IF EXISTS KvSearchIndex"));
+    KV_TRY(db.exec("DROP TABLE IF EXISTS KvSearchPending"));
     return db.exec("DROP TABLE IF EXISTS KvSearchState");
 }
 
@@ -150,7 +81,7 @@ bool trigramAvailable() {
 
 Result<IndexState> readIndexState(SqliteDatabase& db) {
     IndexState state;
-    if (!db.tableExists("KvSearchState") || !db.tableExists("KvSearchIndex"))
+    if (!db.tableExists("KvSearchState") || !db.tableExists("KvSearchIndex") || !db.tableExists("KvSearchPending"))
         return state;
     auto stmt = db.prepare("SELECT Version, Complete, LastId FROM KvSearchState");
     if (!stmt)
@@ -163,6 +94,10 @@ Result<IndexState> readIndexState(SqliteDatabase& db) {
     state.present = true;
     state.complete = stmt->int64(1) != 0;
     state.lastId = stmt->int64(2);
+    auto pending = db.queryInt("SELECT count(*) FROM KvSearchPending", 0);
+    if (!pending)
+        return pending.error();
+    state.pendingRows = *pending;
     return state;
 }
 
@@ -181,18 +116,16 @@ Status attachIndex(SqliteDatabase& db) {
         KV_TRY(tx.started());
         KV_TRY(dropIndexTables(db));
         KV_TRY(db.exec(kCreateIndex));
+        KV_TRY(db.exec(kCreatePending));
         KV_TRY(db.exec(kCreateState));
         // A file without nodes is indexed completely by an empty index.
         auto nodes = db.queryInt("SELECT count(*) FROM NODE", 0);
         if (!nodes)
             return nodes.error();
         KV_TRY(db.run("INSERT INTO KvSearchState (Version, Complete, LastId) VALUES (?1, ?2, 0)", kIndexVersion,
-                      *nodes == 0 && g_extractor.load() != nullptr));
+                      *nodes == 0));
         KV_TRY(tx.commit());
     }
-    if (!g_extractor.load())
-        return markIncomplete(db);
-    KV_TRY(registerFunctions(db));
     for (const char* trigger : kTriggers)
         KV_TRY(db.exec(trigger));
     return {};
@@ -202,9 +135,69 @@ Status resetIndex(SqliteDatabase& db) {
     SqliteTransaction tx(db);
     KV_TRY(tx.started());
     KV_TRY(db.exec("DELETE FROM KvSearchIndex"));
+    KV_TRY(db.exec("DELETE FROM KvSearchPending"));
     KV_TRY(markIncomplete(db));
     return tx.commit();
 }
+
+namespace {
+
+// Writes the index row of NODE row `id` as the node is now (none when it is gone).
+class IndexRowWriter {
+public:
+    explicit IndexRowWriter(SqliteDatabase& db) : m_db(db) {}
+
+    Status prepare() {
+        auto node = m_db.prepare("SELECT NAME, TYP, TXT FROM NODE WHERE ID = ?1");
+        auto names = m_db.prepare("SELECT group_concat(NAME, char(10)) FROM ATTACH WHERE ParentID = ?1");
+        auto remove = m_db.prepare("DELETE FROM KvSearchIndex WHERE rowid = ?1");
+        auto insert =
+            m_db.prepare("INSERT INTO KvSearchIndex (rowid, Name, Body, Attach, Text) VALUES (?1, ?2, ?3, ?4, ?5)");
+        for (auto* stmt : {&node, &names, &remove, &insert})
+            if (!*stmt)
+                return stmt->error();
+        m_node = std::move(*node);
+        m_names = std::move(*names);
+        m_remove = std::move(*remove);
+        m_insert = std::move(*insert);
+        return {};
+    }
+
+    Status write(qint64 id, NoteTextExtractor extractor) {
+        m_remove.reset();
+        m_remove.bind(1, id);
+        KV_TRY(m_remove.run());
+        m_node.reset();
+        m_node.bind(1, id);
+        auto row = m_node.step();
+        if (!row)
+            return row.error();
+        if (!*row)
+            return {};
+        m_insert.reset();
+        m_insert.bind(1, id).bind(2, foldForIndex(m_node.text(0)));
+        if (m_node.int64(1) == 1) {
+            const QByteArray blob = m_node.isNull(2) ? QByteArray() : m_node.blob(2);
+            const QString text = blob.isEmpty() ? QString() : extractor(blob);
+            m_names.reset();
+            m_names.bind(1, id);
+            auto named = m_names.step();
+            if (!named)
+                return named.error();
+            m_insert.bind(3, foldForIndex(text)).bind(4, foldForIndex(m_names.text(0))).bind(5, text);
+        } else {
+            m_insert.bindNull(3).bindNull(4).bindNull(5);
+        }
+        m_node.reset();
+        return m_insert.run();
+    }
+
+private:
+    SqliteDatabase& m_db;
+    SqliteStatement m_node, m_names, m_remove, m_insert;
+};
+
+}  // namespace
 
 Result<IndexState> indexNextRows(SqliteDatabase& db, int maxRows) {
     const NoteTextExtractor extractor = g_extractor.load();
@@ -220,45 +213,45 @@ Result<IndexState> indexNextRows(SqliteDatabase& db, int maxRows) {
 
     SqliteTransaction tx(db);
     KV_TRY(tx.started());
-    auto rows = db.prepare("SELECT ID, NAME, TYP, TXT FROM NODE WHERE ID > ?1 ORDER BY ID LIMIT ?2");
-    auto names = db.prepare("SELECT group_concat(NAME, char(10)) FROM ATTACH WHERE ParentID = ?1");
-    auto remove = db.prepare("DELETE FROM KvSearchIndex WHERE rowid = ?1");
-    auto insert = db.prepare("INSERT INTO KvSearchIndex (rowid, Name, Body, Attach, Text) VALUES (?1, ?2, ?3, ?4, ?5)");
-    for (auto* stmt : {&rows, &names, &remove, &insert})
-        if (!*stmt)
-            return stmt->error();
+    IndexRowWriter writer(db);
+    KV_TRY(writer.prepare());
+    auto rows = db.prepare("SELECT ID FROM NODE WHERE ID > ?1 ORDER BY ID LIMIT ?2");
+    if (!rows)
+        return rows.error();
     rows->bind(1, state->lastId).bind(2, maxRows);
-    int count = 0;
-    for (;; ++count) {
-        auto row = rows->step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            break;
-        const qint64 id = rows->int64(0);
-        remove->reset();
-        remove->bind(1, id);
-        KV_TRY(remove->run());
-        insert->reset();
-        insert->bind(1, id).bind(2, foldForIndex(rows->text(1)));
-        if (rows->int64(2) == 1) {
-            const QString text = rows->isNull(3) ? QString() : extractor(rows->blob(3));
-            names->reset();
-            names->bind(1, id);
-            auto named = names->step();
-            if (!named)
-                return named.error();
-            insert->bind(3, foldForIndex(text)).bind(4, foldForIndex(names->text(0))).bind(5, text);
-        } else {
-            insert->bindNull(3).bindNull(4).bindNull(5);
-        }
-        KV_TRY(insert->run());
+    auto ids = rows->int64Column();
+    if (!ids)
+        return ids.error();
+    for (qint64 id : *ids) {
+        KV_TRY(writer.write(id, extractor));
         state->lastId = id;
     }
-    state->complete = count < maxRows;
+    state->complete = ids->size() < maxRows;
     KV_TRY(db.run("UPDATE KvSearchState SET Complete = ?1, LastId = ?2", state->complete, state->lastId));
     KV_TRY(tx.commit());
     return *state;
+}
+
+Status flushPendingRows(SqliteDatabase& db) {
+    const NoteTextExtractor extractor = g_extractor.load();
+    if (!extractor)
+        return makeError(Failed, QStringLiteral("notes cannot be read for the search index"));
+    auto pending = db.prepare("SELECT ID FROM KvSearchPending ORDER BY ID");
+    if (!pending)
+        return pending.error();
+    auto ids = pending->int64Column();
+    if (!ids)
+        return ids.error();
+    if (ids->isEmpty())
+        return {};
+    SqliteTransaction tx(db);
+    KV_TRY(tx.started());
+    IndexRowWriter writer(db);
+    KV_TRY(writer.prepare());
+    for (qint64 id : *ids)
+        KV_TRY(writer.write(id, extractor));
+    KV_TRY(db.exec("DELETE FROM KvSearchPending"));
+    return tx.commit();
 }
 
 }  // namespace kv::searchindex

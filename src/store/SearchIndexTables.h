@@ -6,10 +6,11 @@
 //
 // The index is ours alone: every table whose name starts with "KvSearch" belongs to it, is
 // never copied by maintenance and can always be made again from NODE and ATTACH. A writable
-// connection keeps it in step through triggers of its own (temporary, never stored in the
-// file) that run in the same transaction as the change of a title, a note text or an
-// attachment name. The plain text of a note comes from the extractor that the note layer
-// installs; a connection opened without one marks the index incomplete instead.
+// connection notes every row whose title, note text or attachment names change in
+// KvSearchPending, through triggers of its own (temporary, never stored in the file) that run
+// in the same transaction as the change; those rows are indexed again before the index answers
+// (flushPendingRows). The plain text of a note comes from the extractor that the note layer
+// installs.
 
 #include "common/Result.h"
 
@@ -41,15 +42,16 @@ bool isIndexTable(const QString& name);
 bool trigramAvailable();
 
 struct IndexState {
-    bool present = false;   // the tables exist
-    bool complete = false;  // every NODE row is indexed, in the current version
-    qint64 lastId = 0;      // while building: rows up to this ID are indexed
+    bool present = false;    // the tables exist
+    bool complete = false;   // every NODE row is indexed, in the current version
+    qint64 lastId = 0;       // while building: rows up to this ID are indexed
+    qint64 pendingRows = 0;  // rows changed since they were indexed
 };
 Result<IndexState> readIndexState(SqliteDatabase& db);
 
 // For a writable connection just opened: creates the tables when they are missing (an older
-// version's are dropped first), then the triggers that keep them in step. Without the trigram
-// tokenizer nothing is created; without an extractor the index is marked incomplete.
+// version's are dropped first), then the triggers that note what changes. Without the trigram
+// tokenizer nothing is created.
 Status attachIndex(SqliteDatabase& db);
 
 // Starts the index again from nothing (nothing is indexed, nothing complete).
@@ -57,6 +59,8 @@ Status resetIndex(SqliteDatabase& db);
 // Indexes the next rows after `state.lastId`, up to `maxRows` of them, in one transaction;
 // marks the index complete when none are left. Returns the state afterwards.
 Result<IndexState> indexNextRows(SqliteDatabase& db, int maxRows);
+// Indexes again the rows changed since they were indexed, in one transaction.
+Status flushPendingRows(SqliteDatabase& db);
 
 }  // namespace searchindex
 }  // namespace kv

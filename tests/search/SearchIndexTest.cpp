@@ -6,6 +6,7 @@
 #include "store/Progress.h"
 #include "store/SearchIndexTables.h"
 #include "store/SqliteDatabase.h"
+#include "tree/NodeStore.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -52,30 +53,30 @@ TEST_F(SearchIndexTest, ANewFileIsIndexedAndTheIndexTablesDoNotMakeItForeign) {
     EXPECT_EQ(hitIds(QStringLiteral("alpha")), QList<qint64>{table});
 }
 
-TEST_F(SearchIndexTest, WritesWithoutTheNoteReaderMakeTheIndexIncompleteUntilRebuilt) {
+TEST_F(SearchIndexTest, ChangesAreNotedAndIndexedBeforeTheIndexAnswers) {
+    // A program without the note reader still notes what it changes.
     ASSERT_TRUE(kb.CloseKnowledgeBase().ok());
     searchindex::setNoteTextExtractor(nullptr);
     open();
     test::writeNoteHtml(kb, table, QStringLiteral("<p>omega</p>"));
-    EXPECT_FALSE(state().complete);
+    ASSERT_TRUE(NodeStore(kb).renameNode(words, QStringLiteral("Renamed")).ok());
+    test::addAttachRow(kb, files, 0, 0, QStringLiteral("late.pdf"));
+    EXPECT_TRUE(state().complete);
+    EXPECT_EQ(state().pendingRows, 3);
     EXPECT_FALSE(SearchEngine::indexReady(kb));
-    installSearchIndexing();
-    reopen();
-    // Search scans meanwhile, and finds the new text.
+    // A read-only file with changes not yet indexed is scanned.
+    ASSERT_TRUE(kb.SetReadOnly(true).ok());
     EXPECT_FALSE(SearchEngine::indexReady(kb));
     EXPECT_EQ(hitIds(QStringLiteral("omega")), QList<qint64>{table});
-
-    // The background build goes a slice at a time and resumes where it stopped.
-    IndexBuildJob job(kb);
-    QSignalSpy finished(&job, &IndexBuildJob::finished);
-    ASSERT_TRUE(job.startIfNeeded());
-    EXPECT_TRUE(finished.wait(10000));
-    ASSERT_EQ(finished.size(), 1);
-    EXPECT_TRUE(finished.first().first().toBool());
+    installSearchIndexing();
+    ASSERT_TRUE(kb.SetReadOnly(false).ok());
+    EXPECT_EQ(state().pendingRows, 3);
     EXPECT_TRUE(SearchEngine::indexReady(kb));
     EXPECT_EQ(hitIds(QStringLiteral("omega")), QList<qint64>{table});
+    EXPECT_EQ(state().pendingRows, 0);
     EXPECT_EQ(hitIds(QStringLiteral("alpha")), QList<qint64>());
-    EXPECT_FALSE(job.startIfNeeded());
+    EXPECT_EQ(hitIds(QStringLiteral("renamed")), QList<qint64>{words});
+    EXPECT_EQ(hitIds(QStringLiteral("late.pdf")), QList<qint64>{files});
 }
 
 TEST_F(SearchIndexTest, AnInterruptedBuildContinues) {
