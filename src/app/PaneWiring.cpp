@@ -4,6 +4,7 @@
 #include "app/EditUndoRouter.h"
 #include "app/MainWindow.h"
 #include "app/MenuExtView.h"
+#include "app/SearchCommand.h"
 #include "app/StatusPanels.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBars.h"
@@ -56,6 +57,9 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     wireEditor();
     wireMaintenance();
     wireAttachments();
+    m_search = new SearchCommand(window, *m_tree, *m_attach);
+    connect(m_maintenance, &MaintenanceActions::aboutToClose, m_search, &SearchCommand::beforeClose);
+    connect(m_maintenance, &MaintenanceActions::reopened, m_search, &SearchCommand::afterOpen);
     wireToolBars();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });

@@ -15,6 +15,7 @@ namespace kv {
 class EditUndoRouter;
 class MainWindow;
 class MaintenanceActions;
+class SearchCommand;
 class AttachForm;
 class ViewForm;
 class TreePanel;
@@ -41,6 +42,8 @@ public:
     AttachForm* attachPanel() const { return m_attach; }
     ViewForm* viewerWindow() const { return m_viewer.get(); }
     toolbars::ToolBars* toolBars() const { return m_toolBars; }
+    // The search over the knowledge base (its command, window and index build).
+    SearchCommand* search() const { return m_search; }
 
 private:
     void wireTree();
@@ -65,6 +68,7 @@ private:
     // A window of its own, with its own task-bar button: not a child of the main window.
     std::unique_ptr<ViewForm> m_viewer;
     toolbars::ToolBars* m_toolBars = nullptr;
+    SearchCommand* m_search = nullptr;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 

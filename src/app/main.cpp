@@ -13,6 +13,7 @@
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 #include "viewers/DocumentViewers.h"
+#include "search/NoteSearchText.h"
 
 #include <QIcon>
 #include <QStyle>
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     kv::registerAttachmentRows();
     kv::registerDocumentViewers();
+    kv::search::installSearchIndexing();
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -29,6 +29,7 @@ target_sources(kvui PRIVATE
   app/FileCommands.cpp app/FileCommands.h
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h
+  app/SearchCommand.cpp app/SearchCommand.h
   app/MainLayout.cpp app/MainLayout.h
   app/MainMenus.cpp app/MainMenus.h
   app/MenuExtView.cpp app/MenuExtView.h

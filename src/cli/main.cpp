@@ -2,6 +2,7 @@
 
 #include "attachments/AttachRows.h"
 #include "cli/CliCommand.h"
+#include "search/NoteSearchText.h"
 
 #include "common/HeadlessGui.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char* argv[]) {
     const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::Always);
     QCoreApplication::setApplicationName(QStringLiteral("kvrtool"));
     kv::registerAttachmentRows();
+    kv::search::installSearchIndexing();
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     return kv::cli::runCommandLine(arguments);

@@ -49,6 +49,11 @@ enum class OwnText : int {
     InsertFirstChild = 53,            // Insert below as first
     InsertLastChild = 54,             // Insert below as last
     Found = 55,                       // Found: %s
+    SearchAttachmentNames = 56,       // Search in attachment names
+    SearchDocumentNames = 57,         // Search in the names of the documents
+    SearchDocumentTexts = 58,         // Search in the text of the documents
+    SearchSelectedStructure = 59,     // Search in the selected structure
+    SearchWholeStructure = 60,        // Search in the whole structure
     OnlyWords = 63,                   // Only words
     Statistics = 64,                  // Statistics
     TextToSpeech = 66,                // Text to Speech

@@ -9,6 +9,7 @@
 #include "store/Progress.h"
 #include "store/Repair.h"
 #include "store/Schema.h"
+#include "store/SearchIndexTables.h"
 #include "store/SqliteTransaction.h"
 #include "store/StoreLog.h"
 
@@ -178,6 +179,11 @@ void KnowledgeBase::closeConnection() {
     // the file is still held (if the disk allows; else the next open does it).
     if (m_db.isOpen())
         (void)m_db.queryInt("SELECT count(*) FROM sqlite_master", 0);
+    // The search index takes in what changed, so that the file searches without a write next
+    // time, read-only too. Left for later when it fails: the changes stay noted.
+    if (m_db.isOpen() && !m_readOnly && searchindex::noteTextExtractor())
+        if (Status flushed = searchindex::flushPendingRows(m_db); !flushed)
+            qCInfo(storeLog) << "search index left for later:" << flushed.error().message;
     m_db.close();
     m_keys.reset();
 }
@@ -268,7 +274,7 @@ Status KnowledgeBase::checkIsKnowledgeBase(bool creating) {
         if (!*row)
             break;
         const QString type = objects->text(0);
-        if (type == QLatin1String("index"))
+        if (type == QLatin1String("index") || searchindex::isIndexTable(objects->text(1)))
             continue;
         const OwnTable* table = type == QLatin1String("table") ? ownTable(objects->text(1)) : nullptr;
         if (!table)
@@ -324,6 +330,10 @@ Status KnowledgeBase::prepareTables(ReadOnlyRule rule) {
             m_readOnly = true;
         }
     }
+    // The search index is a help, never a reason to refuse the file: search scans without it.
+    if (!m_readOnly)
+        if (Status index = searchindex::attachIndex(m_db); !index)
+            qCInfo(storeLog) << "search index not kept:" << index.error().message;
     return {};
 }
 

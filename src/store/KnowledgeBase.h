@@ -60,6 +60,7 @@ class StoreKey {
     friend class NodeStore;
     friend struct MaintenanceAccess;
     friend struct NoteTextRows;     // the note text functions
+    friend struct SearchRows;       // the search over the knowledge base
     friend struct StoreTestAccess;  // tests and benches that build or inspect rows directly
     friend Result<RowCounts> CountRows(KnowledgeBase& kb);
 };

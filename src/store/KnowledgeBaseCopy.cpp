@@ -4,6 +4,7 @@
 #include "store/EncryptionHeader.h"
 #include "store/Progress.h"
 #include "store/Schema.h"
+#include "store/SearchIndexTables.h"
 #include "store/SqliteDatabase.h"
 #include "store/StoreLog.h"
 
@@ -108,7 +109,9 @@ Result<std::vector<TableInfo>> sourceTables(SqliteDatabase& db) {
             return row.error();
         if (!*row)
             break;
-        tables.push_back({stmt->text(0), stmt->text(1)});
+        // The search index is made again from the copy when it is next opened.
+        if (!searchindex::isIndexTable(stmt->text(0)))
+            tables.push_back({stmt->text(0), stmt->text(1)});
     }
     return tables;
 }

@@ -8,6 +8,7 @@ target_sources(kvcore PRIVATE
   store/Progress.h
   store/RowCounts.cpp store/RowCounts.h
   store/Schema.cpp store/Schema.h
+  store/SearchIndexTables.cpp store/SearchIndexTables.h
   store/SizeText.cpp store/SizeText.h
   store/SqliteDatabase.cpp store/SqliteDatabase.h
   store/SqliteStatement.cpp store/SqliteStatement.h

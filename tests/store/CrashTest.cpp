@@ -59,6 +59,15 @@ TEST(CrashSafety, KilledWriterLeavesOnlyWholeTransactions) {
         auto partial = kv::test::database(kb).queryInt(
             "SELECT count(*) FROM (SELECT ParentID FROM NODE GROUP BY ParentID HAVING count(*) <> 10)", -1);
         EXPECT_EQ(partial.valueOr(-1), 0);
+        // Every committed row is in the search index or noted for it, and the index is sound.
+        EXPECT_EQ(kv::test::database(kb)
+                      .queryInt("SELECT count(*) FROM NODE WHERE ID NOT IN (SELECT ID FROM KvSearchPending) AND "
+                                "ID NOT IN (SELECT rowid FROM KvSearchIndex)",
+                                -1)
+                      .valueOr(-1),
+                  0);
+        EXPECT_TRUE(
+            kv::test::database(kb).exec("INSERT INTO KvSearchIndex (KvSearchIndex) VALUES ('integrity-check')").ok());
         auto check = kv::test::database(kb).prepare("PRAGMA integrity_check");
         ASSERT_TRUE(check->step().valueOr(false));
         EXPECT_EQ(check->text(0), QStringLiteral("ok"));

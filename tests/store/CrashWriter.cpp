@@ -1,7 +1,8 @@
 // Child process of the crash test: commits batches of ten nodes, each batch with the INFO entry
 // "Batches" set to its number in the same transaction, and prints the number after each commit.
-// The test kills it at an arbitrary moment.
+// The test kills it at an arbitrary moment. The search index is kept as in the program.
 
+#include "search/NoteSearchText.h"
 #include "store/KnowledgeBase.h"
 #include "store/SqliteTransaction.h"
 #include "support/StoreAccess.h"
@@ -14,6 +15,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 2;
+    // The search index is kept in the same transactions as the rows.
+    kv::search::installSearchIndexing();
     kv::KnowledgeBase kb;
     kv::OpenPrompts prompts;
     prompts.askNewPassword = [](const QString&) { return std::optional<kv::NewPassword>(kv::NewPassword{}); };

@@ -1,5 +1,6 @@
 #include "attachments/AttachRows.h"
 #include "common/HeadlessGui.h"
+#include "search/NoteSearchText.h"
 
 #include <QGuiApplication>
 
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     const auto app = kv::makeHeadlessGuiApplication(argc, argv, kv::PlatformChoice::UnlessSet);
     kv::registerAttachmentRows();
+    kv::search::installSearchIndexing();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "store/CryptoVfs.h"
 #include "store/EncryptionHeader.h"
 #include "store/PasswordHash.h"
+#include "store/SearchIndexTables.h"
 #include "store/SqliteDatabase.h"
 
 #include <sqlite3.h>
@@ -64,6 +65,10 @@ Result<QStringList> snapshotFile(const QString& path, const QString& password) {
         return names.error();
     QStringList lines;
     for (const QString& table : *names) {
+        // The search index is left out: it is made from the rows, and made again when missing
+        // (maintenance leaves it out of the files it writes).
+        if (searchindex::isIndexTable(table))
+            continue;
         lines << QStringLiteral("table ") + table;
         const QByteArray sql = "SELECT * FROM \"" + table.toUtf8() + "\" ORDER BY rowid";
         sqlite3_stmt* raw = nullptr;

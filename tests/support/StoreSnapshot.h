@@ -1,7 +1,8 @@
 #pragma once
 // The whole content of a knowledge base file as text, for tests that must show that a file holds
 // exactly what it held before: every table in name order, every row in rowid order, every value
-// with its type. Read through a connection of its own, so the KnowledgeBase must be closed.
+// with its type (the search index, made from the rows, is left out). Read through a connection of its own, so the
+// KnowledgeBase must be closed.
 
 #include "common/Result.h"
 

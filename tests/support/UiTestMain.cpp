@@ -1,4 +1,5 @@
 #include "attachments/AttachRows.h"
+#include "search/NoteSearchText.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     kv::registerAttachmentRows();
+    kv::search::installSearchIndexing();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
