@@ -16,6 +16,7 @@
 #include "editor/EditActions.h"
 #include "editor/EditForm.h"
 #include "editor/StyleActions.h"
+#include "editor/find/FindBar.h"
 #include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
 #include "i18n/OwnText.h"
@@ -42,6 +43,8 @@
 #include <QToolBar>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace kv {
 PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) {
     KnowledgeBase& kb = window.knowledgeBase();
@@ -60,6 +63,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     m_search = new SearchCommand(window, *m_tree, *m_attach);
     connect(m_maintenance, &MaintenanceActions::aboutToClose, m_search, &SearchCommand::beforeClose);
     connect(m_maintenance, &MaintenanceActions::reopened, m_search, &SearchCommand::afterOpen);
+    wireSearchHits();
     wireToolBars();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
@@ -316,6 +320,24 @@ void PaneWiring::wireAttachments() {
     // Copies made for other programs go when the program ends.
     connect(qApp, &QCoreApplication::aboutToQuit, this,
             [this] { DelTempFileForm::CleanUpRunFolder(&m_window, m_attach->tempFiles()); });
+}
+
+void PaneWiring::wireSearchHits() {
+    // A hit of the search window is sought in its note with the find bar, from the top, once the
+    // note's text is in place (a large note arrives in the background).
+    connect(m_search, &SearchCommand::hitOpened, this,
+            [this](qint64 id, const QString& text, bool caseSensitive, bool wholeWords) {
+                m_pendingHit = {id, text, caseSensitive, wholeWords};
+                if (m_edit->currentNoteId() == id && !m_edit->isLoadingNote())
+                    seekPendingHit(id);
+            });
+    connect(m_edit, &editor::EditForm::noteLoaded, this, &PaneWiring::seekPendingHit);
+}
+
+void PaneWiring::seekPendingHit(qint64 loaded) {
+    const PendingHit hit = std::exchange(m_pendingHit, {});
+    if (hit.note != 0 && hit.note == loaded)
+        m_edit->findBar()->findDown(hit.text, {hit.matchCase, hit.wholeWords});
 }
 
 void PaneWiring::showNoteAttachments(qint64 note) {

@@ -4,6 +4,7 @@
 // its hooks; the panes only know the knowledge base. This is the one place that knows both.
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ private:
     void wireAttachments();
     void showNoteAttachments(qint64 note);
     void wireToolBars();
+    void wireSearchHits();
+    void seekPendingHit(qint64 loadedNote);
     void afterOpen();
     void refreshFilePanels();
     void wireUndo();
@@ -69,6 +72,14 @@ private:
     std::unique_ptr<ViewForm> m_viewer;
     toolbars::ToolBars* m_toolBars = nullptr;
     SearchCommand* m_search = nullptr;
+    // The search window's last hit, until its note is loaded.
+    struct PendingHit {
+        qint64 note = 0;
+        QString text;
+        bool matchCase = false;
+        bool wholeWords = false;
+    };
+    PendingHit m_pendingHit;
     std::optional<qint64> m_focusBeforeMaintenance;
 };
 

@@ -12,8 +12,8 @@
 #include "attachments/AttachRows.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
-#include "viewers/DocumentViewers.h"
 #include "search/NoteSearchText.h"
+#include "viewers/DocumentViewers.h"
 
 #include <QIcon>
 #include <QStyle>

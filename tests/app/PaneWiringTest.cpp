@@ -2,6 +2,7 @@
 #include "app/MainMenus.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "app/SearchCommand.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBars.h"
 #include "attachments/AttachPanel.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -283,4 +285,28 @@ TEST_F(PaneWiringTest, MenusDroppedDownByToolButtonsKeepTheirEntriesInTheMainMen
         if (auto* button =
                 qobject_cast<QToolButton*>(bar->widgetForAction(area.itemAction(QStringLiteral("ToolButton7")))))
             EXPECT_EQ(button->menu(), window.recentMenu());
+}
+
+TEST_F(PaneWiringTest, ASearchHitIsSoughtInItsNoteWithTheFindBar) {
+    qint64 noteId = 0;
+    const QString path = makeKnowledgeBase(noteId);
+    MainWindow window;
+    PaneWiring panes(window);
+    ASSERT_TRUE(window.OpenKnowledgeBase(path, QString::number(noteId)));
+    auto* editor = panes.editForm()->editor();
+    ASSERT_EQ(panes.editForm()->currentNoteId(), noteId);
+    editor->insertPlainText(QStringLiteral("alpha Beta beta"));
+    editor->moveCursor(QTextCursor::End);
+
+    // The note is in place: the search starts from its top, with the window's options.
+    emit panes.search()->hitOpened(noteId, QStringLiteral("beta"), true, false);
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("beta"));
+    EXPECT_EQ(editor->textCursor().selectionStart(), 11);
+
+    // A hit for a note that is not the one loaded waits for it; another note's load drops it.
+    editor->moveCursor(QTextCursor::End);
+    emit panes.search()->hitOpened(noteId + 1000, QStringLiteral("alpha"), false, false);
+    EXPECT_FALSE(editor->textCursor().hasSelection());
+    emit panes.editForm()->noteLoaded(noteId);
+    EXPECT_FALSE(editor->textCursor().hasSelection());
 }
