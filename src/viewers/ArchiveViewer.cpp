@@ -251,6 +251,7 @@ void ArchiveViewer::openFolder(const QString& folder) {
         m_list->resizeColumnToContents(column);
     m_count->setText(i18n::text("archives.filesPanel").arg(items.size()));
     updateActions();
+    selectionChanged();  // the commands of an editing viewer follow the archive now shown
 }
 
 void ArchiveViewer::activate(QTreeWidgetItem* item) {

@@ -144,6 +144,9 @@ TEST_F(ArchiveViewerTest, ReadOnlyKnowledgeBaseStopsTheEdits) {
     const AttachId id = attach(QStringLiteral("a.zip"), zipOf({{"one.txt", "1"}}));
     ZipViewer* viewer = open<ZipViewer>(id, QStringLiteral("a.zip"));
     ASSERT_TRUE(viewer);
+    // Ready for edits as soon as the archive is shown, before anything is selected.
+    EXPECT_TRUE(action(viewer, "ActionAdd")->isEnabled());
+    EXPECT_TRUE(action(viewer, "ActionNewFolder")->isEnabled());
     window->SetViewersReadOnly(true);
     EXPECT_FALSE(action(viewer, "ActionNewFolder")->isEnabled());
     EXPECT_FALSE(action(viewer, "ActionAdd")->isEnabled());
