@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -81,7 +82,7 @@ void PictureViewer::createActions() {
     QAction* right = make("ActionTurnRight", QKeySequence(Qt::CTRL | Qt::Key_R));
     QAction* left = make("ActionTurnLeft", QKeySequence(Qt::CTRL | Qt::Key_L));
     QAction* size = make("ActionSize");
-    print->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    print->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));  // no stand-in: a disk would mean Save
     connect(print, &QAction::triggered, this, &PictureViewer::print);
     connect(copy, &QAction::triggered, this, &PictureViewer::copy);
     connect(in, &QAction::triggered, this, &PictureViewer::zoomIn);
