@@ -7,6 +7,7 @@
 //   html   = setHtml of the document's HTML (the same content) into a QTextDocument
 //   soffice = soffice --headless --convert-to odt of the file (process start included)
 
+#include "BenchNotes.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 
@@ -26,16 +27,7 @@ using namespace kv;
 
 namespace {
 
-double bestMs(int runs, const std::function<void()>& work) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
+using kv::bench::bestMs;
 
 // About `bytes` of RTF: paragraphs with changing formatting, a table every 50 paragraphs and a
 // 64 x 48 PNG picture every 200.

@@ -2,6 +2,7 @@
 // resizing pictures and saving them back in their format, editing RTF and note-format files
 // and saving them in the format their name says, and following links.
 
+#include "ViewerFixture.h"
 #include "attachments/AttachStore.h"
 #include "common/SettingsStore.h"
 #include "editor/note/NoteDocument.h"
@@ -59,42 +60,14 @@ QImage pattern(QSize size) {
     return image;
 }
 
-class RichPictureViewerTest : public ::testing::Test {
+class RichPictureViewerTest : public test::ViewerFixture {
 protected:
+    // Closing a changed viewer drops its changes.
     void SetUp() override {
-        settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
-        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts()));
-        note = NodeStore(kb)
-                   .InsertNode(0, Placement::LastChild, NodeKind::Document, QStringLiteral("N"), nowDayCount())
-                   ->id;
-        window = std::make_unique<ViewForm>(kb);
-        ViewerPrompts prompts;
-        prompts.askSaveChanges = [](const QString&) { return false; };
-        prompts.showError = [this](const Error& error) { errors << error.message; };
-        window->setPrompts(prompts);
+        ViewerFixture::SetUp();
+        saveAnswer = false;
     }
-    void TearDown() override {
-        window.reset();
-        settings::setStoreFile({});
-    }
-    AttachId attach(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.file(name);
-        test::writeAll(path, bytes);
-        auto id = store.AttachFile(note, 0, path);
-        EXPECT_TRUE(id);
-        return id.valueOr(0);
-    }
-    static QByteArray fileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    test::TempDir dir;
-    KnowledgeBase kb;
-    AttachStore store{kb};
-    AttachId note = 0;
-    std::unique_ptr<ViewForm> window;
-    QStringList errors;
+    static QByteArray fileBytes(const QString& path) { return test::readAll(path); }
 };
 
 }  // namespace

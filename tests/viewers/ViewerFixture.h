@@ -32,7 +32,7 @@ protected:
         ViewerPrompts prompts;
         prompts.askSaveChanges = [this](const QString& name) {
             asked << name;
-            return true;
+            return saveAnswer;
         };
         prompts.showError = [this](const Error& error) { errors << error.message; };
         window->setPrompts(prompts);
@@ -61,8 +61,9 @@ protected:
     AttachStore store{kb};
     AttachId note = 0;
     std::unique_ptr<ViewForm> window;
-    QStringList asked;   // the close questions, by display name (answered Yes)
-    QStringList errors;  // the errors the window showed
+    QStringList asked;       // the close questions, by display name
+    QStringList errors;      // the errors the window showed
+    bool saveAnswer = true;  // the answer to the close question
 };
 
 }  // namespace kv::test

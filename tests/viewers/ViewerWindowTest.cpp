@@ -1,6 +1,7 @@
 // The file viewer window with the text viewer: tabs for attachments and disk files, saving back
 // in the file's own encoding, the close question, the read-only switch, and bad input.
 
+#include "ViewerFixture.h"
 #include "attachments/AttachStore.h"
 #include "common/SettingsStore.h"
 #include "store/DayCount.h"
@@ -28,52 +29,10 @@ using namespace kv;
 
 namespace {
 
-class ViewerWindowTest : public ::testing::Test {
+class ViewerWindowTest : public test::ViewerFixture {
 protected:
-    void SetUp() override {
-        settings::setStoreFile(dir.file(QStringLiteral("settings.ini")));
-        ASSERT_TRUE(kb.OpenKnowledgeBase(dir.file(QStringLiteral("kb.kvr")), test::newFilePrompts()));
-        note = NodeStore(kb)
-                   .InsertNode(0, Placement::LastChild, NodeKind::Document, QStringLiteral("N"), nowDayCount())
-                   ->id;
-        window = std::make_unique<ViewForm>(kb);
-        ViewerPrompts prompts;
-        prompts.askSaveChanges = [this](const QString& name) {
-            asked << name;
-            return saveAnswer;
-        };
-        prompts.showError = [this](const Error& error) { errors << error.message; };
-        window->setPrompts(prompts);
-    }
-    void TearDown() override {
-        window.reset();
-        settings::setStoreFile({});
-    }
-
-    QString writeFile(const QString& name, const QByteArray& bytes) {
-        const QString path = dir.file(name);
-        kv::test::writeAll(path, bytes);
-        return path;
-    }
-    AttachId attach(const QString& name, const QByteArray& bytes) {
-        auto id = store.AttachFile(note, 0, writeFile(name, bytes));
-        EXPECT_TRUE(id);
-        return id.valueOr(0);
-    }
     static TextViewer* text(Viewer* viewer) { return qobject_cast<TextViewer*>(viewer); }
-    static QByteArray fileBytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    test::TempDir dir;
-    KnowledgeBase kb;
-    AttachStore store{kb};
-    AttachId note = 0;
-    std::unique_ptr<ViewForm> window;
-    QStringList asked;
-    QStringList errors;
-    bool saveAnswer = true;
+    static QByteArray fileBytes(const QString& path) { return test::readAll(path); }
 };
 
 }  // namespace
