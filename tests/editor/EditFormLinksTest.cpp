@@ -35,6 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace kv;
 using namespace kv::editor;
 
@@ -248,6 +251,58 @@ TEST_F(EditFormLinksTest, MarksFollowTextAndOptions) {
     EXPECT_TRUE(form->editor()->occurrenceMarks().marks.isEmpty());
     bar()->closeBar();
     EXPECT_FALSE(bar()->isVisible());
+}
+
+TEST_F(EditFormLinksTest, MarkingInSlicesEndsWithTheSameMarksAndStopsOnChange) {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("Aaa line %1 aa").arg(i) << QString() << QStringLiteral("none here");
+    setText(lines.join(u'\n'));
+    OccurrenceMarks whole;
+    const int expected = MarkOccurrences(*doc(), QStringLiteral("aa"), false, false, whole);
+    ASSERT_EQ(expected, 120);
+    const auto positions = [](const OccurrenceMarks& marks) {
+        QList<int> at;
+        for (const OccurrenceMark& mark : marks.marks)
+            at << mark.position;
+        return at;
+    };
+    const auto finish = [this] {
+        for (int turns = 0; bar()->isMarking() && turns < 1000; ++turns)
+            QCoreApplication::processEvents();
+    };
+
+    // One paragraph a turn: the first hit is selected at once, the count grows as the turns go.
+    bar()->setMarkSlice(0);
+    ASSERT_TRUE(bar()->findDown(QStringLiteral("aa"), {}));
+    EXPECT_TRUE(bar()->isMarking());
+    EXPECT_EQ(bar()->markCount(), 3);
+    EXPECT_EQ(selectionStart(), 0);
+    QCoreApplication::processEvents();
+    const int partway = bar()->markCount();
+    EXPECT_GT(partway, 2);
+    EXPECT_LT(partway, expected);
+    finish();
+    EXPECT_FALSE(bar()->isMarking());
+    EXPECT_EQ(bar()->markCount(), expected);
+    EXPECT_EQ(positions(form->editor()->occurrenceMarks()), positions(whole));
+    EXPECT_EQ(bar()->findChild<QLabel*>(QStringLiteral("FindCount"))->text(), QStringLiteral("Found: 120"));
+
+    // An edit, new search text or closing the bar while marking stops it with nothing left.
+    const std::vector<std::function<void()>> changes{
+        [this] { QTextCursor(doc()).insertText(QStringLiteral("b")); },
+        [this] { bar()->setSearchText(QStringLiteral("aaa")); },
+        [this] { bar()->closeBar(); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(bar()->findDown(QStringLiteral("aa"), {}));
+        ASSERT_TRUE(bar()->isMarking());
+        change();
+        EXPECT_FALSE(bar()->isMarking());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar()->markCount(), 0);
+        EXPECT_TRUE(form->editor()->occurrenceMarks().marks.isEmpty());
+    }
 }
 
 TEST_F(EditFormLinksTest, HistoryKeepsThirtyMostRecentFirst) {

@@ -255,6 +255,13 @@ void NoteEditor::setOccurrenceMarks(OccurrenceMarks marks) {
     viewport()->update();
 }
 
+void NoteEditor::addOccurrenceMarks(const QList<OccurrenceMark>& marks) {
+    if (marks.isEmpty())
+        return;
+    m_marks.marks.append(marks);
+    viewport()->update();
+}
+
 QString NoteEditor::linkTargetAt(const QPoint& viewportPoint) const {
     return anchorAt(viewportPoint);
 }

@@ -48,6 +48,8 @@ public:
     // Outlines drawn around found text: never part of the document, gone with the next note.
     void setOccurrenceMarks(OccurrenceMarks marks);
     const OccurrenceMarks& occurrenceMarks() const { return m_marks; }
+    // Adds marks that follow the present ones in document order (marking a slice at a time).
+    void addOccurrenceMarks(const QList<OccurrenceMark>& marks);
     // The link target under a viewport point; empty when there is no link there.
     QString linkTargetAt(const QPoint& viewportPoint) const;
 
