@@ -17,6 +17,7 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -431,6 +433,42 @@ TEST_F(EditFormLinksTest, PicturesFromDiskAreAttachedFromAttachmentsLinked) {
     EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 3);
     static_cast<Inserter*>(form->editor())->insertFromMimeData(&onlyText);
     EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 3);
+}
+
+TEST_F(EditFormLinksTest, HoveringAPictureShowsItsAlternateText) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString png = dir.file(QStringLiteral("box.png"));
+    ASSERT_TRUE(image.save(png));
+    setText(QStringLiteral("ab"));
+    form->editor()->moveCursor(QTextCursor::NextCharacter);
+    PictureChoice choice{png};
+    choice.alternateText = QStringLiteral("A green box");
+    ASSERT_TRUE(form->insertPicture(choice));
+    form->editor()->moveCursor(QTextCursor::End);
+    const QString plain = dir.file(QStringLiteral("plain.png"));
+    ASSERT_TRUE(image.save(plain));
+    ASSERT_TRUE(form->insertPicture({plain}));  // no alternate text
+
+    NoteEditor* editor = form->editor();
+    const auto caretAt = [&](int position) {
+        QTextCursor cursor(doc());
+        cursor.setPosition(position);
+        return editor->cursorRect(cursor);
+    };
+    const QRect before = caretAt(1), after = caretAt(2);
+    const int middle = before.top() + before.height() / 2;
+    for (const int x : {before.left() + 3, (before.left() + after.left()) / 2, after.left() - 3})
+        EXPECT_EQ(editor->pictureTextAt({x, middle}), QStringLiteral("A green box")) << x;
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(0).left() + 2, middle}).isEmpty());  // over "a"
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(2).left() + 2, middle}).isEmpty());  // over "b"
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(3).left() + 3, middle}).isEmpty());  // the second picture
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(1).left() + 3, before.bottom() + 20}).isEmpty());
+
+    const QPoint over((before.left() + after.left()) / 2, middle);
+    QHelpEvent hover(QEvent::ToolTip, over, editor->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(editor->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("A green box"));
 }
 
 TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {

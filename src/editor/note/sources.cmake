@@ -13,6 +13,7 @@ target_sources(kvcore PRIVATE
   editor/note/OccurrenceMarks.cpp editor/note/OccurrenceMarks.h
   editor/note/NoteText.cpp editor/note/NoteText.h
   editor/note/NoteTextDocument.cpp editor/note/NoteTextDocument.h
+  editor/note/PictureAt.cpp editor/note/PictureAt.h
   editor/note/PictureFiles.cpp editor/note/PictureFiles.h
   editor/note/PlainTextHtml.cpp editor/note/PlainTextHtml.h
   editor/note/SourceLimits.cpp editor/note/SourceLimits.h

@@ -3,6 +3,7 @@
 #include "editor/note/LinkEditing.h"
 #include "editor/note/NoteRtf.h"
 #include "editor/note/NoteTextDocument.h"
+#include "editor/note/PictureAt.h"
 #include "editor/view/PageView.h"
 
 #include <QApplication>
@@ -18,8 +19,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <memory>
 
@@ -260,6 +263,29 @@ void NoteEditor::addOccurrenceMarks(const QList<OccurrenceMark>& marks) {
         return;
     m_marks.marks.append(marks);
     viewport()->update();
+}
+
+QString NoteEditor::pictureTextAt(const QPoint& viewportPoint) const {
+    const QPointF point(viewportPoint.x() + horizontalScrollBar()->value(),
+                        viewportPoint.y() + verticalScrollBar()->value());
+    const std::optional<int> picture = PictureAt(*document(), point);
+    if (!picture)
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(*picture + 1);
+    return cursor.charFormat().stringProperty(QTextFormat::ImageAltText);
+}
+
+bool NoteEditor::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = pictureTextAt(help->pos());
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, viewport());
+            return true;
+        }
+    }
+    return QTextEdit::viewportEvent(event);
 }
 
 QString NoteEditor::linkTargetAt(const QPoint& viewportPoint) const {

@@ -52,6 +52,9 @@ public:
     void addOccurrenceMarks(const QList<OccurrenceMark>& marks);
     // The link target under a viewport point; empty when there is no link there.
     QString linkTargetAt(const QPoint& viewportPoint) const;
+    // The alternate text of the picture under a viewport point, shown when hovering it; empty
+    // elsewhere.
+    QString pictureTextAt(const QPoint& viewportPoint) const;
 
 signals:
     // A link was clicked the way that follows it: with Ctrl while editing, plainly when read-only.
@@ -62,6 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
