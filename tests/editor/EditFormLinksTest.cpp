@@ -10,6 +10,8 @@
 #include "editor/links/AnchorsWindow.h"
 #include "editor/links/InsertPictureDialog.h"
 #include "editor/note/LinkEditing.h"
+#include "editor/note/NoteTextDocument.h"
+#include "editor/note/RemotePictureCache.h"
 #include "editor/view/NoteEditor.h"
 #include "store/KnowledgeBase.h"
 #include "support/NewFilePrompts.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -469,6 +472,74 @@ TEST_F(EditFormLinksTest, HoveringAPictureShowsItsAlternateText) {
     QHelpEvent hover(QEvent::ToolTip, over, editor->viewport()->mapToGlobal(over));
     QApplication::sendEvent(editor->viewport(), &hover);
     EXPECT_EQ(QToolTip::text(), QStringLiteral("A green box"));
+}
+
+TEST_F(EditFormLinksTest, WebPicturesAreFetchedWithoutWaitingAndKeptForTheRun) {
+    RemotePictureCache::instance().clear();
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    QList<QUrl> asked;
+    QList<std::function<void(const QByteArray&)>> pending;
+    const auto fetch = [&](const QUrl& address, std::function<void(const QByteArray&)> done) {
+        asked << address;
+        pending << std::move(done);
+    };
+    const QString good = QStringLiteral("https://example.invalid/p.png");
+    const QString bad = QStringLiteral("http://example.invalid/gone.png");
+    const QString html = QStringLiteral("<p><img src=\"%1\"><img src=\"%2\"></p>").arg(good, bad);
+    const auto picture = [](QTextDocument* in, const QString& name) {
+        return in->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    };
+
+    form->editor()->setPictureFetch(fetch);
+    doc()->setHtml(html);
+    // The mark stands in while the fetches run; a failed one keeps it.
+    EXPECT_EQ(picture(doc(), good), NoteTextDocument::missingPictureMark());
+    EXPECT_EQ(picture(doc(), bad), NoteTextDocument::missingPictureMark());
+    ASSERT_EQ(asked, (QList<QUrl>{QUrl(good), QUrl(bad)}));
+    pending[0](png);
+    pending[1](QByteArray("not a picture"));
+    EXPECT_EQ(picture(doc(), good), image);
+    EXPECT_EQ(picture(doc(), bad), NoteTextDocument::missingPictureMark());
+
+    // Another showing has the fetched picture at once; the failed one is tried again.
+    asked.clear();
+    NoteEditor other;
+    other.setPictureFetch(fetch);
+    other.document()->setHtml(html);
+    EXPECT_EQ(picture(other.document(), good), image);
+    EXPECT_EQ(picture(other.document(), bad), NoteTextDocument::missingPictureMark());
+    EXPECT_EQ(asked, QList<QUrl>{QUrl(bad)});
+    // A fetch that ends after its editor is gone is still kept.
+    {
+        NoteEditor gone;
+        gone.setPictureFetch(fetch);
+        gone.document()->setHtml(QStringLiteral("<img src=\"https://example.invalid/late.png\">"));
+        picture(gone.document(), QStringLiteral("https://example.invalid/late.png"));
+    }
+    pending.last()(png);
+    EXPECT_EQ(RemotePictureCache::instance().find(QStringLiteral("https://example.invalid/late.png")), image);
+    RemotePictureCache::instance().clear();
+}
+
+TEST(RemotePictureCacheTest, KeepsTheMostRecentlyUsedWithinItsBound) {
+    QImage picture(100, 100, QImage::Format_ARGB32);  // 40,000 bytes
+    picture.fill(Qt::red);
+    RemotePictureCache cache(100 * 1024);
+    cache.insert(QStringLiteral("a"), picture);
+    cache.insert(QStringLiteral("b"), picture);
+    ASSERT_TRUE(cache.find(QStringLiteral("a")));  // a is now the more recently used
+    cache.insert(QStringLiteral("c"), picture);
+    EXPECT_TRUE(cache.find(QStringLiteral("a")));
+    EXPECT_FALSE(cache.find(QStringLiteral("b")));
+    EXPECT_EQ(cache.find(QStringLiteral("c")), picture);
+    cache.insert(QStringLiteral("huge"), QImage(200, 200, QImage::Format_ARGB32));
+    EXPECT_FALSE(cache.find(QStringLiteral("huge")));
+    EXPECT_TRUE(cache.find(QStringLiteral("c")));
 }
 
 TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {

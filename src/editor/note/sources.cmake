@@ -16,6 +16,7 @@ target_sources(kvcore PRIVATE
   editor/note/PictureAt.cpp editor/note/PictureAt.h
   editor/note/PictureFiles.cpp editor/note/PictureFiles.h
   editor/note/PlainTextHtml.cpp editor/note/PlainTextHtml.h
+  editor/note/RemotePictureCache.cpp editor/note/RemotePictureCache.h
   editor/note/SourceLimits.cpp editor/note/SourceLimits.h
   editor/note/StyleTemplates.cpp editor/note/StyleTemplates.h
   editor/note/TextFormatting.cpp editor/note/TextFormatting.h

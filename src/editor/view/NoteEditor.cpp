@@ -4,6 +4,7 @@
 #include "editor/note/NoteRtf.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/note/PictureAt.h"
+#include "editor/note/RemotePictureCache.h"
 #include "editor/view/PageView.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ QImage imageOf(const QMimeData* source) {
 
 NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this)) {
     setDocument(m_document);
-    m_document->setRemoteFetcher([this](const QUrl& url) { fetchRemotePicture(url); });
+    m_document->setRemoteFetcher([this](const QUrl& url) { return remotePicture(url); });
     setAcceptRichText(true);
     setTabChangesFocus(false);
     m_pageView = new PageView(this);
@@ -90,30 +91,45 @@ void NoteEditor::showEvent(QShowEvent* event) {
     m_pageView->editorResized();
 }
 
-void NoteEditor::fetchRemotePicture(const QUrl& url) {
-    // Fetched again on every load of the note, as the picture may have changed on the server.
+QImage NoteEditor::remotePicture(const QUrl& url) {
+    const QString address = NoteTextDocument::pictureNameOf(url);
+    if (std::optional<QImage> cached = RemotePictureCache::instance().find(address))
+        return *cached;
+    QPointer<NoteEditor> self = this;
+    auto done = [self, url, address](const QByteArray& data) {
+        QImage image;
+        // A failure leaves the mark in place; the next showing of the note tries again.
+        if (!image.loadFromData(data))
+            return;
+        RemotePictureCache::instance().insert(address, image);
+        if (!self)
+            return;
+        self->m_document->addResource(QTextDocument::ImageResource, url, image);
+        self->m_document->markContentsDirty(0, self->m_document->characterCount());
+        self->viewport()->update();
+    };
+    if (m_pictureFetch)
+        m_pictureFetch(QUrl(address), std::move(done));
+    else
+        fetchFromNetwork(QUrl(address), std::move(done));
+    return {};
+}
+
+void NoteEditor::fetchFromNetwork(const QUrl& address, std::function<void(const QByteArray& data)> done) {
     if (!m_network) {
         m_network = new QNetworkAccessManager(this);
         m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
-    QNetworkRequest request(QUrl(NoteTextDocument::pictureNameOf(url)));
+    QNetworkRequest request(address);
     request.setTransferTimeout(20000);
     QNetworkReply* reply = m_network->get(request);
-    QPointer<NoteTextDocument> document = m_document;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxRemotePicture)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, document] {
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
-        if (!document || reply->error() != QNetworkReply::NoError)
-            return;
-        QImage image;
-        if (!image.loadFromData(reply->readAll()))
-            return;
-        document->addResource(QTextDocument::ImageResource, url, image);
-        document->markContentsDirty(0, document->characterCount());
-        viewport()->update();
+        done(reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray());
     });
 }
 
