@@ -10,6 +10,8 @@
 #include "editor/links/AnchorsWindow.h"
 #include "editor/links/InsertPictureDialog.h"
 #include "editor/note/LinkEditing.h"
+#include "editor/note/NoteTextDocument.h"
+#include "editor/note/RemotePictureCache.h"
 #include "editor/view/NoteEditor.h"
 #include "store/KnowledgeBase.h"
 #include "support/NewFilePrompts.h"
@@ -17,6 +19,8 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -31,9 +35,13 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextTable>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace kv;
 using namespace kv::editor;
@@ -250,6 +258,58 @@ TEST_F(EditFormLinksTest, MarksFollowTextAndOptions) {
     EXPECT_FALSE(bar()->isVisible());
 }
 
+TEST_F(EditFormLinksTest, MarkingInSlicesEndsWithTheSameMarksAndStopsOnChange) {
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("Aaa line %1 aa").arg(i) << QString() << QStringLiteral("none here");
+    setText(lines.join(u'\n'));
+    OccurrenceMarks whole;
+    const int expected = MarkOccurrences(*doc(), QStringLiteral("aa"), false, false, whole);
+    ASSERT_EQ(expected, 120);
+    const auto positions = [](const OccurrenceMarks& marks) {
+        QList<int> at;
+        for (const OccurrenceMark& mark : marks.marks)
+            at << mark.position;
+        return at;
+    };
+    const auto finish = [this] {
+        for (int turns = 0; bar()->isMarking() && turns < 1000; ++turns)
+            QCoreApplication::processEvents();
+    };
+
+    // One paragraph a turn: the first hit is selected at once, the count grows as the turns go.
+    bar()->setMarkSlice(0);
+    ASSERT_TRUE(bar()->findDown(QStringLiteral("aa"), {}));
+    EXPECT_TRUE(bar()->isMarking());
+    EXPECT_EQ(bar()->markCount(), 3);
+    EXPECT_EQ(selectionStart(), 0);
+    QCoreApplication::processEvents();
+    const int partway = bar()->markCount();
+    EXPECT_GT(partway, 2);
+    EXPECT_LT(partway, expected);
+    finish();
+    EXPECT_FALSE(bar()->isMarking());
+    EXPECT_EQ(bar()->markCount(), expected);
+    EXPECT_EQ(positions(form->editor()->occurrenceMarks()), positions(whole));
+    EXPECT_EQ(bar()->findChild<QLabel*>(QStringLiteral("FindCount"))->text(), QStringLiteral("Found: 120"));
+
+    // An edit, new search text or closing the bar while marking stops it with nothing left.
+    const std::vector<std::function<void()>> changes{
+        [this] { QTextCursor(doc()).insertText(QStringLiteral("b")); },
+        [this] { bar()->setSearchText(QStringLiteral("aaa")); },
+        [this] { bar()->closeBar(); },
+    };
+    for (const auto& change : changes) {
+        ASSERT_TRUE(bar()->findDown(QStringLiteral("aa"), {}));
+        ASSERT_TRUE(bar()->isMarking());
+        change();
+        EXPECT_FALSE(bar()->isMarking());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bar()->markCount(), 0);
+        EXPECT_TRUE(form->editor()->occurrenceMarks().marks.isEmpty());
+    }
+}
+
 TEST_F(EditFormLinksTest, HistoryKeepsThirtyMostRecentFirst) {
     setText(QStringLiteral("text"));
     for (int i = 0; i <= FindBar::kHistoryLimit; ++i)
@@ -376,6 +436,110 @@ TEST_F(EditFormLinksTest, PicturesFromDiskAreAttachedFromAttachmentsLinked) {
     EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 3);
     static_cast<Inserter*>(form->editor())->insertFromMimeData(&onlyText);
     EXPECT_EQ(AttachStore(kb).ListAttachRecords(note, 0).valueOr({}).size(), 3);
+}
+
+TEST_F(EditFormLinksTest, HoveringAPictureShowsItsAlternateText) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    const QString png = dir.file(QStringLiteral("box.png"));
+    ASSERT_TRUE(image.save(png));
+    setText(QStringLiteral("ab"));
+    form->editor()->moveCursor(QTextCursor::NextCharacter);
+    PictureChoice choice{png};
+    choice.alternateText = QStringLiteral("A green box");
+    ASSERT_TRUE(form->insertPicture(choice));
+    form->editor()->moveCursor(QTextCursor::End);
+    const QString plain = dir.file(QStringLiteral("plain.png"));
+    ASSERT_TRUE(image.save(plain));
+    ASSERT_TRUE(form->insertPicture({plain}));  // no alternate text
+
+    NoteEditor* editor = form->editor();
+    const auto caretAt = [&](int position) {
+        QTextCursor cursor(doc());
+        cursor.setPosition(position);
+        return editor->cursorRect(cursor);
+    };
+    const QRect before = caretAt(1), after = caretAt(2);
+    const int middle = before.top() + before.height() / 2;
+    for (const int x : {before.left() + 3, (before.left() + after.left()) / 2, after.left() - 3})
+        EXPECT_EQ(editor->pictureTextAt({x, middle}), QStringLiteral("A green box")) << x;
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(0).left() + 2, middle}).isEmpty());  // over "a"
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(2).left() + 2, middle}).isEmpty());  // over "b"
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(3).left() + 3, middle}).isEmpty());  // the second picture
+    EXPECT_TRUE(editor->pictureTextAt({caretAt(1).left() + 3, before.bottom() + 20}).isEmpty());
+
+    const QPoint over((before.left() + after.left()) / 2, middle);
+    QHelpEvent hover(QEvent::ToolTip, over, editor->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(editor->viewport(), &hover);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("A green box"));
+}
+
+TEST_F(EditFormLinksTest, WebPicturesAreFetchedWithoutWaitingAndKeptForTheRun) {
+    RemotePictureCache::instance().clear();
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    QList<QUrl> asked;
+    QList<std::function<void(const QByteArray&)>> pending;
+    const auto fetch = [&](const QUrl& address, std::function<void(const QByteArray&)> done) {
+        asked << address;
+        pending << std::move(done);
+    };
+    const QString good = QStringLiteral("https://example.invalid/p.png");
+    const QString bad = QStringLiteral("http://example.invalid/gone.png");
+    const QString html = QStringLiteral("<p><img src=\"%1\"><img src=\"%2\"></p>").arg(good, bad);
+    const auto picture = [](QTextDocument* in, const QString& name) {
+        return in->resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+    };
+
+    form->editor()->setPictureFetch(fetch);
+    doc()->setHtml(html);
+    // The mark stands in while the fetches run; a failed one keeps it.
+    EXPECT_EQ(picture(doc(), good), NoteTextDocument::missingPictureMark());
+    EXPECT_EQ(picture(doc(), bad), NoteTextDocument::missingPictureMark());
+    ASSERT_EQ(asked, (QList<QUrl>{QUrl(good), QUrl(bad)}));
+    pending[0](png);
+    pending[1](QByteArray("not a picture"));
+    EXPECT_EQ(picture(doc(), good), image);
+    EXPECT_EQ(picture(doc(), bad), NoteTextDocument::missingPictureMark());
+
+    // Another showing has the fetched picture at once; the failed one is tried again.
+    asked.clear();
+    NoteEditor other;
+    other.setPictureFetch(fetch);
+    other.document()->setHtml(html);
+    EXPECT_EQ(picture(other.document(), good), image);
+    EXPECT_EQ(picture(other.document(), bad), NoteTextDocument::missingPictureMark());
+    EXPECT_EQ(asked, QList<QUrl>{QUrl(bad)});
+    // A fetch that ends after its editor is gone is still kept.
+    {
+        NoteEditor gone;
+        gone.setPictureFetch(fetch);
+        gone.document()->setHtml(QStringLiteral("<img src=\"https://example.invalid/late.png\">"));
+        picture(gone.document(), QStringLiteral("https://example.invalid/late.png"));
+    }
+    pending.last()(png);
+    EXPECT_EQ(RemotePictureCache::instance().find(QStringLiteral("https://example.invalid/late.png")), image);
+    RemotePictureCache::instance().clear();
+}
+
+TEST(RemotePictureCacheTest, KeepsTheMostRecentlyUsedWithinItsBound) {
+    QImage picture(100, 100, QImage::Format_ARGB32);  // 40,000 bytes
+    picture.fill(Qt::red);
+    RemotePictureCache cache(100 * 1024);
+    cache.insert(QStringLiteral("a"), picture);
+    cache.insert(QStringLiteral("b"), picture);
+    ASSERT_TRUE(cache.find(QStringLiteral("a")));  // a is now the more recently used
+    cache.insert(QStringLiteral("c"), picture);
+    EXPECT_TRUE(cache.find(QStringLiteral("a")));
+    EXPECT_FALSE(cache.find(QStringLiteral("b")));
+    EXPECT_EQ(cache.find(QStringLiteral("c")), picture);
+    cache.insert(QStringLiteral("huge"), QImage(200, 200, QImage::Format_ARGB32));
+    EXPECT_FALSE(cache.find(QStringLiteral("huge")));
+    EXPECT_TRUE(cache.find(QStringLiteral("c")));
 }
 
 TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {

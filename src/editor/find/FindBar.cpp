@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 namespace kv::editor {
@@ -92,6 +94,9 @@ FindBar::FindBar(NoteEditor* editor, QWidget* parent) : QWidget(parent), m_edito
     m_close->setObjectName(QStringLiteral("FindClose"));
     m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     m_close->setAutoRaise(true);
+    m_marking = new QTimer(this);
+    m_marking->setInterval(0);
+    connect(m_marking, &QTimer::timeout, this, &FindBar::markSlice);
     for (QWidget* part : std::initializer_list<QWidget*>{m_label, m_box, m_down, m_up, m_case, m_word, m_countLabel})
         layout->addWidget(part);
     layout->addStretch(1);
@@ -119,10 +124,8 @@ FindBar::FindBar(NoteEditor* editor, QWidget* parent) : QWidget(parent), m_edito
     });
     // Outlines name places in the text as it was: an edit of the text drops them.
     connect(m_editor->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
-        if ((removed || added) && m_count > 0) {
-            m_editor->setOccurrenceMarks({});
-            m_count = 0;
-            m_countLabel->clear();
+        if ((removed || added) && (m_count > 0 || isMarking())) {
+            clearMarks();
             m_last = Direction::None;
         }
     });
@@ -195,9 +198,7 @@ bool FindBar::findDown(const QString& text, FindOptions options) {
 
 void FindBar::closeBar() {
     hide();
-    m_countLabel->clear();
-    m_count = 0;
-    m_editor->setOccurrenceMarks({});
+    clearMarks();
     m_last = Direction::None;
     m_editor->setFocus();
 }
@@ -261,9 +262,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 
 void FindBar::textChanged() {
     m_last = Direction::None;
-    m_count = 0;
-    m_countLabel->clear();
-    m_editor->setOccurrenceMarks({});
+    clearMarks();
 }
 
 void FindBar::readHistory() {
@@ -291,14 +290,45 @@ void FindBar::addToHistory(const QString& text) {
     m_box->setCurrentIndex(0);
 }
 
+bool FindBar::isMarking() const {
+    return m_marking->isActive();
+}
+
+void FindBar::stopMarking() {
+    m_marking->stop();
+    m_markFrom = {};
+}
+
+void FindBar::clearMarks() {
+    stopMarking();
+    m_count = 0;
+    m_countLabel->clear();
+    m_editor->setOccurrenceMarks({});
+}
+
 void FindBar::markAll(const QString& text) {
-    OccurrenceMarks marks;
+    clearMarks();
     // A single character would outline half the note.
-    m_count = text.size() < 2
-                  ? 0
-                  : MarkOccurrences(*m_editor->document(), text, m_word->isChecked(), m_case->isChecked(), marks);
-    m_editor->setOccurrenceMarks(std::move(marks));
+    if (text.size() < 2)
+        return;
+    m_markText = text;
+    m_markOptions = options();
+    m_markFrom = m_editor->document()->begin();
+    // A short note is done in the first slice; a long one goes on between the window's events.
+    markSlice();
+    if (m_markFrom.isValid())
+        m_marking->start();
+}
+
+void FindBar::markSlice() {
+    OccurrenceMarks found;
+    m_markFrom = MarkOccurrencesFrom(m_markFrom, m_markText, m_markOptions.wholeWords, m_markOptions.matchCase,
+                                     QDeadlineTimer(m_markSliceMs), found);
+    m_count += int(found.marks.size());
+    m_editor->addOccurrenceMarks(found.marks);
     m_countLabel->setText(countText());
+    if (!m_markFrom.isValid())
+        m_marking->stop();
 }
 
 bool FindBar::search(Direction direction) {

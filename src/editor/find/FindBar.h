@@ -7,6 +7,7 @@
 // Settings, section "Search": "History" (one entry a line, most recent first, at most 30),
 // "Case" and "Word".
 
+#include <QTextBlock>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace kv::editor {
@@ -56,13 +58,19 @@ public:
     FindOptions options() const;
     void setOptions(FindOptions options);
     QStringList history() const;
+    // Marks found so far; while marking goes on (a long note) it grows a slice at a time.
     int markCount() const { return m_count; }
+    bool isMarking() const;
+    // How long one slice of marking may hold the window, in milliseconds; 0 marks one paragraph
+    // per turn of the event loop.
+    void setMarkSlice(int milliseconds) { m_markSliceMs = milliseconds; }
     QString countText() const;
 
     void setWrapQuestion(WrapQuestion question) { m_question = std::move(question); }
     void setNotice(Notice notice) { m_notice = std::move(notice); }
 
     static constexpr int kHistoryLimit = 30;
+    static constexpr int kMarkSliceMs = 15;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +81,9 @@ private:
     void addToHistory(const QString& text);
     void readHistory();
     void markAll(const QString& text);
+    void markSlice();
+    void stopMarking();
+    void clearMarks();
     void retranslate();
 
     NoteEditor* m_editor;
@@ -86,6 +97,12 @@ private:
     QToolButton* m_close;
     Direction m_last = Direction::None;
     int m_count = 0;
+    // Marking in progress: what is sought and the paragraph to go on from.
+    QTimer* m_marking;
+    QTextBlock m_markFrom;
+    QString m_markText;
+    FindOptions m_markOptions;
+    int m_markSliceMs = kMarkSliceMs;
     WrapQuestion m_question;
     Notice m_notice;
 };

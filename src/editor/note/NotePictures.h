@@ -36,7 +36,8 @@ Result<qint64> addPictureAttachment(KnowledgeBase& kb, qint64 noteId, const QStr
 
 // The picture data for a name: an attachment's content, an existing file's content; empty when
 // nothing can be had. "http://" and "https://" addresses give nothing here (the store does no
-// network I/O); the editor widget fetches them itself, without blocking, on every load.
+// network I/O); the editor widget fetches them itself, without blocking, and keeps them for
+// the run of the program.
 QByteArray LoadPictureFromLink(KnowledgeBase& kb, const QString& name);
 
 }  // namespace kv::editor

@@ -42,7 +42,7 @@ QVariant NoteTextDocument::loadResource(int type, const QUrl& name) {
         return QTextDocument::loadResource(type, name);
     QImage image;
     if (m_remote && isRemoteName(pictureNameOf(name))) {
-        m_remote(name);
+        image = m_remote(name);
     } else if (m_loader) {
         const QByteArray data = m_loader(pictureNameOf(name));
         if (!data.isEmpty())

@@ -15,9 +15,10 @@ class NoteTextDocument : public QTextDocument {
     Q_OBJECT
 public:
     using PictureLoader = std::function<QByteArray(const QString& name)>;
-    // Starts fetching a picture named by an "http://" or "https://" address; the mark is shown
-    // until the fetcher hands the picture over with addResource() and relayouts.
-    using RemoteFetcher = std::function<void(const QUrl& url)>;
+    // Gives a picture named by an "http://" or "https://" address when it is at hand, or starts
+    // fetching it and gives a null image: the mark is shown until the fetcher hands the picture
+    // over with addResource() and relayouts.
+    using RemoteFetcher = std::function<QImage(const QUrl& url)>;
 
     explicit NoteTextDocument(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "editor/note/OccurrenceMarks.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QStringMatcher>
 #include <QTextBlock>
@@ -23,20 +24,27 @@ bool isWholeWord(const QString& text, qsizetype at, qsizetype length) {
 
 int MarkOccurrences(const QTextDocument& doc, const QString& text, bool wholeWords, bool matchCase,
                     OccurrenceMarks& marks) {
+    const qsizetype before = marks.marks.size();
+    MarkOccurrencesFrom(doc.begin(), text, wholeWords, matchCase, QDeadlineTimer(QDeadlineTimer::Forever), marks);
+    return int(marks.marks.size() - before);
+}
+
+QTextBlock MarkOccurrencesFrom(QTextBlock block, const QString& text, bool wholeWords, bool matchCase,
+                               QDeadlineTimer until, OccurrenceMarks& marks) {
     if (text.isEmpty())
-        return 0;
+        return {};
     const QStringMatcher matcher(text, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    int added = 0;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    for (; block.isValid(); block = block.next()) {
         const QString line = block.text();
         for (qsizetype at = matcher.indexIn(line); at >= 0; at = matcher.indexIn(line, at + 1)) {
             if (wholeWords && !isWholeWord(line, at, text.size()))
                 continue;
             marks.marks.append({block.position() + int(at), int(text.size())});
-            ++added;
         }
+        if (until.hasExpired())
+            return block.next();
     }
-    return added;
+    return {};
 }
 
 void PaintOccurrenceMarks(QPainter& painter, const QTextDocument& doc, const OccurrenceMarks& marks,

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 
+class QDeadlineTimer;
 class QPainter;
 class QRectF;
+class QTextBlock;
 class QTextDocument;
 
 namespace kv::editor {
@@ -27,6 +29,12 @@ struct OccurrenceMarks {
 // overlapping occurrences are all found. Returns how many were added.
 int MarkOccurrences(const QTextDocument& doc, const QString& text, bool wholeWords, bool matchCase,
                     OccurrenceMarks& marks);
+
+// The same, a slice at a time: marks paragraphs from `from` on until `until` expires (always at
+// least one paragraph), so that a long note can be marked without holding the window. Returns the
+// paragraph to go on from, invalid once the document is done.
+QTextBlock MarkOccurrencesFrom(QTextBlock from, const QString& text, bool wholeWords, bool matchCase,
+                               QDeadlineTimer until, OccurrenceMarks& marks);
 
 // Outlines the marks that lie in `visible` (layout coordinates).
 void PaintOccurrenceMarks(QPainter& painter, const QTextDocument& doc, const OccurrenceMarks& marks,

@@ -13,8 +13,10 @@ target_sources(kvcore PRIVATE
   editor/note/OccurrenceMarks.cpp editor/note/OccurrenceMarks.h
   editor/note/NoteText.cpp editor/note/NoteText.h
   editor/note/NoteTextDocument.cpp editor/note/NoteTextDocument.h
+  editor/note/PictureAt.cpp editor/note/PictureAt.h
   editor/note/PictureFiles.cpp editor/note/PictureFiles.h
   editor/note/PlainTextHtml.cpp editor/note/PlainTextHtml.h
+  editor/note/RemotePictureCache.cpp editor/note/RemotePictureCache.h
   editor/note/SourceLimits.cpp editor/note/SourceLimits.h
   editor/note/StyleTemplates.cpp editor/note/StyleTemplates.h
   editor/note/TextFormatting.cpp editor/note/TextFormatting.h

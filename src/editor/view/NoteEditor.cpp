@@ -3,6 +3,8 @@
 #include "editor/note/LinkEditing.h"
 #include "editor/note/NoteRtf.h"
 #include "editor/note/NoteTextDocument.h"
+#include "editor/note/PictureAt.h"
+#include "editor/note/RemotePictureCache.h"
 #include "editor/view/PageView.h"
 
 #include <QApplication>
@@ -18,8 +20,10 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <memory>
 
@@ -54,7 +58,7 @@ QImage imageOf(const QMimeData* source) {
 
 NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent), m_document(new NoteTextDocument(this)) {
     setDocument(m_document);
-    m_document->setRemoteFetcher([this](const QUrl& url) { fetchRemotePicture(url); });
+    m_document->setRemoteFetcher([this](const QUrl& url) { return remotePicture(url); });
     setAcceptRichText(true);
     setTabChangesFocus(false);
     m_pageView = new PageView(this);
@@ -87,30 +91,45 @@ void NoteEditor::showEvent(QShowEvent* event) {
     m_pageView->editorResized();
 }
 
-void NoteEditor::fetchRemotePicture(const QUrl& url) {
-    // Fetched again on every load of the note, as the picture may have changed on the server.
+QImage NoteEditor::remotePicture(const QUrl& url) {
+    const QString address = NoteTextDocument::pictureNameOf(url);
+    if (std::optional<QImage> cached = RemotePictureCache::instance().find(address))
+        return *cached;
+    QPointer<NoteEditor> self = this;
+    auto done = [self, url, address](const QByteArray& data) {
+        QImage image;
+        // A failure leaves the mark in place; the next showing of the note tries again.
+        if (!image.loadFromData(data))
+            return;
+        RemotePictureCache::instance().insert(address, image);
+        if (!self)
+            return;
+        self->m_document->addResource(QTextDocument::ImageResource, url, image);
+        self->m_document->markContentsDirty(0, self->m_document->characterCount());
+        self->viewport()->update();
+    };
+    if (m_pictureFetch)
+        m_pictureFetch(QUrl(address), std::move(done));
+    else
+        fetchFromNetwork(QUrl(address), std::move(done));
+    return {};
+}
+
+void NoteEditor::fetchFromNetwork(const QUrl& address, std::function<void(const QByteArray& data)> done) {
     if (!m_network) {
         m_network = new QNetworkAccessManager(this);
         m_network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     }
-    QNetworkRequest request(QUrl(NoteTextDocument::pictureNameOf(url)));
+    QNetworkRequest request(address);
     request.setTransferTimeout(20000);
     QNetworkReply* reply = m_network->get(request);
-    QPointer<NoteTextDocument> document = m_document;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > kMaxRemotePicture)
             reply->abort();
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, document] {
+    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
         reply->deleteLater();
-        if (!document || reply->error() != QNetworkReply::NoError)
-            return;
-        QImage image;
-        if (!image.loadFromData(reply->readAll()))
-            return;
-        document->addResource(QTextDocument::ImageResource, url, image);
-        document->markContentsDirty(0, document->characterCount());
-        viewport()->update();
+        done(reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray());
     });
 }
 
@@ -253,6 +272,36 @@ bool NoteEditor::insertPicture(const QImage& image) {
 void NoteEditor::setOccurrenceMarks(OccurrenceMarks marks) {
     m_marks = std::move(marks);
     viewport()->update();
+}
+
+void NoteEditor::addOccurrenceMarks(const QList<OccurrenceMark>& marks) {
+    if (marks.isEmpty())
+        return;
+    m_marks.marks.append(marks);
+    viewport()->update();
+}
+
+QString NoteEditor::pictureTextAt(const QPoint& viewportPoint) const {
+    const QPointF point(viewportPoint.x() + horizontalScrollBar()->value(),
+                        viewportPoint.y() + verticalScrollBar()->value());
+    const std::optional<int> picture = PictureAt(*document(), point);
+    if (!picture)
+        return {};
+    QTextCursor cursor(document());
+    cursor.setPosition(*picture + 1);
+    return cursor.charFormat().stringProperty(QTextFormat::ImageAltText);
+}
+
+bool NoteEditor::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = pictureTextAt(help->pos());
+        if (!text.isEmpty()) {
+            QToolTip::showText(help->globalPos(), text, viewport());
+            return true;
+        }
+    }
+    return QTextEdit::viewportEvent(event);
 }
 
 QString NoteEditor::linkTargetAt(const QPoint& viewportPoint) const {

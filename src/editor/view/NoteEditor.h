@@ -38,6 +38,10 @@ public:
     // false leaves it to the editor.
     using DropHandler = std::function<bool(const QMimeData* data)>;
     void setDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
+    // Fetches the data of a picture named by a web address without blocking and hands it to
+    // `done`, empty when it cannot be had. By default through the network, with a time limit.
+    using PictureFetch = std::function<void(const QUrl& address, std::function<void(const QByteArray& data)> done)>;
+    void setPictureFetch(PictureFetch fetch) { m_pictureFetch = std::move(fetch); }
 
     // What the clipboard (or any mime data) offers that this editor can take, best first.
     static QList<PasteFormat> availableFormats(const QMimeData* data);
@@ -48,8 +52,13 @@ public:
     // Outlines drawn around found text: never part of the document, gone with the next note.
     void setOccurrenceMarks(OccurrenceMarks marks);
     const OccurrenceMarks& occurrenceMarks() const { return m_marks; }
+    // Adds marks that follow the present ones in document order (marking a slice at a time).
+    void addOccurrenceMarks(const QList<OccurrenceMark>& marks);
     // The link target under a viewport point; empty when there is no link there.
     QString linkTargetAt(const QPoint& viewportPoint) const;
+    // The alternate text of the picture under a viewport point, shown when hovering it; empty
+    // elsewhere.
+    QString pictureTextAt(const QPoint& viewportPoint) const;
 
 signals:
     // A link was clicked the way that follows it: with Ctrl while editing, plainly when read-only.
@@ -60,6 +69,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -67,7 +77,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    void fetchRemotePicture(const QUrl& url);
+    QImage remotePicture(const QUrl& url);
+    void fetchFromNetwork(const QUrl& address, std::function<void(const QByteArray& data)> done);
     bool insertAs(const QMimeData* source, PasteFormat format);
     bool insertPicture(const QImage& image);
     void insertRichHtml(const QString& html);
@@ -77,6 +88,7 @@ private:
     QMargins m_pageMargins;
     PictureStore m_pictureStore;
     DropHandler m_dropHandler;
+    PictureFetch m_pictureFetch;
     QNetworkAccessManager* m_network = nullptr;  // made on the first picture with a web address
     OccurrenceMarks m_marks;
 };
