@@ -5,6 +5,7 @@
 #include "i18n/Translator.h"
 #include "viewers/PictureSizeDialog.h"
 #include "viewers/PictureZoom.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,12 +66,9 @@ PictureViewer::~PictureViewer() = default;
 
 void PictureViewer::createActions() {
     auto make = [this](const char* name, const QKeySequence& keys = {}) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = makeViewerAction(this, name);
         a->setShortcut(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         a->setEnabled(false);
-        addAction(a);
         m_actions.insert(a->objectName(), a);
         return a;
     };

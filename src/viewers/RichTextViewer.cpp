@@ -7,6 +7,7 @@
 #include "i18n/Translator.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -64,11 +65,8 @@ RichTextViewer::RichTextViewer(ViewerHost& host, const ViewerDocument& document,
 
 void RichTextViewer::createActions() {
     auto make = [this](const char* name, const QKeySequence& keys, auto slot) {
-        auto* a = new QAction(this);
-        a->setObjectName(QString::fromLatin1(name));
+        QAction* a = makeViewerAction(this, name);
         a->setShortcut(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
         m_actions.insert(a->objectName(), a);
         connect(a, &QAction::triggered, this, slot);
         return a;

@@ -4,6 +4,7 @@
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "viewers/FindTextDialog.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,12 +25,6 @@ namespace kv {
 namespace {
 
 const QString section = QStringLiteral("TxtViewer");
-
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    action->setText(caption);
-    action->setToolTip(i18n::asTitle(caption));
-    action->setStatusTip(hint);
-}
 
 }  // namespace
 
@@ -73,13 +68,8 @@ TextViewer::TextViewer(ViewerHost& host, const ViewerDocument& document, QWidget
 }
 
 void TextViewer::createMenus() {
-    auto make = [this](const char* name, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
-        auto* a = new QAction(this);
-        if (icon != QStyle::SP_CustomBase)
-            a->setIcon(style()->standardIcon(icon));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+    auto make = [this](const char* name) {
+        QAction* a = makeViewerAction(this, name);
         m_actions.insert(a->objectName(), a);
         return a;
     };
@@ -150,18 +140,21 @@ void TextViewer::retranslate() {
     Viewer::retranslate();
     if (m_actions.isEmpty())
         return;
-    setTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"), i18n::text("viewers.printHint"));
-    setTexts(m_actions[QStringLiteral("ActionUndo")], i18n::text("editor.undo"), i18n::text("viewers.undoHint"));
-    setTexts(m_actions[QStringLiteral("ActionCut")], i18n::text("editor.cut"), i18n::text("attachpanel.cutHint"));
-    setTexts(m_actions[QStringLiteral("ActionCopy")], i18n::text("editor.copy"), i18n::own(i18n::OwnText::CopyHint));
-    setTexts(m_actions[QStringLiteral("ActionPaste")], i18n::text("editor.paste"), i18n::own(i18n::OwnText::PasteHint));
-    setTexts(m_actions[QStringLiteral("ActionSelectAll")], i18n::text("editor.selectAll"),
-             i18n::text("attachpanel.selectAllHint"));
-    setTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
-             i18n::own(i18n::OwnText::FindHint));
-    setTexts(m_actions[QStringLiteral("ActionFont")], i18n::text("editor.font"), i18n::text("viewers.fontHint"));
-    setTexts(m_actions[QStringLiteral("ActionWordWrap")], i18n::text("viewers.wordWrap"),
-             i18n::text("viewers.wordWrapHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionPrint")], i18n::text("pages.print"),
+                   i18n::text("viewers.printHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionUndo")], i18n::text("editor.undo"), i18n::text("viewers.undoHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionCut")], i18n::text("editor.cut"), i18n::text("attachpanel.cutHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionCopy")], i18n::text("editor.copy"),
+                   i18n::own(i18n::OwnText::CopyHint));
+    setActionTexts(m_actions[QStringLiteral("ActionPaste")], i18n::text("editor.paste"),
+                   i18n::own(i18n::OwnText::PasteHint));
+    setActionTexts(m_actions[QStringLiteral("ActionSelectAll")], i18n::text("editor.selectAll"),
+                   i18n::text("attachpanel.selectAllHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionFind")], i18n::text("viewers.findMenu"),
+                   i18n::own(i18n::OwnText::FindHint));
+    setActionTexts(m_actions[QStringLiteral("ActionFont")], i18n::text("editor.font"), i18n::text("viewers.fontHint"));
+    setActionTexts(m_actions[QStringLiteral("ActionWordWrap")], i18n::text("viewers.wordWrap"),
+                   i18n::text("viewers.wordWrapHint"));
     m_editMenu->setTitle(i18n::cmd(14));
     m_formatMenu->setTitle(i18n::cmd(15));
     if (m_find)

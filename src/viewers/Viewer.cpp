@@ -2,6 +2,7 @@
 
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
+#include "viewers/ViewerActions.h"
 
 #include <QAction>
 #include <QFile>
@@ -15,12 +16,6 @@
 
 namespace kv {
 namespace {
-
-void setTexts(QAction* action, const QString& caption, const QString& hint) {
-    action->setText(caption);
-    action->setToolTip(i18n::asTitle(caption));
-    action->setStatusTip(hint);
-}
 
 // The largest file a viewer takes into memory.
 constexpr qint64 kViewerByteLimit = 512LL * 1024 * 1024;
@@ -117,16 +112,12 @@ void Viewer::addMenu(QMenu* menu) {
     m_menus.insert(m_menus.size() - 1, menu);
 }
 
-void Viewer::setActionTexts(QAction* action, const QString& caption, const QString& hint) {
-    setTexts(action, caption, hint);
-}
-
 void Viewer::retranslate() {
-    setTexts(m_open, i18n::cmd(63), i18n::text("viewers.openHint"));
-    setTexts(m_save, i18n::text("editor.save"), i18n::own(i18n::OwnText::SaveChangesHint));
-    setTexts(m_export, i18n::cmd(69), i18n::text("viewers.exportHint"));
-    setTexts(m_close, i18n::cmd(301), i18n::own(i18n::OwnText::CloseWindowHint));
-    setTexts(m_help, i18n::text("viewers.help"), i18n::own(i18n::OwnText::HelpHint));
+    setActionTexts(m_open, i18n::cmd(63), i18n::text("viewers.openHint"));
+    setActionTexts(m_save, i18n::text("editor.save"), i18n::own(i18n::OwnText::SaveChangesHint));
+    setActionTexts(m_export, i18n::cmd(69), i18n::text("viewers.exportHint"));
+    setActionTexts(m_close, i18n::cmd(301), i18n::own(i18n::OwnText::CloseWindowHint));
+    setActionTexts(m_help, i18n::text("viewers.help"), i18n::own(i18n::OwnText::HelpHint));
     m_fileMenu->setTitle(i18n::cmd(13));
     m_helpMenu->setTitle(i18n::cmd(21));
 }

@@ -102,8 +102,6 @@ protected:
     QStatusBar* statusBar() const { return m_statusBar; }
     ViewerHost& host() const { return m_host; }
     void updateSave();
-    // Caption, tool tip and status hint of a command, as every viewer shows them.
-    static void setActionTexts(QAction* action, const QString& caption, const QString& hint = QString());
 
 private:
     ViewerHost& m_host;

@@ -117,9 +117,13 @@ TEST_F(ViewerWindowTest, TheCloseQuestionAndUndo) {
     viewer->editor()->insertPlainText(QStringLiteral("x"));
     viewer->editor()->undo();
     EXPECT_FALSE(viewer->saveAction()->isEnabled());
-    // The menu shows the editing keys, and a key pastes once although the command has it too.
+    // The menu shows the editing keys; the text box still takes the key itself, once.
     EXPECT_EQ(viewer->findChild<QAction*>(QStringLiteral("ActionPaste"))->shortcut(), QKeySequence::Paste);
     QApplication::clipboard()->setText(QStringLiteral("Q"));
+    // Shortcuts only act in the active window: without it the command could never take the key.
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     viewer->editor()->setFocus();
     QTest::keyClick(viewer->editor(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(viewer->editor()->toPlainText().count(QLatin1Char('Q')), 1);
