@@ -1,1 +1,3 @@
-# Files of this subsystem: target_sources(kvcore|kvui|kelvora|kvrtool PRIVATE ...)
+# Export and import: the branch exporters behind the shared export file dialog, and the importers.
+target_sources(kvui PRIVATE
+  exchange/BranchExport.cpp exchange/BranchExport.h)
