@@ -889,8 +889,14 @@ Result<RtfExtras> readRtf(const QByteArray& rtf, QTextDocument& document) {
     if (!looksLikeRtf(rtf))
         return makeError(InvalidArgument, QStringLiteral("The text is not RTF: it does not start with {\\rtf"));
     document.clear();
+    // One edit for the whole file: the document then puts its frames in order once at the end,
+    // not after every table (a walk over the whole document each time).
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     Reader reader(rtf, document);
-    return reader.run();
+    RtfExtras extras = reader.run();
+    edit.endEditBlock();
+    return extras;
 }
 
 }  // namespace kv::rtf

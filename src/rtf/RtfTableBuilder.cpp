@@ -2,6 +2,8 @@
 
 #include "rtf/RtfDocument.h"
 
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 
 namespace kv::rtf {
@@ -54,9 +56,16 @@ void setBorder(QTextTableCellFormat& format, QTextFormat::Property widthProperty
 
 }  // namespace
 
+RtfTableBuilder::RtfTableBuilder() = default;
+RtfTableBuilder::~RtfTableBuilder() = default;
+
 void RtfTableBuilder::enterCell(QTextCursor& cursor) {
     if (!m_table) {
-        m_table = cursor.insertTable(1, 1, tableFormat());
+        m_outer = cursor;
+        m_scratch = std::make_unique<QTextDocument>();
+        m_scratch->setDefaultFont(cursor.document()->defaultFont());
+        QTextCursor start(m_scratch.get());
+        m_table = start.insertTable(1, 1, tableFormat());
         m_row = 0;
         m_column = 0;
         m_rowOpen = true;
@@ -168,8 +177,14 @@ void RtfTableBuilder::leave(QTextCursor& cursor) {
     if (!m_table)
         return;
     applyMerges();
-    cursor.setPosition(m_table->lastPosition() + 1);
+    QTextCursor whole(m_scratch.get());
+    whole.setPosition(m_table->firstPosition() - 1);
+    whole.setPosition(m_table->lastPosition() + 1, QTextCursor::KeepAnchor);
+    cursor = m_outer;
+    cursor.insertFragment(whole.selection());
     m_table = nullptr;
+    m_scratch.reset();
+    m_outer = QTextCursor();
     m_rowOpen = false;
 }
 

@@ -3,17 +3,29 @@
 // arrives: a row is added when the first cell of a row gets text, a column when a row has more
 // cells than the table so far. The row definition (\trowd ... \cellx) may come before or after
 // the cells; it is applied when the row ends: widths, merges, borders, shading.
+//
+// Each table is built in a document of its own and put into the target whole when it ends:
+// every change of a table's frames makes the text document walk all of its frames again, so
+// building cell by cell in a long document took time in the square of the tables it held.
 
 #include "rtf/RtfReaderState.h"
 
 #include <QTextCursor>
 
+#include <memory>
+
+class QTextDocument;
 class QTextTable;
 
 namespace kv::rtf {
 
 class RtfTableBuilder {
 public:
+    RtfTableBuilder();
+    ~RtfTableBuilder();
+    RtfTableBuilder(const RtfTableBuilder&) = delete;
+    RtfTableBuilder& operator=(const RtfTableBuilder&) = delete;
+
     bool active() const { return m_table != nullptr; }
     // Puts the cursor into the current cell, starting the table or a row where needed.
     void enterCell(QTextCursor& cursor);
@@ -21,7 +33,8 @@ public:
     void endCell();
     // \row: applies the row definition.
     void endRow(const RowDef& row, const QList<QColor>& colors);
-    // Text outside the table: the table is complete and the cursor goes after it.
+    // Text outside the table: the table is complete, goes into the target at the place the
+    // cursor had when the table began, and the cursor goes after it.
     void leave(QTextCursor& cursor);
 
 private:
@@ -30,6 +43,8 @@ private:
     };
     void applyMerges();
 
+    std::unique_ptr<QTextDocument> m_scratch;  // the table being built
+    QTextCursor m_outer;                       // where it goes in the target
     QTextTable* m_table = nullptr;
     int m_row = 0;
     int m_column = 0;
