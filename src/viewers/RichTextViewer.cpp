@@ -1,8 +1,13 @@
 #include "viewers/RichTextViewer.h"
 
+#include "editor/find/FindBar.h"
+#include "editor/layout/PageFormats.h"
+#include "editor/layout/ViewSettings.h"
 #include "editor/note/NoteBody.h"
 #include "editor/note/TextFormatting.h"
+#include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
+#include "editor/view/PageView.h"
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "rtf/RtfReader.h"
@@ -10,22 +15,75 @@
 #include "viewers/ViewerActions.h"
 
 #include <QAction>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace kv {
 namespace {
 
 bool isNoteName(const QString& name) {
     return QFileInfo(name).suffix().toLower() == QLatin1String("rvf");
+}
+
+constexpr double kMmPerTwip = 25.4 / 1440.0;
+
+// The page a file without a page of its own is shown on.
+editor::PageLayout viewerPage() {
+    editor::PageLayout layout;
+    layout.pageFormat = editor::kDefaultPageFormat;
+    layout.marginLeft = layout.marginTop = layout.marginRight = layout.marginBottom = 10;
+    return layout;
+}
+
+// The listed page format of a paper size, within a millimetre; A4 when none is that size.
+int pageFormatOfSize(QSizeF mm) {
+    if (mm.width() > mm.height())
+        mm.transpose();
+    for (int i = 1; i < editor::kPageFormatCount; ++i) {
+        QSizeF format = editor::PageFormatSizeMm(i);
+        if (format.width() > format.height())
+            format.transpose();
+        if (qAbs(format.width() - mm.width()) <= 1 && qAbs(format.height() - mm.height()) <= 1)
+            return i;
+    }
+    return editor::kDefaultPageFormat;
+}
+
+editor::PageLayout layoutOfRtfPage(const rtf::RtfPage& page) {
+    editor::PageLayout layout = viewerPage();
+    layout.pageFormat = pageFormatOfSize(QSizeF(page.paperWidth, page.paperHeight) * kMmPerTwip);
+    layout.landscape = page.landscape || page.paperWidth > page.paperHeight;
+    layout.marginLeft = page.marginLeft * kMmPerTwip;
+    layout.marginTop = page.marginTop * kMmPerTwip;
+    layout.marginRight = page.marginRight * kMmPerTwip;
+    layout.marginBottom = page.marginBottom * kMmPerTwip;
+    return layout;
+}
+
+rtf::RtfPage rtfPageOfLayout(const editor::PageLayout& layout) {
+    const QSizeF mm = editor::PageFormatSizeMm(layout.pageFormat);
+    const auto twips = [](double millimetres) { return qRound(millimetres / kMmPerTwip); };
+    rtf::RtfPage page;
+    page.landscape = layout.landscape;
+    page.paperWidth = twips(layout.landscape ? qMax(mm.width(), mm.height()) : qMin(mm.width(), mm.height()));
+    page.paperHeight = twips(layout.landscape ? qMin(mm.width(), mm.height()) : qMax(mm.width(), mm.height()));
+    page.marginLeft = twips(layout.marginLeft);
+    page.marginTop = twips(layout.marginTop);
+    page.marginRight = twips(layout.marginRight);
+    page.marginBottom = twips(layout.marginBottom);
+    return page;
 }
 
 // The position of the anchor `name`, or -1.
@@ -49,7 +107,20 @@ RichTextViewer::RichTextViewer(ViewerHost& host, const ViewerDocument& document,
     m_edit->setFrameShape(QFrame::NoFrame);
     m_edit->setTabChangesFocus(false);
     m_edit->viewport()->installEventFilter(this);
-    setContent(m_edit);
+    m_find = new editor::FindBar(m_edit, this);
+    auto* content = new QWidget(this);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_edit, 1);
+    column->addWidget(m_find);
+    setContent(content);
+    m_note.layout = viewerPage();
+    m_pages = new editor::PageActions(
+        m_edit, m_note, [this] { return this->document().displayName; }, this);
+    // The viewer keeps its page format and zoom: the boxes that change them are not shown.
+    m_pages->zoomBox()->hide();
+    m_pages->pageFormatBox()->hide();
     m_line = new QLabel(this);
     m_column = new QLabel(this);
     for (QLabel* panel : {m_line, m_column}) {
@@ -58,6 +129,7 @@ RichTextViewer::RichTextViewer(ViewerHost& host, const ViewerDocument& document,
     }
     m_message = [this](const QString& text) { QMessageBox::warning(this, QApplication::applicationName(), text); };
     createActions();
+    createPageMenus();
     connect(m_edit->document(), &QTextDocument::modificationChanged, this, [this] { updateSave(); });
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &RichTextViewer::updateCaret);
     retranslate();
@@ -95,6 +167,8 @@ void RichTextViewer::createActions() {
                             make("ActionCopy", QKeySequence::Copy, [this] { m_edit->copy(); }),
                             make("ActionPaste", QKeySequence::Paste, [this] { m_edit->paste(); }),
                             make("ActionSelectAll", QKeySequence::SelectAll, [this] { m_edit->selectAll(); })});
+    m_editMenu->addSeparator();
+    m_editMenu->addAction(make("ActionSearch", QKeySequence::Find, [this] { m_find->activate(); }));
     m_formatMenu = new QMenu(this);
     m_formatMenu->setObjectName(QStringLiteral("FormatMenu"));
     m_formatMenu->addActions(
@@ -126,13 +200,65 @@ void RichTextViewer::createActions() {
     m_paragraphMenu->addSeparator();
     m_paragraphMenu->addActions({make("ActionBullets", {}, list(QTextListFormat::ListDisc)),
                                  make("ActionNumbering", {}, list(QTextListFormat::ListDecimal))});
-    addMenu(m_editMenu);
-    addMenu(m_formatMenu);
-    addMenu(m_paragraphMenu);
     toolBar()->addActions({m_actions[QStringLiteral("ActionUndo")], m_actions[QStringLiteral("ActionRedo")]});
     toolBar()->addSeparator();
     toolBar()->addActions({m_actions[QStringLiteral("ActionBold")], m_actions[QStringLiteral("ActionItalic")],
                            m_actions[QStringLiteral("ActionUnderline")]});
+}
+
+void RichTextViewer::createPageMenus() {
+    QAction* background = makeViewerAction(this, "ActionBackground");
+    m_actions.insert(background->objectName(), background);
+    connect(background, &QAction::triggered, this, &RichTextViewer::chooseBackground);
+    // Background, Page Setup, Print and Print Preview before Close.
+    QAction* close = fileMenu()->actions().value(3);
+    fileMenu()->insertAction(close, background);
+    for (const char* id : {"pageSetup", "print", "printPreview"})
+        fileMenu()->insertAction(close, m_pages->action(QLatin1String(id)));
+    fileMenu()->insertSeparator(close);
+    m_insertMenu = new QMenu(this);
+    m_insertMenu->setObjectName(QStringLiteral("InsertMenu"));
+    m_insertMenu->addActions(m_pages->insertActions());
+    m_tableMenu = new QMenu(this);
+    m_tableMenu->setObjectName(QStringLiteral("TableMenu"));
+    m_tableMenu->addActions(m_pages->tableActions());
+    for (QMenu* menu : {m_editMenu, m_insertMenu, m_formatMenu, m_paragraphMenu, m_tableMenu})
+        addMenu(menu);
+    toolBar()->addSeparator();
+    toolBar()->addAction(m_pages->action(QStringLiteral("print")));
+}
+
+void RichTextViewer::startPageSetUp() {
+    if (!m_noteFormat) {
+        m_note.layout = m_rtf.page ? layoutOfRtfPage(*m_rtf.page) : viewerPage();
+        m_note.properties.clear();
+    }
+    // The viewer shows pages at 100 % whatever the file kept; header and footer stay hidden.
+    editor::WriteViewMode(m_note, editor::ViewMode::Pages);
+    editor::WriteZoom(m_note, editor::ZoomMode::Custom, 100);
+    m_pages->setHasNote(true);
+    m_pages->noteLoaded();
+    applyBackground();
+}
+
+void RichTextViewer::chooseBackground() {
+    const QColor start(m_note.layout.background);
+    const QColor chosen = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::white), this,
+                                                 i18n::asTitle(i18n::text("toolbars.background")));
+    if (!chosen.isValid() || chosen.name() == m_note.layout.background)
+        return;
+    editor::PageLayout layout = m_note.layout;
+    layout.background = chosen.name();
+    // A page set-up change: one undo step of the text, and the document is changed.
+    m_pages->setPageLayout(layout);
+    applyBackground();
+}
+
+void RichTextViewer::applyBackground() {
+    QPalette palette = m_edit->palette();
+    const QColor background(m_note.layout.background);
+    palette.setColor(QPalette::Base, background.isValid() ? background : QApplication::palette().color(QPalette::Base));
+    m_edit->setPalette(palette);
 }
 
 void RichTextViewer::retranslate() {
@@ -158,12 +284,18 @@ void RichTextViewer::retranslate() {
         {"ActionJustify", "editor.justify"},
         {"ActionBullets", "editor.bullets"},
         {"ActionNumbering", "editor.numbering"},
+        {"ActionSearch", "toolbars.find"},
+        {"ActionBackground", "toolbars.background"},
     };
     for (const auto& [name, key] : captions)
         setActionTexts(m_actions[QLatin1String(name)], i18n::text(key));
     m_editMenu->setTitle(i18n::cmd(14));
     m_formatMenu->setTitle(i18n::cmd(15));
     m_paragraphMenu->setTitle(i18n::cmd(17));
+    if (m_insertMenu) {
+        m_insertMenu->setTitle(i18n::cmd(18));
+        m_tableMenu->setTitle(i18n::cmd(19));
+    }
     updateCaret();
 }
 
@@ -186,9 +318,12 @@ Status RichTextViewer::showBytes(const QByteArray& bytes) {
         else
             shown = makeError(Damaged, i18n::text("rtfviewer.damaged").arg(this->document().displayName));
     }
+    startPageSetUp();
     document->setUndoRedoEnabled(true);
     document->setModified(false);
     m_edit->moveCursor(QTextCursor::Start);
+    // The pages are laid out once the view has its size: show the first one from its top then.
+    QTimer::singleShot(0, m_edit, [edit = m_edit] { edit->verticalScrollBar()->setValue(0); });
     return shown;
 }
 
@@ -200,7 +335,10 @@ Result<QByteArray> RichTextViewer::bytesFor(const QString& name) const {
         return editor::SaveNoteDocument(note);
     }
     rtf::RtfWriteOptions options;
+    // The file's own page goes back as it came unless the page set-up changed it.
     options.page = m_rtf.page;
+    if (m_noteFormat || m_note.layout != (m_rtf.page ? layoutOfRtfPage(*m_rtf.page) : viewerPage()))
+        options.page = rtfPageOfLayout(m_note.layout);
     options.headerHtml = m_noteFormat ? m_note.headerHtml : m_rtf.headerHtml;
     options.footerHtml = m_noteFormat ? m_note.footerHtml : m_rtf.footerHtml;
     // PNG and JPEG pictures go back as they were stored, not decoded and encoded again.

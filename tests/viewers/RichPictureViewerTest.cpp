@@ -5,7 +5,10 @@
 #include "ViewerFixture.h"
 #include "attachments/AttachStore.h"
 #include "common/SettingsStore.h"
+#include "editor/find/FindBar.h"
+#include "editor/layout/PageFormats.h"
 #include "editor/note/NoteDocument.h"
+#include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
 #include "rtf/RtfReader.h"
 #include "store/DayCount.h"
@@ -24,6 +27,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QSpinBox>
 #include <QTextDocument>
 #include <QtEndian>
@@ -196,5 +200,53 @@ TEST_F(RichPictureViewerTest, RichTextEditsSaveAsTheNameSays) {
     Viewer* damaged = window->OpenInViewer(bad, QStringLiteral("bad.rvf"), {});
     ASSERT_TRUE(damaged);
     EXPECT_FALSE(damaged->loaded());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RichPictureViewerTest, RichTextShowsPagesAndWritesThePageSetUpBack) {
+    // A file with a page of its own (US Letter, 1 inch margins) and one without.
+    const AttachId letter = attach(QStringLiteral("letter.rtf"),
+                                   "{\\rtf1\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"
+                                   " Dear reader, find the needle here.\\par}");
+    auto* viewer = qobject_cast<RichTextViewer*>(window->OpenInViewer(letter, QStringLiteral("letter.rtf"), {}));
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->pages()->viewMode(), editor::ViewMode::Pages);
+    EXPECT_EQ(viewer->pages()->zoomPercent(), 100);
+    EXPECT_EQ(editor::PageFormatName(viewer->pageLayout().pageFormat), QStringLiteral("Letter"));
+    EXPECT_NEAR(viewer->pageLayout().marginLeft, 25.4, 0.01);
+    QStringList menus;
+    for (QMenu* menu : viewer->menus())
+        menus << menu->objectName();
+    EXPECT_EQ(menus.mid(1, 5),
+              (QStringList{QStringLiteral("EditMenu"), QStringLiteral("InsertMenu"), QStringLiteral("FormatMenu"),
+                           QStringLiteral("ParagraphMenu"), QStringLiteral("TableMenu")}));
+    EXPECT_TRUE(viewer->findBar()->findDown(QStringLiteral("needle"), {}));
+    EXPECT_EQ(viewer->editor()->textCursor().selectedText(), QStringLiteral("needle"));
+
+    // Unchanged, the file's page goes back as it came; a new page set-up is written and undone.
+    ASSERT_TRUE(viewer->exportTo(dir.file(QStringLiteral("same.rtf"))));
+    EXPECT_TRUE(fileBytes(dir.file(QStringLiteral("same.rtf"))).contains("\\paperw12240"));
+    editor::PageLayout a5 = viewer->pageLayout();
+    for (int i = 1; i < editor::kPageFormatCount; ++i)
+        if (editor::PageFormatName(i) == QStringLiteral("A5"))
+            a5.pageFormat = i;
+    a5.marginLeft = 15;
+    viewer->pages()->setPageLayout(a5);
+    EXPECT_TRUE(viewer->saveAction()->isEnabled());
+    ASSERT_TRUE(viewer->save());
+    const QByteArray saved = *store.ReadAttachBytes(letter);
+    EXPECT_TRUE(saved.contains("\\paperw8391") || saved.contains("\\paperw8392")) << saved.left(200).constData();
+    EXPECT_TRUE(saved.contains("\\margl850")) << saved.left(200).constData();
+    viewer->editor()->undo();
+    EXPECT_EQ(editor::PageFormatName(viewer->pageLayout().pageFormat), QStringLiteral("Letter"));
+
+    // Without a page of its own: A4 with 10 mm margins, and none written back unless changed.
+    const AttachId plain = attach(QStringLiteral("plain.rtf"), "{\\rtf1 Plain.\\par}");
+    auto* plainViewer = qobject_cast<RichTextViewer*>(window->OpenInViewer(plain, QStringLiteral("plain.rtf"), {}));
+    ASSERT_TRUE(plainViewer);
+    EXPECT_EQ(plainViewer->pageLayout().pageFormat, editor::kDefaultPageFormat);
+    EXPECT_DOUBLE_EQ(plainViewer->pageLayout().marginTop, 10);
+    ASSERT_TRUE(plainViewer->exportTo(dir.file(QStringLiteral("plain.rtf"))));
+    EXPECT_FALSE(fileBytes(dir.file(QStringLiteral("plain.rtf"))).contains("\\paperw"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
