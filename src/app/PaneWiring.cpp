@@ -139,6 +139,7 @@ void PaneWiring::wireEditor() {
         edit->addAction(action);
     }
     edit->addActions(m_edit->findActions());
+    edit->addAction(m_edit->objectPropertiesAction());
     wireLinks();
     m_window.menu(MenuId::View)->addActions(m_edit->viewActions());
     m_window.menu(MenuId::Insert)->addActions(m_edit->insertActions());

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -140,6 +141,14 @@ public:
     bool insertPicture(const PictureChoice& choice);
     bool insertPictureDialog();
     QAction* insertPictureAction() const { return m_insertPicture; }
+    // Object Properties of the Edit menu: the properties of the picture at the caret.
+    QAction* objectPropertiesAction() const { return m_objectProperties; }
+    // The document position of the picture right at or before the caret, if any.
+    std::optional<int> pictureAtCaret() const;
+    bool editPictureProperties();
+    // Gives the picture at `position` the properties chosen; a picture changed for another one
+    // is attached first when it comes from disk, and leads to its attachment. One undo step.
+    bool applyPictureProperties(int position, const PictureChoice& choice, bool pictureChanged);
     // Opens the hyperlink dialog for the selection or the link at the caret; true when a link
     // was made.
     bool editHyperlink();
@@ -213,6 +222,9 @@ private:
     void createFindActions();
     void createLinkActions();
     void createPictureActions();
+    // The name a chosen picture goes into the note by: an attachment keeps its own, a file from
+    // disk is attached to the note first. Empty when nothing could be attached (after a message).
+    QString attachedPictureName(const QString& source);
     bool dropPictures(const QMimeData* data);
     void warnLink(const QString& target);
 
@@ -256,6 +268,7 @@ private:
     QAction* m_removeLinks = nullptr;
     QAction* m_anchorsAction = nullptr;
     QAction* m_insertPicture = nullptr;
+    QAction* m_objectProperties = nullptr;
     ObjectBrowser* m_browser = nullptr;
     AnchorsWindow* m_anchors = nullptr;
 };

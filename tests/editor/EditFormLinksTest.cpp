@@ -9,11 +9,13 @@
 #include "editor/insert/InsertCommands.h"
 #include "editor/links/AnchorsWindow.h"
 #include "editor/links/InsertPictureDialog.h"
+#include "editor/links/PicturePropertiesDialog.h"
 #include "editor/note/LinkEditing.h"
 #include "editor/note/NoteTextDocument.h"
 #include "editor/note/RemotePictureCache.h"
 #include "editor/view/NoteEditor.h"
 #include "store/KnowledgeBase.h"
+#include "support/FileBytes.h"
 #include "support/NewFilePrompts.h"
 #include "support/StoreAccess.h"
 #include "support/TempDir.h"
@@ -540,6 +542,65 @@ TEST(RemotePictureCacheTest, KeepsTheMostRecentlyUsedWithinItsBound) {
     cache.insert(QStringLiteral("huge"), QImage(200, 200, QImage::Format_ARGB32));
     EXPECT_FALSE(cache.find(QStringLiteral("huge")));
     EXPECT_TRUE(cache.find(QStringLiteral("c")));
+}
+
+TEST_F(EditFormLinksTest, PicturePropertiesChangeSizeAndPictureAndSaveIt) {
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString png = dir.file(QStringLiteral("first.png"));
+    ASSERT_TRUE(image.save(png));
+    setText(QStringLiteral("x"));
+    form->editor()->moveCursor(QTextCursor::End);
+    EXPECT_FALSE(form->objectPropertiesAction()->isEnabled());
+    ASSERT_TRUE(form->insertPicture({png}));
+    ASSERT_EQ(form->pictureAtCaret(), 1);
+    EXPECT_TRUE(form->objectPropertiesAction()->isEnabled());
+    const auto pictureFormat = [this] {
+        QTextCursor at(doc());
+        at.setPosition(2);
+        return at.charFormat().toImageFormat();
+    };
+    const QString firstName = pictureFormat().name();
+
+    // The dialog starts from the picture; its size stays in proportion; Save writes its bytes.
+    PicturePropertiesDialog dialog(kb, note, pictureFormat());
+    EXPECT_EQ(dialog.widthField()->value(), 200);
+    dialog.widthField()->setValue(100);
+    EXPECT_EQ(dialog.heightField()->value(), 50);
+    EXPECT_FALSE(dialog.pictureChanged());
+    const QString saved = dir.file(QStringLiteral("out.png"));
+    QString proposed;
+    dialog.setSavePathPrompt([&](const QString& name, const QString&) {
+        proposed = name;
+        return saved;
+    });
+    ASSERT_TRUE(dialog.save());
+    EXPECT_EQ(proposed, QStringLiteral("first.png"));
+    EXPECT_EQ(test::readAll(saved), test::readAll(png));
+
+    // Only the size: the same picture, not a link, one undo step.
+    ASSERT_TRUE(form->applyPictureProperties(1, dialog.choice(), false));
+    EXPECT_EQ(pictureFormat().name(), firstName);
+    EXPECT_EQ(pictureFormat().width(), 100);
+    EXPECT_FALSE(pictureFormat().isAnchor());
+    form->editor()->undo();
+    EXPECT_EQ(pictureFormat().width(), 0);
+    form->editor()->redo();
+
+    // Another picture from disk: attached, named by its attachment and a link to it.
+    const QString other = dir.file(QStringLiteral("second.png"));
+    ASSERT_TRUE(image.scaled(40, 40).save(other));
+    dialog.setChangePrompt([&] { return PictureChoice{other}; });
+    dialog.change();
+    EXPECT_TRUE(dialog.pictureChanged());
+    EXPECT_EQ(dialog.widthField()->value(), 40);
+    ASSERT_TRUE(form->applyPictureProperties(1, dialog.choice(), true));
+    const QList<QPair<AttachId, GetAttachRec>> rows = AttachStore(kb).ListAttachRecords(note, 0).valueOr({});
+    ASSERT_EQ(rows.size(), 2);
+    const QString secondName = QStringLiteral("Attach:\\%1.png").arg(rows[1].first);
+    EXPECT_EQ(pictureFormat().name(), secondName);
+    EXPECT_EQ(pictureFormat().anchorHref(), secondName);
+    EXPECT_EQ(pictureFormat().width(), 40);
 }
 
 TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {

@@ -10,4 +10,5 @@ target_sources(kvui PRIVATE
   editor/links/HyperlinkDialog.cpp editor/links/HyperlinkDialog.h
   editor/links/InsertPictureDialog.cpp editor/links/InsertPictureDialog.h
   editor/links/LinkSourceViews.cpp editor/links/LinkSourceViews.h
+  editor/links/PicturePropertiesDialog.cpp editor/links/PicturePropertiesDialog.h
   editor/links/WindowPlace.cpp editor/links/WindowPlace.h)
