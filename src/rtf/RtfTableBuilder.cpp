@@ -6,6 +6,8 @@
 #include <QTextDocumentFragment>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace kv::rtf {
 namespace {
 
@@ -72,6 +74,7 @@ void RtfTableBuilder::enterCell(QTextCursor& cursor) {
         m_cursorRow = m_cursorColumn = -1;
         m_verticalStart.clear();
         m_merges.clear();
+        m_rowRights.clear();
     } else if (!m_rowOpen) {
         m_table->appendRows(1);
         m_row = m_table->rows() - 1;
@@ -104,9 +107,13 @@ void RtfTableBuilder::endRow(const RowDef& row, const QList<QColor>& colors) {
     // Widths: the widest row defines them.
     QTextTableFormat format = m_table->format();
     QList<QTextLength> widths = format.columnWidthConstraints();
+    if (m_rowRights.size() <= m_row)
+        m_rowRights.resize(m_row + 1);
+    m_rowRights[m_row].clear();
     int previous = 0;
     for (int i = 0; i < cells; ++i) {
         const int right = std::clamp(row.cells.at(i).right, previous + 15, kMaxCellTwips);
+        m_rowRights[m_row].append(right);
         const QTextLength width(QTextLength::FixedLength, twipsToPixels(right - previous));
         if (i < widths.size())
             widths[i] = width;
@@ -173,9 +180,88 @@ void RtfTableBuilder::applyMerges() {
     m_merges.clear();
 }
 
+void RtfTableBuilder::alignRowsOnOneGrid() {
+    // Edges closer than this are one edge: writers round their twips differently row by row.
+    constexpr int kSameEdge = 20;
+    QList<int> grid;
+    for (const QList<int>& rights : std::as_const(m_rowRights))
+        grid.append(rights);
+    std::sort(grid.begin(), grid.end());
+    QList<int> edges;
+    for (const int edge : std::as_const(grid))
+        if (edges.isEmpty() || edge - edges.last() > kSameEdge)
+            edges.append(edge);
+    const auto column = [&edges](int right) {
+        const auto at = std::lower_bound(edges.begin(), edges.end(), right - kSameEdge);
+        return int(std::min<qsizetype>(at - edges.begin(), edges.size() - 1));
+    };
+    bool uniform = true;
+    for (const QList<int>& rights : std::as_const(m_rowRights))
+        uniform = uniform && (rights.isEmpty() || rights.size() == edges.size());
+    if (uniform || edges.size() > kMaxColumns || m_table->rows() != m_rowRights.size())
+        return;
+
+    // The cells of each row, as (first column, last column) on the grid.
+    QList<QList<std::pair<int, int>>> spans(m_table->rows());
+    for (int r = 0; r < m_table->rows(); ++r) {
+        const QList<int>& rights = m_rowRights.at(r);
+        int first = 0;
+        for (int c = 0; c < m_table->columns(); ++c) {
+            int last = c < rights.size() ? column(rights.at(c)) : std::min<int>(first, edges.size() - 1);
+            last = std::max(last, std::min<int>(first, edges.size() - 1));
+            spans[r].append({std::min<int>(first, edges.size() - 1), last});
+            first = last + 1;
+        }
+    }
+    auto grid2 = std::make_unique<QTextDocument>();
+    grid2->setDefaultFont(m_scratch->defaultFont());
+    QTextTableFormat format = m_table->format();
+    QList<QTextLength> widths;
+    int previous = 0;
+    for (const int edge : std::as_const(edges)) {
+        widths.append(QTextLength(QTextLength::FixedLength, twipsToPixels(edge - previous)));
+        previous = edge;
+    }
+    format.setColumnWidthConstraints(widths);
+    QTextCursor start(grid2.get());
+    QTextTable* table = start.insertTable(m_table->rows(), int(edges.size()), format);
+    QList<Merge> merges;
+    for (int r = 0; r < m_table->rows(); ++r) {
+        for (int c = 0; c < m_table->columns(); ++c) {
+            const QTextTableCell from = m_table->cellAt(r, c);
+            const auto [first, last] = spans[r][c];
+            QTextTableCell to = table->cellAt(r, first);
+            QTextCursor text = from.firstCursorPosition();
+            text.setPosition(from.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            if (text.hasSelection()) {
+                QTextCursor into = to.lastCursorPosition();
+                if (into.position() > to.firstPosition())
+                    into.insertBlock();
+                into.insertFragment(text.selection());
+            }
+            if (c == 0 || first != spans[r][c - 1].first)
+                to.setFormat(from.format());
+            if (last > first)
+                merges.append({r, first, 1, last - first + 1});
+        }
+    }
+    // Merges made by the file itself, moved onto the grid.
+    for (const Merge& m : std::as_const(m_merges)) {
+        if (m.row >= spans.size() || m.column + m.columns - 1 >= spans[m.row].size())
+            continue;
+        const int first = spans[m.row][m.column].first;
+        const int last = spans[m.row][m.column + m.columns - 1].second;
+        merges.append({m.row, first, m.rows, last - first + 1});
+    }
+    m_merges = merges;
+    m_table = table;
+    m_scratch = std::move(grid2);
+}
+
 void RtfTableBuilder::leave(QTextCursor& cursor) {
     if (!m_table)
         return;
+    alignRowsOnOneGrid();
     applyMerges();
     QTextCursor whole(m_scratch.get());
     whole.setPosition(m_table->firstPosition() - 1);

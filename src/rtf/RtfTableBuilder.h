@@ -42,6 +42,9 @@ private:
         int row, column, rows, columns;
     };
     void applyMerges();
+    // Rows whose cells end at different places (a title cell as wide as two below it) are set
+    // on one grid of every right edge the rows have, each cell spanning the columns it covers.
+    void alignRowsOnOneGrid();
 
     std::unique_ptr<QTextDocument> m_scratch;  // the table being built
     QTextCursor m_outer;                       // where it goes in the target
@@ -52,6 +55,7 @@ private:
     int m_cursorRow = -1, m_cursorColumn = -1;
     QList<int> m_verticalStart;  // per column: the row where a vertical merge began, or -1
     QList<Merge> m_merges;
+    QList<QList<int>> m_rowRights;  // per row: the right edges of its cells in twips, as defined
 };
 
 }  // namespace kv::rtf

@@ -171,6 +171,27 @@ const Case kCases[] = {
          EXPECT_EQ(r.document.lastBlock().text(), "After");
          EXPECT_EQ(r.document.find("After").block().previous().text(), "b");  // no empty paragraph between
      }},
+    {"RowsWithDifferentCellEdgesShareOneGrid",
+     "{\\rtf1\\trowd\\cellx6000\\pard\\intbl {\\b Title}\\cell\\row"
+     "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b\\cell\\row"
+     "\\trowd\\cellx2010\\cellx6000\\pard\\intbl c\\cell d\\cell\\row"
+     "\\trowd\\cellx1990\\cellx3000\\cellx6000\\pard\\intbl e\\cell f\\cell g\\cell\\row\\pard After\\par}",
+     [](const Read& r) {
+         QTextTable* table = qobject_cast<QTextTable*>(r.document.rootFrame()->childFrames().value(0));
+         ASSERT_NE(table, nullptr);
+         ASSERT_EQ(table->columns(), 3);  // edges 2000 (1990 and 2010 are one), 3000, 6000
+         const struct {
+             int row, column, span;
+             const char* text;
+         } cells[] = {{0, 0, 3, "Title"}, {1, 0, 2, "a"}, {1, 2, 1, "b"}, {2, 0, 1, "c"},
+                      {2, 1, 2, "d"},     {3, 0, 1, "e"}, {3, 1, 1, "f"}, {3, 2, 1, "g"}};
+         for (const auto& c : cells) {
+             EXPECT_EQ(table->cellAt(c.row, c.column).columnSpan(), c.span) << c.text;
+             EXPECT_EQ(table->cellAt(c.row, c.column).firstCursorPosition().block().text(), c.text);
+         }
+         EXPECT_EQ(formatAt(r.document, "Title").fontWeight(), QFont::Bold);
+         EXPECT_EQ(r.document.lastBlock().text(), "After");
+     }},
     {"HyperlinksAndBookmarks",
      "{\\rtf1{\\*\\bkmkstart top}{\\*\\bkmkend top}Start {\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}"
      "{\\fldrslt{\\ul Site}}} {\\field{\\*\\fldinst HYPERLINK \\\\l \"top\"}{\\fldrslt Up}}"

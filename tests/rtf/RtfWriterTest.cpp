@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -234,11 +236,31 @@ TEST(RtfWriter, SampleFileRoundTrip) {
     EXPECT_EQ(again->page->paperWidth, read->page->paperWidth);
 }
 
+// Converts `input` with LibreOffice into `format` ("html", "rtf:Rich Text Format") beside it; the
+// converted file, or empty with the reason the test is skipped. The tests share one profile: the
+// first start of LibreOffice makes it, which takes most of the time.
+QString convertWithLibreOffice(test::TempDir& dir, const QString& input, const QString& format, QString* skip) {
+    static test::TempDir profile;
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        *skip = QStringLiteral("soffice is not installed");
+        return {};
+    }
+    QProcess process;
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=file://") + profile.path(), QStringLiteral("--headless"),
+                   QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), dir.path(), input});
+    EXPECT_TRUE(process.waitForFinished(120000));
+    const QString output = dir.file(QFileInfo(input).completeBaseName() + u'.' + format.section(u':', 0, 0));
+    if (!QFileInfo::exists(output)) {
+        *skip = QStringLiteral("this LibreOffice cannot convert documents (no Writer module)");
+        return {};
+    }
+    return output;
+}
+
 // What the writer produces opens in LibreOffice Writer, where it is installed.
 TEST(RtfWriter, OpensInLibreOffice) {
-    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "soffice is not installed";
     test::TempDir dir;
     QTextDocument original;
     buildRichDocument(original);
@@ -246,21 +268,66 @@ TEST(RtfWriter, OpensInLibreOffice) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(writeRtf(original));
     out.close();
-    QProcess process;
-    process.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("profile")),
-                            QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
-                            QStringLiteral("--outdir"), dir.path(), out.fileName()});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    QFile html(dir.file(QStringLiteral("written.html")));
-    if (!html.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "this LibreOffice cannot convert documents (no Writer module)";
-    QTextDocument converted;
-    converted.setHtml(QString::fromUtf8(html.readAll()));
-    const QString text = converted.toPlainText();
+    QString skip;
+    const QString converted = convertWithLibreOffice(dir, out.fileName(), QStringLiteral("html"), &skip);
+    if (converted.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    QFile html(converted);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    QTextDocument shown;
+    shown.setHtml(QString::fromUtf8(html.readAll()));
+    const QString text = shown.toPlainText();
     for (const char* expected :
          {"Title {with} \\braces\\", "styled", "Grüße ΑΒΓ 日本", "first", "second", "wide", "y2"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
-    EXPECT_NE(firstTable(converted), nullptr);
+    EXPECT_NE(firstTable(shown), nullptr);
+}
+
+// RTF as LibreOffice writes it, from a page made here: formatting, lists, a table with a merged
+// cell, a link and a picture all arrive.
+TEST(RtfReader, ReadsWhatLibreOfficeWrites) {
+    test::TempDir dir;
+    QImage picture(16, 8, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QFile page(dir.file(QStringLiteral("page.html")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write(
+        "<html><body><h1>Report</h1><p>Some <b>bold</b> and <i>italic</i> and "
+        "<a href=\"https://example.org/x\">a link</a>.</p>"
+        "<ul><li>first</li><li>second</li></ul><ol><li>one</li><li>two</li></ol>"
+        "<table border=\"1\"><tr><td colspan=\"2\">wide</td></tr><tr><td>left</td><td>right</td></tr></table>"
+        "<p>Picture: <img src=\"data:image/png;base64," +
+        png.toBase64() + "\" width=\"16\" height=\"8\"></p></body></html>");
+    page.close();
+    QString skip;
+    const QString converted =
+        convertWithLibreOffice(dir, page.fileName(), QStringLiteral("rtf:Rich Text Format"), &skip);
+    if (converted.isEmpty())
+        GTEST_SKIP() << skip.toStdString();
+    QFile rtf(converted);
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    QTextDocument read;
+    const Result<RtfExtras> extras = readRtf(rtf.readAll(), read);
+    ASSERT_TRUE(extras.ok());
+    EXPECT_EQ(formatAt(read, "bold").fontWeight(), QFont::Bold);
+    EXPECT_TRUE(formatAt(read, "italic").fontItalic());
+    EXPECT_EQ(formatAt(read, "a link").anchorHref(), QStringLiteral("https://example.org/x"));
+    const QTextList* bullets = read.find(QStringLiteral("second")).block().textList();
+    ASSERT_NE(bullets, nullptr);
+    EXPECT_EQ(bullets->count(), 2);
+    const QTextList* numbers = read.find(QStringLiteral("two")).block().textList();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_NE(numbers, bullets);
+    const QTextTable* table = firstTable(read);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->cellAt(0, 0).columnSpan(), 2);
+    EXPECT_EQ(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("right"));
+    ASSERT_EQ(extras->pictures.size(), 1);
+    EXPECT_EQ(QImage::fromData(extras->pictures.first().data).size(), QSize(16, 8));
 }
 
 }  // namespace
