@@ -1,5 +1,6 @@
 #include "editor/EditForm.h"
 
+#include "attachments/RenamePrompt.h"
 #include "common/SettingsStore.h"
 #include "editor/DefaultFontDialog.h"
 #include "editor/EditActions.h"

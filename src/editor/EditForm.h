@@ -52,7 +52,8 @@ class QUrl;
 
 namespace kv {
 class KnowledgeBase;
-}
+class RenamePrompt;
+}  // namespace kv
 
 namespace kv::spelling {
 class SpellingActions;
@@ -141,6 +142,9 @@ public:
     bool insertPicture(const PictureChoice& choice);
     bool insertPictureDialog();
     QAction* insertPictureAction() const { return m_insertPicture; }
+    // Asked when a picture from disk has the name of an attachment the note has already; the
+    // attachment panel's rename question unless replaced.
+    void setPictureRenamePrompt(std::unique_ptr<RenamePrompt> prompt);
     // Object Properties of the Edit menu: the properties of the picture at the caret.
     QAction* objectPropertiesAction() const { return m_objectProperties; }
     // The document position of the picture right at or before the caret, if any.
@@ -269,6 +273,7 @@ private:
     QAction* m_anchorsAction = nullptr;
     QAction* m_insertPicture = nullptr;
     QAction* m_objectProperties = nullptr;
+    std::unique_ptr<RenamePrompt> m_pictureRenamePrompt;
     ObjectBrowser* m_browser = nullptr;
     AnchorsWindow* m_anchors = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "editor/EditForm.h"
 
+#include "attachments/AskRenameForm.h"
 #include "attachments/AttachStore.h"
 #include "attachments/AttachTransfer.h"
 #include "editor/links/InsertPictureDialog.h"
@@ -20,10 +21,19 @@
 
 namespace kv::editor {
 
+void EditForm::setPictureRenamePrompt(std::unique_ptr<RenamePrompt> prompt) {
+    m_pictureRenamePrompt = std::move(prompt);
+}
+
 QString EditForm::attachedPictureName(const QString& source) {
     if (parseLinkTarget(source).kind == LinkTargetKind::Attachment)
         return source;
-    const ImportResult imported = AttachStore(m_kb).ImportPaths(m_current, 0, {source});
+    // A name the note's attachments have already is asked about, as the panel's Import does.
+    if (!m_pictureRenamePrompt)
+        m_pictureRenamePrompt = std::make_unique<AskRenamePrompt>(this);
+    AttachStore store(m_kb);
+    store.setRenamePrompt(m_pictureRenamePrompt.get());
+    const ImportResult imported = store.ImportPaths(m_current, 0, {source});
     if (imported.ids.isEmpty()) {
         if (!imported.status)
             showError(QStringLiteral("editor.pictureNotStored"), imported.status.error());

@@ -2,6 +2,7 @@
 // search both ways, wrap questions, outlines, count and history.
 
 #include "attachments/AttachStore.h"
+#include "attachments/RenamePrompt.h"
 #include "common/SettingsStore.h"
 #include "editor/EditForm.h"
 #include "editor/find/FindBar.h"
@@ -601,6 +602,36 @@ TEST_F(EditFormLinksTest, PicturePropertiesChangeSizeAndPictureAndSaveIt) {
     EXPECT_EQ(pictureFormat().name(), secondName);
     EXPECT_EQ(pictureFormat().anchorHref(), secondName);
     EXPECT_EQ(pictureFormat().width(), 40);
+}
+
+TEST_F(EditFormLinksTest, PictureWithATakenNameIsAskedAbout) {
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString png = dir.file(QStringLiteral("same.png"));
+    ASSERT_TRUE(image.save(png));
+    struct Answers : RenamePrompt {
+        QList<std::optional<QString>> answers;
+        QStringList proposals;
+        std::optional<QString> askNewName(const QString&, const QString& proposal) override {
+            proposals << proposal;
+            return answers.takeFirst();
+        }
+    };
+    auto prompt = std::make_unique<Answers>();
+    Answers* answers = prompt.get();
+    answers->answers = {QStringLiteral("other.png"), std::nullopt};
+    form->setPictureRenamePrompt(std::move(prompt));
+    setText(QString());
+    ASSERT_TRUE(form->insertPicture({png}));
+    ASSERT_TRUE(form->insertPicture({png}));   // renamed as answered
+    EXPECT_FALSE(form->insertPicture({png}));  // cancelled: nothing attached, nothing inserted
+    QStringList names;
+    for (const auto& row : AttachStore(kb).ListAttachRecords(note, 0).valueOr({}))
+        names << row.second.name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("other.png"), QStringLiteral("same.png")}));
+    EXPECT_EQ(answers->proposals.size(), 2);
+    EXPECT_EQ(doc()->characterCount(), 3);  // two pictures and the closing paragraph mark
 }
 
 TEST_F(EditFormLinksTest, PictureDialogKeepsProportionsExceptForIcons) {
