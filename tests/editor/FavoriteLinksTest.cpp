@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace kv::editor;
 
@@ -51,4 +52,29 @@ TEST(FavoriteLinks, ChromiumBookmarksInEveryRoot) {
               (QStringList{QStringLiteral("One=https://one.invalid/"), QStringLiteral("Two=https://two.invalid/")}));
     write(dir.file(QStringLiteral("Broken")), "{not json");
     EXPECT_TRUE(readChromiumBookmarks(dir.file(QStringLiteral("Broken"))).isEmpty());
+}
+
+TEST(FavoriteLinks, FirefoxBookmarksAlsoFromTheLogOfARunningBrowser) {
+    kv::test::TempDir dir;
+    const QString places = dir.file(QStringLiteral("places.sqlite"));
+    // The browser keeps its database open in write-ahead mode: recent rows are only in the log.
+    sqlite3* browser = nullptr;
+    ASSERT_EQ(sqlite3_open(places.toUtf8().constData(), &browser), SQLITE_OK);
+    const char* schema =
+        "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
+        "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER,"
+        " position INTEGER, title TEXT);"
+        "INSERT INTO moz_places VALUES (1, 'https://one.invalid/'), (2, 'place:sort=8'), (3, 'https://two.invalid/');"
+        "INSERT INTO moz_bookmarks VALUES (10, 2, NULL, 1, 0, 'Folder'), (11, 1, 1, 10, 0, 'One'),"
+        " (12, 1, 2, 10, 1, 'Recent'), (13, 1, 3, 10, 2, NULL);";
+    ASSERT_EQ(sqlite3_exec(browser, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(QFileInfo::exists(places + QStringLiteral("-wal")));
+    const QStringList expected{QStringLiteral("One=https://one.invalid/"), QStringLiteral("=https://two.invalid/")};
+    EXPECT_EQ(urls(readFirefoxBookmarks(places)), expected);
+    sqlite3_close(browser);
+    EXPECT_EQ(urls(readFirefoxBookmarks(places)), expected);
+    write(dir.file(QStringLiteral("other.sqlite")), "not a database");
+    EXPECT_TRUE(readFirefoxBookmarks(dir.file(QStringLiteral("other.sqlite"))).isEmpty());
+    EXPECT_TRUE(readFirefoxBookmarks(dir.file(QStringLiteral("missing.sqlite"))).isEmpty());
 }

@@ -88,8 +88,12 @@ QList<FavoriteLink> readFirefoxBookmarks(const QString& path) {
     const QString copy = copyDir.filePath(QStringLiteral("places.sqlite"));
     if (!copyDir.isValid() || !QFile::copy(path, copy))
         return links;
+    // While the browser runs, its latest bookmarks are still in the write-ahead log: it is copied
+    // too, and the private copy opened for writing so that the log can be read into it.
+    if (QFile::exists(path + QStringLiteral("-wal")))
+        QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return links;
     }
