@@ -3,7 +3,9 @@
 #include "editor/find/FindBar.h"
 #include "editor/layout/PageFormats.h"
 #include "editor/layout/ViewSettings.h"
+#include "editor/note/LinkTargets.h"
 #include "editor/note/NoteBody.h"
+#include "editor/note/NoteTextDocument.h"
 #include "editor/note/TextFormatting.h"
 #include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -116,6 +119,16 @@ RichTextViewer::RichTextViewer(ViewerHost& host, const ViewerDocument& document,
     column->addWidget(m_find);
     setContent(content);
     m_note.layout = viewerPage();
+    // Pictures kept by name: an attachment of the open knowledge base, or a file.
+    m_edit->noteDocument()->setPictureLoader([this](const QString& name) {
+        const editor::LinkTarget target = editor::parseLinkTarget(name);
+        if (target.kind == editor::LinkTargetKind::Attachment) {
+            Result<QByteArray> bytes = target.id ? this->host().readAttachment(*target.id, name) : QByteArray();
+            return bytes ? *bytes : QByteArray();
+        }
+        QFile file(name);
+        return QFileInfo(name).isFile() && file.open(QIODevice::ReadOnly) ? file.read(64LL << 20) : QByteArray();
+    });
     m_pages = new editor::PageActions(
         m_edit, m_note, [this] { return this->document().displayName; }, this);
     // The viewer keeps its page format and zoom: the boxes that change them are not shown.

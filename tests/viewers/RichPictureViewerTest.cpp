@@ -250,3 +250,22 @@ TEST_F(RichPictureViewerTest, RichTextShowsPagesAndWritesThePageSetUpBack) {
     EXPECT_FALSE(fileBytes(dir.file(QStringLiteral("plain.rtf"))).contains("\\paperw"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(RichPictureViewerTest, NoteFormatPicturesLoadFromTheAttachments) {
+    QImage dot(6, 4, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    const AttachId picture = attach(QStringLiteral("dot.png"), png);
+    const QString name = QStringLiteral("Attach:\\%1.png").arg(picture);
+    editor::NoteDocument stored;
+    stored.bodyHtml = QStringLiteral("<html><body><p>See <img src=\"%1\" /></p></body></html>").arg(name);
+    const AttachId rvf = attach(QStringLiteral("pictured.rvf"), editor::SaveNoteDocument(stored));
+    auto* viewer = qobject_cast<RichTextViewer*>(window->OpenInViewer(rvf, QStringLiteral("pictured.rvf"), {}));
+    ASSERT_TRUE(viewer);
+    const QVariant shown = viewer->editor()->document()->resource(QTextDocument::ImageResource, QUrl(name));
+    EXPECT_EQ(qvariant_cast<QImage>(shown).size(), QSize(6, 4));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
