@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
@@ -34,6 +35,24 @@ constexpr int kTurnLast = 99;
 
 bool isWordCharacter(const QString& text, qsizetype at) {
     return at >= 0 && at < text.size() && (text.at(at).isLetterOrNumber() || text.at(at) == u'_');
+}
+
+// The letters' boxes of a selection merged into one box per line (boxes that overlap vertically).
+QList<QPolygonF> lineBoxes(const QPdfSelection& selection) {
+    QList<QRectF> lines;
+    for (const QPolygonF& letter : selection.bounds()) {
+        const QRectF box = letter.boundingRect();
+        auto line = std::find_if(lines.begin(), lines.end(),
+                                 [&](const QRectF& l) { return box.top() < l.bottom() && box.bottom() > l.top(); });
+        if (line == lines.end())
+            lines << box;
+        else
+            *line |= box;
+    }
+    QList<QPolygonF> boxes;
+    for (const QRectF& line : lines)
+        boxes << QPolygonF(line.adjusted(-1, -1, 1, 1));
+    return boxes;
 }
 
 }  // namespace
@@ -356,7 +375,8 @@ bool PdfViewer::find(const QString& text, bool matchCase, bool forward, bool who
             for (qsizetype at = pageText.indexOf(text, 0, cs); at >= 0; at = pageText.indexOf(text, at + 1, cs)) {
                 if (wholeWords && (isWordCharacter(pageText, at - 1) || isWordCharacter(pageText, at + text.size())))
                     continue;
-                m_hits.append({page, m_pdf->getSelectionAtIndex(page, int(at), int(text.size())).bounds()});
+                // One box per line of the hit, not one per letter, so that the mark reads as a whole.
+                m_hits.append({page, lineBoxes(m_pdf->getSelectionAtIndex(page, int(at), int(text.size())))});
             }
         }
         m_lastSearch = text;
@@ -377,7 +397,7 @@ bool PdfViewer::find(const QString& text, bool matchCase, bool forward, bool who
     else
         m_hit = (m_hit + (forward ? 1 : count - 1)) % count;
     m_view->setHits(m_hits, m_hit);
-    statusBar()->showMessage(i18n::text("pdfviewer.hitOf").arg(m_hit + 1).arg(count));
+    statusBar()->showMessage(i18n::text("pdfviewer.hitOf").arg(m_hit + 1).arg(count), 5000);
     updateStatus();
     return true;
 }
