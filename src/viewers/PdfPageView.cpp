@@ -242,12 +242,11 @@ void PdfPageView::setHits(const QList<PdfHit>& hits, int current) {
     m_hits = hits;
     m_currentHit = current;
     if (current >= 0 && current < m_hits.size()) {
-        const PdfHit& hit = m_hits.at(current);
         QRectF box;
-        for (const QPolygonF& polygon : hit.bounds)
+        for (const QPolygonF& polygon : hitBounds(current))
             box |= polygon.boundingRect();
         // A little above the hit, so that its line is not at the very edge.
-        goToPage(hit.page, box.topLeft() - QPointF(0, 36));
+        goToPage(m_hits.at(current).page, box.topLeft() - QPointF(0, 36));
     }
     viewport()->update();
 }
@@ -284,6 +283,28 @@ const QImage& PdfPageView::cachedPage(int page) {
     return *found;
 }
 
+const QList<QPolygonF>& PdfPageView::hitBounds(int hit) {
+    PdfHit& found = m_hits[hit];
+    if (!found.bounds) {
+        // One box per line of the hit, not one per letter, so that the mark reads as a whole.
+        QList<QRectF> lines;
+        for (const QPolygonF& letter :
+             m_document->getSelectionAtIndex(found.page, found.index, found.length).bounds()) {
+            const QRectF box = letter.boundingRect();
+            auto line = std::find_if(lines.begin(), lines.end(),
+                                     [&](const QRectF& l) { return box.top() < l.bottom() && box.bottom() > l.top(); });
+            if (line == lines.end())
+                lines << box;
+            else
+                *line |= box;
+        }
+        found.bounds.emplace();
+        for (const QRectF& line : lines)
+            found.bounds->append(QPolygonF(line.adjusted(-1, -1, 1, 1)));
+    }
+    return *found.bounds;
+}
+
 void PdfPageView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Dark));
@@ -312,7 +333,7 @@ void PdfPageView::paintEvent(QPaintEvent*) {
             if (m_hits.at(hit).page != page)
                 continue;
             painter.setBrush(hit == m_currentHit ? QColor(255, 140, 0, 120) : QColor(255, 230, 0, 100));
-            for (const QPolygonF& polygon : m_hits.at(hit).bounds)
+            for (const QPolygonF& polygon : hitBounds(hit))
                 painter.drawPolygon(polygon);
         }
         if (m_selection && m_selectionPage == page) {

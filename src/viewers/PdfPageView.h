@@ -15,10 +15,13 @@ class QPdfDocument;
 
 namespace kv {
 
-// A search hit: its page (from 0) and its outline in page points.
+// A search hit: its page (from 0) and its place in the page's text. Its outline (in page points)
+// is found when its page is first drawn: finding it is slow, and most pages are never seen.
 struct PdfHit {
     int page = 0;
-    QList<QPolygonF> bounds;
+    int index = 0;
+    int length = 0;
+    std::optional<QList<QPolygonF>> bounds;
 };
 
 class PdfPageView : public QAbstractScrollArea {
@@ -86,6 +89,7 @@ private:
     // The page under a viewport position and the point on it, or -1.
     int pageAt(QPoint viewportPos, QPointF* point) const;
     const QImage& cachedPage(int page);
+    const QList<QPolygonF>& hitBounds(int hit);
 
     QPdfDocument* m_document = nullptr;
     QHash<int, int> m_rotation;

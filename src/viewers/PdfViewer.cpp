@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPdfSelection>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSplitter>
@@ -35,24 +34,6 @@ constexpr int kTurnLast = 99;
 
 bool isWordCharacter(const QString& text, qsizetype at) {
     return at >= 0 && at < text.size() && (text.at(at).isLetterOrNumber() || text.at(at) == u'_');
-}
-
-// The letters' boxes of a selection merged into one box per line (boxes that overlap vertically).
-QList<QPolygonF> lineBoxes(const QPdfSelection& selection) {
-    QList<QRectF> lines;
-    for (const QPolygonF& letter : selection.bounds()) {
-        const QRectF box = letter.boundingRect();
-        auto line = std::find_if(lines.begin(), lines.end(),
-                                 [&](const QRectF& l) { return box.top() < l.bottom() && box.bottom() > l.top(); });
-        if (line == lines.end())
-            lines << box;
-        else
-            *line |= box;
-    }
-    QList<QPolygonF> boxes;
-    for (const QRectF& line : lines)
-        boxes << QPolygonF(line.adjusted(-1, -1, 1, 1));
-    return boxes;
 }
 
 }  // namespace
@@ -293,6 +274,7 @@ Status PdfViewer::showPdf(const QByteArray& pdfBytes) {
         return makeError(Damaged, i18n::text("docviewers.damagedPdf"));
     m_lastSearch.clear();
     m_hits.clear();
+    m_pageTexts.clear();
     m_hit = -1;
     m_view->documentLoaded();
     m_view->setFit(PdfPageView::Fit::Width);
@@ -371,12 +353,15 @@ bool PdfViewer::find(const QString& text, bool matchCase, bool forward, bool who
         m_hits.clear();
         const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         for (int page = 0; page < m_pdf->pageCount(); ++page) {
-            const QString pageText = m_pdf->getAllText(page).text();
+            // Reading a page's text is the slow part of a search: each page is read once.
+            if (m_pageTexts.size() <= page)
+                m_pageTexts.append(m_pdf->getAllText(page).text());
+            const QString& pageText = m_pageTexts.at(page);
             for (qsizetype at = pageText.indexOf(text, 0, cs); at >= 0; at = pageText.indexOf(text, at + 1, cs)) {
                 if (wholeWords && (isWordCharacter(pageText, at - 1) || isWordCharacter(pageText, at + text.size())))
                     continue;
                 // One box per line of the hit, not one per letter, so that the mark reads as a whole.
-                m_hits.append({page, lineBoxes(m_pdf->getSelectionAtIndex(page, int(at), int(text.size())))});
+                m_hits.append({page, int(at), int(text.size()), std::nullopt});
             }
         }
         m_lastSearch = text;

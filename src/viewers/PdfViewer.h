@@ -75,6 +75,7 @@ private:
     bool m_lastCase = false;
     bool m_lastWords = false;
     QList<PdfHit> m_hits;
+    QStringList m_pageTexts;  // pages read so far, in order
     int m_hit = -1;
     QLabel* m_page = nullptr;
     QLabel* m_zoom = nullptr;
