@@ -66,6 +66,16 @@ ArchivePrompts dialogPrompts(QWidget* parent) {
     prompts.chooseAddPaths = [parent] {
         return QFileDialog::getOpenFileNames(parent, i18n::asTitle(i18n::own(i18n::OwnText::Import)), desktop());
     };
+    prompts.chooseAddFolder = [parent] {
+        return QFileDialog::getExistingDirectory(parent, i18n::asTitle(i18n::text("pdfviewer.zipAddFolder")),
+                                                 desktop());
+    };
+    prompts.editComment = [parent](const QString& comment) -> std::optional<QString> {
+        bool ok = false;
+        const QString edited = QInputDialog::getMultiLineText(parent, i18n::asTitle(i18n::text("pdfviewer.zipComment")),
+                                                              i18n::own(i18n::OwnText::Comment) + u':', comment, &ok);
+        return ok ? std::optional<QString>(edited) : std::nullopt;
+    };
     prompts.showRefusals = [parent](const QStringList& lines) {
         QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
                         i18n::text("archives.notExtracted"), QMessageBox::Ok, parent);
@@ -176,7 +186,14 @@ void ArchiveViewer::retranslate() {
     setActionTexts(m_extract, i18n::own(kExtract), i18n::text("archives.extractHint"));
     m_editMenu->setTitle(i18n::cmd(14));
     m_count->setText(i18n::text("archives.filesPanel").arg(m_list->topLevelItemCount()));
-    m_comment->setText(i18n::text("archives.commentPanel").arg(QString()));
+    setArchiveComment(m_commentText);
+}
+
+void ArchiveViewer::setArchiveComment(const QString& comment) {
+    m_commentText = comment;
+    // One line in the status bar; the whole text in its tool tip.
+    m_comment->setText(i18n::text("archives.commentPanel").arg(comment.simplified()));
+    m_comment->setToolTip(comment);
 }
 
 QWidget* ArchiveViewer::focusTarget() const {

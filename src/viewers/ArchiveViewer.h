@@ -24,6 +24,10 @@ struct ArchivePrompts {
     std::function<OverwriteAnswer(const QString& path)> askOverwrite;
     std::function<bool()> confirmDelete;
     std::function<QStringList()> chooseAddPaths;
+    // A folder to add with all it holds; empty: cancel.
+    std::function<QString()> chooseAddFolder;
+    // The archive's comment as edited; nullopt when cancelled.
+    std::function<std::optional<QString>(const QString& comment)> editComment;
     // The entries that were not extracted, one line each.
     std::function<void(const QStringList& lines)> showRefusals;
 };
@@ -48,6 +52,8 @@ public:
     QStringList selectedNames() const;
     void selectNames(const QStringList& names);
     void extractSelected();
+    // The archive's own comment, shown in the status bar.
+    QString archiveComment() const { return m_commentText; }
     void retranslate() override;
 
 protected:
@@ -67,6 +73,7 @@ protected:
     QMenu* editMenu() const { return m_editMenu; }
     void updateActions();
     virtual void selectionChanged() {}
+    void setArchiveComment(const QString& comment);
 
 private:
     void showRefusals(const ExtractReport& report);
@@ -76,6 +83,7 @@ private:
     QAction* m_extract = nullptr;
     QLabel* m_count = nullptr;
     QLabel* m_comment = nullptr;
+    QString m_commentText;
     QByteArray m_bytes;
     std::unique_ptr<ArchiveSource> m_source;
     QList<ArchiveEntry> m_entries;

@@ -4,6 +4,7 @@
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "viewers/ViewerActions.h"
+#include "viewers/ZipComment.h"
 
 #include <QAction>
 #include <QDir>
@@ -34,8 +35,21 @@ ZipViewer::ZipViewer(ViewerHost& host, const ViewerDocument& document, QWidget* 
     m_add = makeViewerAction(this, "ActionAdd");
     m_newFolder = makeViewerAction(this, "ActionNewFolder");
     m_newFolder->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    editMenu()->addActions({m_delete, m_rename, m_add, m_newFolder});
+    m_addFolder = makeViewerAction(this, "ActionAddFolder");
+    m_comment = makeViewerAction(this, "ActionArchiveComment");
+    editMenu()->addActions({m_delete, m_rename, m_add, m_addFolder, m_newFolder});
+    editMenu()->addSeparator();
+    editMenu()->addAction(m_comment);
     toolBar()->addActions({m_delete, m_add, m_newFolder});
+
+    connect(m_addFolder, &QAction::triggered, this, [this] {
+        if (const QString folder = prompts().chooseAddFolder(); !folder.isEmpty())
+            addPaths({folder});
+    });
+    connect(m_comment, &QAction::triggered, this, [this] {
+        if (const std::optional<QString> edited = prompts().editComment(archiveComment()))
+            setComment(*edited);
+    });
 
     connect(m_delete, &QAction::triggered, this, &ZipViewer::deleteSelected);
     connect(m_add, &QAction::triggered, this, [this] {
@@ -77,6 +91,8 @@ void ZipViewer::retranslate() {
     setActionTexts(m_delete, i18n::text("tree.delete"), i18n::own(i18n::OwnText::DeleteHint));
     setActionTexts(m_rename, i18n::own(i18n::OwnText::Rename), i18n::own(i18n::OwnText::RenameHint));
     setActionTexts(m_add, i18n::text("archives.add"), i18n::text("archives.addHint"));
+    setActionTexts(m_addFolder, i18n::text("pdfviewer.zipAddFolder"), i18n::text("pdfviewer.zipAddFolderHint"));
+    setActionTexts(m_comment, i18n::text("pdfviewer.zipComment"), i18n::text("pdfviewer.zipCommentHint"));
     setActionTexts(m_newFolder, i18n::own(i18n::OwnText::NewFolder), i18n::own(i18n::OwnText::NewFolderHint));
 }
 
@@ -86,11 +102,26 @@ Result<ArchiveSource*> ZipViewer::openSource(const QByteArray& bytes) {
         return makeError(Failed, i18n::text("archives.damaged") + u'\n' + opened.error().message);
     ArchiveSource* archive = opened->get();
     setSource(std::move(*opened));
+    const Result<QString> comment = zipArchiveComment(bytes);
+    setArchiveComment(comment ? *comment : QString());
     return archive;
 }
 
 Result<QByteArray> ZipViewer::contentBytes() const {
-    return zip() ? zip()->toBytes() : Result<QByteArray>(QByteArray());
+    if (!zip())
+        return QByteArray();
+    Result<QByteArray> bytes = zip()->toBytes();
+    if (!bytes)
+        return bytes;
+    // The comment as shown: the archiver keeps the one it opened, not an edited one.
+    return withZipArchiveComment(*bytes, archiveComment());
+}
+
+void ZipViewer::setComment(const QString& comment) {
+    if (comment == archiveComment())
+        return;
+    setArchiveComment(comment);
+    changed();
 }
 
 void ZipViewer::setAttachmentsReadOnly(bool readOnly) {
@@ -110,6 +141,8 @@ void ZipViewer::updateEditActions() {
     m_rename->setEnabled(editable && selected == 1);
     m_add->setEnabled(editable);
     m_newFolder->setEnabled(editable);
+    m_addFolder->setEnabled(editable);
+    m_comment->setEnabled(editable);
 }
 
 void ZipViewer::changed() {
@@ -130,17 +163,7 @@ void ZipViewer::addPaths(const QStringList& paths) {
         const QFileInfo info(path);
         Status status;
         if (info.isDir()) {
-            // The folder and what lies directly in it.
-            const QString base = folder + info.fileName() + u'/';
-            status = zip()->addFolder(base);
-            const QFileInfoList inside =
-                QDir(path).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-            for (const QFileInfo& child : inside) {
-                if (!status)
-                    break;
-                status = child.isDir() ? zip()->addFolder(base + child.fileName() + u'/')
-                                       : zip()->addFile(base + child.fileName(), child.filePath());
-            }
+            status = addFolderTree(folder + info.fileName() + u'/', info.filePath());
         } else {
             status = zip()->addFile(folder + info.fileName(), info.filePath());
         }
@@ -152,6 +175,21 @@ void ZipViewer::addPaths(const QStringList& paths) {
     }
     if (added)
         changed();
+}
+
+Status ZipViewer::addFolderTree(const QString& base, const QString& diskFolder) {
+    KV_TRY(zip()->addFolder(base));
+    const QFileInfoList inside =
+        QDir(diskFolder)
+            .entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& child : inside) {
+        // A link to a folder is not followed: it could lead back up and never end.
+        if (child.isDir() && !child.isSymLink())
+            KV_TRY(addFolderTree(base + child.fileName() + u'/', child.filePath()));
+        else if (child.isFile())
+            KV_TRY(zip()->addFile(base + child.fileName(), child.filePath()));
+    }
+    return {};
 }
 
 void ZipViewer::deleteSelected() {

@@ -18,7 +18,10 @@ public:
     ~ZipViewer() override;
 
     // The commands, as the menu runs them.
+    // Files, and folders with everything below them.
     void addPaths(const QStringList& paths);
+    // Replaces the archive's comment; saved with the archive.
+    void setComment(const QString& comment);
     void deleteSelected();
     // Renames the one selected entry; false when the name is taken or not a plain name.
     bool renameSelected(const QString& newName);
@@ -38,11 +41,14 @@ private:
     void changed();
     void updateEditActions();
     ZipArchive* zip() const;
+    Status addFolderTree(const QString& base, const QString& diskFolder);
 
     QAction* m_delete = nullptr;
     QAction* m_rename = nullptr;
     QAction* m_add = nullptr;
     QAction* m_newFolder = nullptr;
+    QAction* m_addFolder = nullptr;
+    QAction* m_comment = nullptr;
     QString m_renaming;  // the full name of the entry being renamed in place
     bool m_modified = false;
     bool m_readOnly = false;

@@ -13,7 +13,8 @@ target_sources(kvcore PRIVATE
   viewers/OfficeConversion.cpp viewers/OfficeConversion.h
   viewers/TextDecoding.cpp viewers/TextDecoding.h
   viewers/ViewerKinds.cpp viewers/ViewerKinds.h
-  viewers/WebAccess.cpp viewers/WebAccess.h)
+  viewers/WebAccess.cpp viewers/WebAccess.h
+  viewers/ZipComment.cpp viewers/ZipComment.h)
 target_sources(kvui PRIVATE
   viewers/ArchiveViewer.cpp viewers/ArchiveViewer.h
   viewers/FindTextDialog.cpp viewers/FindTextDialog.h
@@ -28,11 +29,14 @@ target_sources(kvui PRIVATE
 
 # Qt PDF and Qt WebEngine are large: their viewers are a library of their own, linked only into
 # the program and the tests that show them.
-find_package(Qt6 REQUIRED COMPONENTS PdfWidgets WebEngineWidgets)
+find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets)
 add_library(kvdocviewers STATIC
   viewers/DocumentViewers.cpp viewers/DocumentViewers.h
   viewers/OfficeViewer.cpp viewers/OfficeViewer.h
+  viewers/PdfPageView.cpp viewers/PdfPageView.h
+  viewers/PdfPropertiesDialog.cpp viewers/PdfPropertiesDialog.h
+  viewers/PdfThumbnails.cpp viewers/PdfThumbnails.h
   viewers/PdfViewer.cpp viewers/PdfViewer.h
   viewers/WebViewer.cpp viewers/WebViewer.h)
-target_link_libraries(kvdocviewers PUBLIC kvui Qt6::PdfWidgets Qt6::WebEngineWidgets)
+target_link_libraries(kvdocviewers PUBLIC kvui Qt6::Pdf Qt6::WebEngineWidgets)
 target_link_libraries(kelvora PRIVATE kvdocviewers)

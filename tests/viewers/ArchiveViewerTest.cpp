@@ -4,13 +4,18 @@
 #include "../archive/CraftedArchives.h"
 #include "ViewerFixture.h"
 #include "archive/ZipArchive.h"
+#include "viewers/ZipComment.h"
 #include "viewers/ZipViewer.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace kv;
 using test::CraftedEntry;
@@ -52,10 +57,12 @@ protected:
         p.chooseExtractTarget = [this](bool folder, const QString& proposed) {
             return folder ? dir.file(QStringLiteral("out")) : dir.file(QStringLiteral("out-") + proposed);
         };
-        p.askPassword = [](const QString&) { return std::nullopt; };
         p.askOverwrite = [](const QString&) { return OverwriteAnswer::No; };
         p.confirmDelete = [] { return true; };
         p.chooseAddPaths = [this] { return addPaths; };
+        p.chooseAddFolder = [this] { return addFolder; };
+        p.askPassword = [this](const QString&) { return password; };
+        p.editComment = [this](const QString&) { return editedComment; };
         p.showRefusals = [this](const QStringList& lines) { refusals << lines; };
         return p;
     }
@@ -69,8 +76,29 @@ protected:
         const auto found = viewer->list()->findItems(text, Qt::MatchExactly);
         return found.value(0);
     }
+    // Runs a command-line archiver in the test folder; false when it is not installed or fails.
+    bool run(const QString& program, const QStringList& arguments) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return false;
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(program, arguments);
+        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    // A small tree on disk: src/top.txt, src/deep/er/leaf.txt and an empty src/void/.
+    QString makeTree() {
+        QDir(dir.path()).mkpath(QStringLiteral("src/deep/er"));
+        test::writeAll(dir.file(QStringLiteral("src/top.txt")), "top");
+        test::writeAll(dir.file(QStringLiteral("src/deep/er/leaf.txt")), "leaf");
+        QDir(dir.path()).mkpath(QStringLiteral("src/void"));
+        return dir.file(QStringLiteral("src"));
+    }
     QStringList refusals;
     QStringList addPaths;
+    QString addFolder;
+    std::optional<QString> password;
+    std::optional<QString> editedComment;
 };
 
 }  // namespace
@@ -188,4 +216,121 @@ TEST_F(ArchiveViewerTest, DamagedArchivesShowAMessageInTheirTab) {
         EXPECT_TRUE(message->text().contains(QStringLiteral("damaged"))) << qPrintable(message->text());
     }
     EXPECT_EQ(window->viewerCount(), 2);
+}
+
+TEST_F(ArchiveViewerTest, FoldersAreAddedWithEverythingBelowThem) {
+    const AttachId id = attach(QStringLiteral("a.zip"), zipOf({{"one.txt", "1"}}));
+    ZipViewer* viewer = open<ZipViewer>(id, QStringLiteral("a.zip"));
+    ASSERT_TRUE(viewer);
+    addFolder = makeTree();
+    action(viewer, "ActionAddFolder")->trigger();
+    EXPECT_TRUE(rows(viewer).contains(QStringLiteral("src")));
+    ASSERT_TRUE(viewer->save());
+    QStringList stored = zipNames(*store.ReadAttachBytes(id));
+    stored.sort();
+    EXPECT_EQ(stored, QStringList({"one.txt", "src/", "src/deep/", "src/deep/er/", "src/deep/er/leaf.txt",
+                                   "src/top.txt", "src/void/"}));
+    auto zip = ZipArchive::open(*store.ReadAttachBytes(id));
+    ASSERT_TRUE(zip);
+    QByteArray leaf;
+    ASSERT_TRUE((*zip)->readFiles([](const ArchiveEntry& e) { return e.name.endsWith(QStringLiteral("leaf.txt")); },
+                                  [&](const ArchiveEntry&, const ArchiveSource::ReadChunk& read) -> Status {
+                                      char buffer[64];
+                                      for (qint64 n; (n = read(buffer, sizeof buffer)) > 0;)
+                                          leaf.append(buffer, n);
+                                      return {};
+                                  },
+                                  [](const ArchiveEntry&, const Error&) {}));
+    EXPECT_EQ(leaf, "leaf");
+}
+
+TEST(ZipComment, IsReadAndReplacedInTheEndRecord) {
+    const QByteArray plain = zipOf({{"a.txt", "a"}});
+    ASSERT_TRUE(zipArchiveComment(plain));
+    EXPECT_EQ(*zipArchiveComment(plain), QString());
+    const struct {
+        const char* comment;
+    } cases[] = {{"Short"}, {"Zeilen\nmit Umlauten äöü"}, {"looks like a record: PK\x05\x06 inside"}, {""}};
+    for (const auto& c : cases) {
+        const QString comment = QString::fromUtf8(c.comment);
+        const Result<QByteArray> changed = withZipArchiveComment(plain, comment);
+        ASSERT_TRUE(changed) << c.comment;
+        EXPECT_EQ(*zipArchiveComment(*changed), comment);
+        // The entries are untouched, and a second change replaces the first.
+        EXPECT_EQ(changed->left(plain.size() - 2), plain.left(plain.size() - 2));
+        EXPECT_EQ(zipNames(*changed), QStringList({"a.txt"}));
+        EXPECT_EQ(*zipArchiveComment(*withZipArchiveComment(*changed, QStringLiteral("again"))),
+                  QStringLiteral("again"));
+    }
+    EXPECT_FALSE(zipArchiveComment("not an archive at all, too short for a record"));
+    EXPECT_FALSE(withZipArchiveComment(plain, QString(70000, u'x')));
+}
+
+TEST_F(ArchiveViewerTest, ArchiveCommentIsShownEditedAndSaved) {
+    const AttachId id =
+        attach(QStringLiteral("a.zip"), *withZipArchiveComment(zipOf({{"one.txt", "1"}}), QStringLiteral("First")));
+    ZipViewer* viewer = open<ZipViewer>(id, QStringLiteral("a.zip"));
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->archiveComment(), QStringLiteral("First"));
+    // A cancelled edit changes nothing.
+    action(viewer, "ActionArchiveComment")->trigger();
+    EXPECT_FALSE(viewer->saveAction()->isEnabled());
+    editedComment = QStringLiteral("Second\nline");
+    action(viewer, "ActionArchiveComment")->trigger();
+    EXPECT_TRUE(viewer->saveAction()->isEnabled());
+    ASSERT_TRUE(viewer->save());
+    EXPECT_EQ(*zipArchiveComment(*store.ReadAttachBytes(id)), QStringLiteral("Second\nline"));
+    // Kept through a later edit of the entries.
+    EXPECT_FALSE(viewer->newFolder().isEmpty());
+    ASSERT_TRUE(viewer->save());
+    const QByteArray saved = *store.ReadAttachBytes(id);
+    EXPECT_EQ(*zipArchiveComment(saved), QStringLiteral("Second\nline"));
+    EXPECT_EQ(zipNames(saved), QStringList({"one.txt", "New Folder/"}));
+}
+
+TEST_F(ArchiveViewerTest, ArchivesMadeByTheCommandLineToolsAreRead) {
+    makeTree();
+    const struct {
+        const char* name;
+        const char* program;
+        QStringList arguments;
+    } made[] = {
+        {"made.zip", "zip", {"-r", "-q", "made.zip", "src"}},
+        {"made.tar.gz", "tar", {"-czf", "made.tar.gz", "src"}},
+        {"made.tar.xz", "tar", {"-cJf", "made.tar.xz", "src"}},
+        {"made.7z", "7z", {"a", "-bd", "made.7z", "src"}},
+    };
+    for (const auto& m : made) {
+        const QString name = QString::fromLatin1(m.name);
+        if (!run(QString::fromLatin1(m.program), m.arguments)) {
+            std::cout << "[ skipped ] " << m.name << ": " << m.program << " is not available\n";
+            continue;
+        }
+        const AttachId id = attach(name, test::readAll(dir.file(name)));
+        ArchiveViewer* viewer = open(id, name);
+        ASSERT_TRUE(viewer && viewer->loaded()) << m.name;
+        EXPECT_EQ(rows(viewer), QStringList({"src"})) << m.name;
+        viewer->activate(row(viewer, QStringLiteral("src")));
+        viewer->activate(row(viewer, QStringLiteral("deep")));
+        viewer->activate(row(viewer, QStringLiteral("er")));
+        QFile::remove(dir.file(QStringLiteral("out-leaf.txt")));
+        viewer->activate(row(viewer, QStringLiteral("leaf.txt")));
+        EXPECT_EQ(test::readAll(dir.file(QStringLiteral("out-leaf.txt"))), "leaf") << m.name;
+    }
+}
+
+TEST_F(ArchiveViewerTest, EncryptedZipFromTheCommandLineAsksForItsPassword) {
+    test::writeAll(dir.file(QStringLiteral("secret.txt")), "the secret");
+    if (!run(QStringLiteral("zip"), {"-q", "-P", "open sesame", "enc.zip", "secret.txt"}))
+        GTEST_SKIP() << "zip is not available";
+    const AttachId id = attach(QStringLiteral("enc.zip"), test::readAll(dir.file(QStringLiteral("enc.zip"))));
+    ZipViewer* viewer = open<ZipViewer>(id, QStringLiteral("enc.zip"));
+    ASSERT_TRUE(viewer && viewer->loaded());
+    EXPECT_EQ(row(viewer, QStringLiteral("secret.txt"))->text(5), QStringLiteral("X"));
+    // Cancelled: nothing is written. Then the right password.
+    viewer->activate(row(viewer, QStringLiteral("secret.txt")));
+    EXPECT_FALSE(QFile::exists(dir.file(QStringLiteral("out-secret.txt"))));
+    password = QStringLiteral("open sesame");
+    viewer->activate(row(viewer, QStringLiteral("secret.txt")));
+    EXPECT_EQ(test::readAll(dir.file(QStringLiteral("out-secret.txt"))), "the secret");
 }
