@@ -218,9 +218,8 @@ dTree.prototype.entryHtml = function (entry, indent) {
 
 dTree.prototype.toString = function () {
 	this.link();
-	var html = "<div class=\"dtree\">\n";
+	var html = "";
 	for (var i = 0; i < this.roots.length; i++) html += this.entryHtml(this.roots[i], "");
-	html += "</div>";
 	this.shown = true;
 	return html;
 };

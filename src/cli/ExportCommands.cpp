@@ -1,14 +1,16 @@
-// kvrtool commands that write parts of a knowledge base out: export-note, export-html.
+// kvrtool commands that write parts of a knowledge base out: export-note, export-html, export-chm.
 
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
 #include "editor/note/NoteText.h"
+#include "exchange/ChmExport.h"
 #include "exchange/HtmlSite.h"
 #include "exchange/NoteExport.h"
 #include "store/Progress.h"
 #include "tree/NodeStore.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace kv::cli {
 namespace {
@@ -92,6 +94,49 @@ int exportHtmlCommand(const CliArgs& args) {
     return report->failures.isEmpty() ? ExitOk : ExitFailure;
 }
 
+Status writeMapFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return makeError(Failed, file.errorString()).withPath(path);
+    return {};
+}
+
+int exportChmCommand(const CliArgs& args) {
+    const QString path = args.positional.at(0);
+    const QString out = args.positional.at(1);
+    const auto ids = exportIds(args, path);
+    if (!ids)
+        return ExitFailure;
+    exchange::ChmRequest request;
+    if (args.has(QStringLiteral("--lcid"))) {
+        bool ok = false;
+        request.lcid = args.value(QStringLiteral("--lcid")).toInt(&ok, 0);
+        if (!ok || request.lcid <= 0 || request.lcid > 0xffff)
+            return fail(path, QStringLiteral("--lcid needs a locale number such as 1033 or 0x0419"));
+    }
+    if (exchange::chmCompilerPath().isEmpty())
+        return fail(out, QStringLiteral("chmcmd (package fp-utils) is not installed"));
+    KnowledgeBase kb;
+    if (!openExisting(kb, path, args, OpenFor::Reading))
+        return ExitFailure;
+    request.targetPath = QFileInfo(out).absoluteFilePath();
+    request.title = args.value(QStringLiteral("--title"), QFileInfo(out).completeBaseName());
+    request.exportList = *ids;
+    request.utf8Pages = args.has(QStringLiteral("--utf8-pages"));
+    auto report = exchange::exportChm(kb, request, noProgress());
+    if (!report)
+        return fail(report.error().path.isEmpty() ? out : report.error().path, report.error().message);
+    printFailures(report->failures);
+    if (const QString cMap = args.value(QStringLiteral("--c-map")); !cMap.isEmpty())
+        if (Status written = writeMapFile(cMap, report->cMap); !written)
+            return fail(written.error());
+    if (const QString pascalMap = args.value(QStringLiteral("--pascal-map")); !pascalMap.isEmpty())
+        if (Status written = writeMapFile(pascalMap, exchange::pascalUnit(*report, pascalMap)); !written)
+            return fail(written.error());
+    printOut(QStringLiteral("%1 topics").arg(report->topics));
+    return report->failures.isEmpty() ? ExitOk : ExitFailure;
+}
+
 const CliRegistrar exportNote({QStringLiteral("export-note"),
                                QStringLiteral("FILE ID OUT.(html|mht|rtf|txt|rvf|pdf)"),
                                QStringLiteral("Saves one note as a file in the format its extension names."),
@@ -110,6 +155,17 @@ const CliRegistrar exportHtml({QStringLiteral("export-html"),
                                2,
                                -1,
                                exportHtmlCommand});
+
+const CliRegistrar exportChm(
+    {QStringLiteral("export-chm"),
+     QStringLiteral("FILE OUT.chm [ID...] [--title T] [--lcid N] [--utf8-pages] [--c-map F.h] [--pascal-map F.pas]"),
+     QStringLiteral("Compiles notes into an HTML Help file with chmcmd; each note is a topic with its ID as help "
+                    "context; the maps of IDs may be written for C and Pascal."),
+     {QStringLiteral("--title"), QStringLiteral("--lcid"), QStringLiteral("--c-map"), QStringLiteral("--pascal-map")},
+     {QStringLiteral("--utf8-pages")},
+     2,
+     -1,
+     exportChmCommand});
 
 }  // namespace
 }  // namespace kv::cli

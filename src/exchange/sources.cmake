@@ -7,6 +7,8 @@ target_sources(kvui PRIVATE
 
 # One note as a file, the web site and the help project; their windows and commands.
 target_sources(kvcore PRIVATE
+  exchange/ChmExport.cpp exchange/ChmExport.h
+  exchange/ChmProject.cpp exchange/ChmProject.h
   exchange/ExportLinks.cpp exchange/ExportLinks.h
   exchange/GifImage.cpp exchange/GifImage.h
   exchange/HtmlSite.cpp exchange/HtmlSite.h
