@@ -22,3 +22,7 @@ qt_add_resources(kvcore site_script
   PREFIX "/site"
   BASE ../data/site
   FILES ../data/site/dtree.js)
+target_sources(kvui PRIVATE
+  exchange/NoteExportCommand.cpp exchange/NoteExportCommand.h
+  exchange/SiteExportDialogs.cpp exchange/SiteExportDialogs.h
+  exchange/SiteExports.cpp exchange/SiteExports.h)
