@@ -69,6 +69,38 @@ TEST(NoteHtml, PageMergesHeaderAndFooterAndEscapesTitle) {
               QStringLiteral("a<hr  />b"));
 }
 
+TEST(NoteHtml, StoredHtmlOfOtherOriginKeepsOnlyRichText) {
+    // What the editor writes is rewritten as text; anything else goes through a rich-text document,
+    // which drops scripts and event handlers.
+    ExportFolders folders;
+    folders.attachmentUrl = QStringLiteral("attachments/");
+    QList<AttachmentRef> referenced;
+    const NoteHtmlHooks hooks = exportHooks(folders, referenced);
+    const editor::PageLayout layout;
+    const QString own = documentHtml(
+        QStringLiteral("<html><head><style type=\"text/css\">p{}</style></head><body style=\" font-size:9pt;\">"
+                       "<p><a href=\"Node:\\12#a&amp;b\"><span style=\" color:#0000ff;\">x</span></a><img "
+                       "src=\"Attach:\\7.png\" width=\"4\" /></p></body></html>"),
+        layout, hooks);
+    EXPECT_EQ(own,
+              QStringLiteral("<html><head><style type=\"text/css\">p{}</style></head><body style=\" font-size:9pt;\">"
+                             "<p><a href=\"12.html#a&amp;b\"><span style=\" color:#0000ff;\">x</span></a><img "
+                             "src=\"attachments/7.png\" width=\"4\" /></p></body></html>"))
+        << qPrintable(own);
+    const QString crafted[] = {
+        QStringLiteral("<html><body><p onclick=\"alert(1)\">a</p></body></html>"),
+        QStringLiteral("<html><body><p>a</p><script>alert(1)</script></body></html>"),
+        QStringLiteral("<html><head><style>p{}</style><script>alert(1)</script></head><body><p>a</p></body></html>"),
+        QStringLiteral("<html><body><iframe src=\"javascript:alert(1)\"></iframe><p>a</p></body></html>"),
+        QStringLiteral("<html><body><p title='x' onmouseover=alert(1)>a</p></body></html>"),
+    };
+    for (const QString& html : crafted) {
+        const QString page = documentHtml(html, layout, hooks);
+        EXPECT_FALSE(page.contains(QStringLiteral("alert"))) << qPrintable(page);
+        EXPECT_TRUE(page.contains(QStringLiteral(">a<"))) << qPrintable(page);
+    }
+}
+
 TEST(NoteHtml, SavedHtmlWritesPicturesAndLinkedFilesBeside) {
     test::SiteFixture f;
     const QString out = f.path(QStringLiteral("out/My Book.html"));
