@@ -10,7 +10,6 @@
 #include "tree/NodeStore.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kv::cli {
 namespace {
@@ -94,13 +93,6 @@ int exportHtmlCommand(const CliArgs& args) {
     return report->failures.isEmpty() ? ExitOk : ExitFailure;
 }
 
-Status writeMapFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(Failed, file.errorString()).withPath(path);
-    return {};
-}
-
 int exportChmCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
     const QString out = args.positional.at(1);
@@ -128,10 +120,10 @@ int exportChmCommand(const CliArgs& args) {
         return fail(report.error().path.isEmpty() ? out : report.error().path, report.error().message);
     printFailures(report->failures);
     if (const QString cMap = args.value(QStringLiteral("--c-map")); !cMap.isEmpty())
-        if (Status written = writeMapFile(cMap, report->cMap); !written)
+        if (Status written = exchange::writeExportFile(cMap, report->cMap); !written)
             return fail(written.error());
     if (const QString pascalMap = args.value(QStringLiteral("--pascal-map")); !pascalMap.isEmpty())
-        if (Status written = writeMapFile(pascalMap, exchange::pascalUnit(*report, pascalMap)); !written)
+        if (Status written = exchange::writeExportFile(pascalMap, exchange::pascalUnit(*report, pascalMap)); !written)
             return fail(written.error());
     printOut(QStringLiteral("%1 topics").arg(report->topics));
     return report->failures.isEmpty() ? ExitOk : ExitFailure;

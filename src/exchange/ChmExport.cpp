@@ -10,7 +10,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,13 +17,6 @@
 
 namespace kv::exchange {
 namespace {
-
-Status writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(Failed, file.errorString()).withPath(path);
-    return {};
-}
 
 // The files of `sub` (a folder of the project), as project lines "sub\name".
 QStringList projectFilesIn(const QDir& project, const QString& sub) {
@@ -143,7 +135,8 @@ Result<ChmReport> exportChm(KnowledgeBase& kb, const ChmRequest& request, Progre
             topics.append(node.id);
         } else {
             chm.addFolder(node.id, node.name);
-            KV_TRY(writeFile(project.filePath(QString::number(node.id) + QStringLiteral(".html")), blankTopicPage()));
+            KV_TRY(writeExportFile(project.filePath(QString::number(node.id) + QStringLiteral(".html")),
+                                   blankTopicPage()));
             openFolders.append(node.depth);
         }
     }
@@ -158,8 +151,8 @@ Result<ChmReport> exportChm(KnowledgeBase& kb, const ChmRequest& request, Progre
     report.failures = writer.failures();
     // A topic whose page failed still has its entry: it opens an empty page.
     for (const NodeFailure& failure : report.failures)
-        KV_TRY(
-            writeFile(project.filePath(QString::number(failure.nodeId) + QStringLiteral(".html")), blankTopicPage()));
+        KV_TRY(writeExportFile(project.filePath(QString::number(failure.nodeId) + QStringLiteral(".html")),
+                               blankTopicPage()));
     if (!request.utf8Pages) {
         for (qint64 id : topics) {
             const QString path = project.filePath(QString::number(id) + QStringLiteral(".html"));
@@ -168,7 +161,7 @@ Result<ChmReport> exportChm(KnowledgeBase& kb, const ChmRequest& request, Progre
                 continue;
             const QByteArray converted = pageInCodePage(page.readAll(), chm.codePage());
             page.close();
-            KV_TRY(writeFile(path, converted));
+            KV_TRY(writeExportFile(path, converted));
         }
     }
     Result<int> attachments =
@@ -179,16 +172,16 @@ Result<ChmReport> exportChm(KnowledgeBase& kb, const ChmRequest& request, Progre
         chm.addFile(file);
     for (const QString& file : projectFilesIn(project, QStringLiteral("images")))
         chm.addFile(file);
-    KV_TRY(writeFile(project.filePath(QStringLiteral("Blank.html")), blankTopicPage()));
+    KV_TRY(writeExportFile(project.filePath(QStringLiteral("Blank.html")), blankTopicPage()));
     chm.addFile(QStringLiteral("Blank.html"));
-    KV_TRY(writeFile(project.filePath(QStringLiteral("Project.hhp")), chm.projectFile()));
-    KV_TRY(writeFile(project.filePath(QStringLiteral("Project.hhc")), chm.contentsFile()));
+    KV_TRY(writeExportFile(project.filePath(QStringLiteral("Project.hhp")), chm.projectFile()));
+    KV_TRY(writeExportFile(project.filePath(QStringLiteral("Project.hhc")), chm.contentsFile()));
 
     KV_TRY(compile(project.path(), report.log, progress));
     QFile compiled(project.filePath(QStringLiteral("Project.chm")));
     if (!compiled.open(QIODevice::ReadOnly))
         return makeError(Failed, compiled.errorString()).withPath(compiled.fileName());
-    KV_TRY(writeFile(request.targetPath, compiled.readAll()));
+    KV_TRY(writeExportFile(request.targetPath, compiled.readAll()));
     report.cMap = chm.cMap();
     report.pascalLines = chm.pascalLines();
     return report;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace kv::exchange {
@@ -86,6 +87,13 @@ NoteHtmlHooks exportHooks(const ExportFolders& folders, QList<AttachmentRef>& re
         return copyPictureFile(folders, name);
     };
     return hooks;
+}
+
+Status writeExportFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return makeError(Failed, file.errorString()).withPath(path);
+    return {};
 }
 
 Result<int> writeAttachmentFiles(KnowledgeBase& kb, const QList<AttachmentRef>& refs, const QString& folder) {

@@ -41,6 +41,9 @@ NoteHtmlHooks exportHooks(const ExportFolders& folders, QList<AttachmentRef>& re
 // valid id.
 std::optional<QString> exportedNodeHref(const QString& target);
 
+// Writes a whole file of an export: all of it or, on failure, nothing (an older file stays).
+Status writeExportFile(const QString& path, const QByteArray& bytes);
+
 // Writes the attachments `refs` into `folder` (created when needed) unless a file of that name is
 // there; attachments that are gone are skipped. Answers how many were written.
 Result<int> writeAttachmentFiles(KnowledgeBase& kb, const QList<AttachmentRef>& refs, const QString& folder);

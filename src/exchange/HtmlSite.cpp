@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QUrl>
 
@@ -17,13 +16,6 @@
 
 namespace kv::exchange {
 namespace {
-
-Status writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(Failed, file.errorString()).withPath(path);
-    return {};
-}
 
 // Progress is told every so many nodes: often enough for Cancel, rarely enough to cost nothing.
 constexpr int kProgressEvery = 32;
@@ -115,9 +107,9 @@ Result<SiteExportReport> exportHtmlSite(KnowledgeBase& kb, const HtmlSiteRequest
     if (!QDir().mkpath(folder))
         return makeError(FolderNotCreated, QStringLiteral("The folder cannot be created.")).withPath(folder);
     const QString filesName = QFileInfo(folder).fileName();
-    KV_TRY(writeFile(request.targetPath,
-                     siteIndexPage(request.title, QString::fromUtf8(QUrl::toPercentEncoding(filesName)))));
-    KV_TRY(writeFile(QDir(folder).filePath(QStringLiteral("main.html")), siteMainPage()));
+    KV_TRY(writeExportFile(request.targetPath,
+                           siteIndexPage(request.title, QString::fromUtf8(QUrl::toPercentEncoding(filesName)))));
+    KV_TRY(writeExportFile(QDir(folder).filePath(QStringLiteral("main.html")), siteMainPage()));
 
     NodeStore store(kb);
     progress.startItem(request.targetPath);
@@ -175,13 +167,13 @@ Result<SiteExportReport> exportHtmlSite(KnowledgeBase& kb, const HtmlSiteRequest
 
     if (report.cancelled && !wholeTree)
         return report;
-    KV_TRY(writeFile(QDir(folder).filePath(QStringLiteral("menu.html")), siteMenuPage(request.title, menuLines)));
-    KV_TRY(writeFile(QDir(folder).filePath(QStringLiteral("dtree.js")), treeScript()));
+    KV_TRY(writeExportFile(QDir(folder).filePath(QStringLiteral("menu.html")), siteMenuPage(request.title, menuLines)));
+    KV_TRY(writeExportFile(QDir(folder).filePath(QStringLiteral("dtree.js")), treeScript()));
     const QString iconFolder = QDir(folder).filePath(QStringLiteral("tree"));
     if (!QDir().mkpath(iconFolder))
         return makeError(FolderNotCreated, QStringLiteral("The folder cannot be created.")).withPath(iconFolder);
     for (const auto& [name, gif] : treeIcons())
-        KV_TRY(writeFile(QDir(iconFolder).filePath(name), gif));
+        KV_TRY(writeExportFile(QDir(iconFolder).filePath(name), gif));
     return report;
 }
 

@@ -9,18 +9,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace kv::exchange {
 namespace {
-
-Status writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(Failed, file.errorString()).withPath(path);
-    return {};
-}
 
 Status writeHtml(const NoteExportSource& source, const QString& path) {
     const QFileInfo target(path);
@@ -35,7 +27,7 @@ Status writeHtml(const NoteExportSource& source, const QString& path) {
     folders.pictureCounter = &pictures;
     QList<AttachmentRef> referenced;
     const QByteArray page = noteHtmlPage(source.note, source.title, exportHooks(folders, referenced));
-    KV_TRY(writeBytes(path, page));
+    KV_TRY(writeExportFile(path, page));
     if (!source.knowledgeBase)
         return {};
     Result<int> written = writeAttachmentFiles(*source.knowledgeBase, referenced, filesDir);
@@ -107,20 +99,20 @@ Result<QByteArray> noteMht(const NoteExportSource& source) {
 Status writeNoteFile(const NoteExportSource& source, const QString& path, NoteFileFormat format) {
     switch (format) {
         case NoteFileFormat::Rvf:
-            return writeBytes(path, editor::SaveNoteDocument(source.note));
+            return writeExportFile(path, editor::SaveNoteDocument(source.note));
         case NoteFileFormat::Rtf: {
             if (!source.knowledgeBase)
                 return makeError(InvalidArgument, QStringLiteral("No knowledge base for the pictures.")).withPath(path);
             Result<QByteArray> rtf = editor::NoteBodyRtf(*source.knowledgeBase, editor::SaveNoteDocument(source.note));
             if (!rtf)
                 return Error(rtf.error()).withPath(path);
-            return writeBytes(path, *rtf);
+            return writeExportFile(path, *rtf);
         }
         case NoteFileFormat::Text: {
             Result<QString> text = editor::NoteBodyText(editor::SaveNoteDocument(source.note), false);
             if (!text)
                 return Error(text.error()).withPath(path);
-            return writeBytes(path, crLfText(*text));
+            return writeExportFile(path, crLfText(*text));
         }
         case NoteFileFormat::Html:
             return writeHtml(source, path);
@@ -128,7 +120,7 @@ Status writeNoteFile(const NoteExportSource& source, const QString& path, NoteFi
             Result<QByteArray> mht = noteMht(source);
             if (!mht)
                 return Error(mht.error()).withPath(path);
-            return writeBytes(path, *mht);
+            return writeExportFile(path, *mht);
         }
         case NoteFileFormat::Pdf: {
             NotePdfSource pdf;

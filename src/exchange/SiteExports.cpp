@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QSaveFile>
 
 namespace kv::exchange {
 namespace {
@@ -69,13 +68,6 @@ void showError(QWidget* window, const Error& error, const QString& details = {})
     siteExportPrompts().message(window, applicationTitle(), i18n::errorText(error), details);
 }
 
-Status writeBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return makeError(Failed, file.errorString()).withPath(path);
-    return {};
-}
-
 // Asks where a map goes (beside the help file, with its name) and writes it there.
 void saveMap(QWidget* window, const QString& target, const QString& caption, const QString& filter,
              const QString& suffix, const std::function<QByteArray(const QString&)>& content) {
@@ -86,8 +78,28 @@ void saveMap(QWidget* window, const QString& target, const QString& caption, con
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += suffix;
-    if (Status written = writeBytes(path, content(path)); !written)
+    if (Status written = writeExportFile(path, content(path)); !written)
         showError(window, written.error());
+}
+
+// The settings asked for and the progress window shown; nullopt when the user cancelled or
+// another long operation holds the progress window.
+struct RunStart {
+    ChmSettings settings;
+    std::unique_ptr<ProgressForm> progress;
+};
+std::optional<RunStart> startRun(const BranchExportJob& job, bool helpFile) {
+    if (!job.source)
+        return std::nullopt;
+    std::optional<ChmSettings> settings =
+        siteExportPrompts().settings(job.window, QFileInfo(job.path).completeBaseName(), helpFile);
+    if (!settings)
+        return std::nullopt;
+    auto progress = ProgressForm::create(job.window, i18n::asTitle(i18n::cmd(69)));
+    if (!progress)
+        return std::nullopt;
+    progress->show();
+    return RunStart{*std::move(settings), std::move(progress)};
 }
 
 }  // namespace
@@ -98,22 +110,15 @@ SiteExportPrompts& siteExportPrompts() {
 }
 
 void runHtmlSiteExport(const BranchExportJob& job) {
-    if (!job.source)
+    std::optional<RunStart> run = startRun(job, false);
+    if (!run)
         return;
-    const std::optional<ChmSettings> settings =
-        siteExportPrompts().settings(job.window, QFileInfo(job.path).completeBaseName(), false);
-    if (!settings)
-        return;
-    auto progress = ProgressForm::create(job.window, i18n::asTitle(i18n::cmd(69)));
-    if (!progress)
-        return;  // another long operation holds the progress window
-    progress->show();
     HtmlSiteRequest request;
     request.targetPath = job.path;
-    request.title = settings->title;
+    request.title = run->settings.title;
     request.exportList = job.exportList;
-    Result<SiteExportReport> report = exportHtmlSite(*job.source, request, *progress);
-    progress.reset();
+    Result<SiteExportReport> report = exportHtmlSite(*job.source, request, *run->progress);
+    run->progress.reset();
     if (!report) {
         showError(job.window, report.error());
         return;
@@ -122,24 +127,18 @@ void runHtmlSiteExport(const BranchExportJob& job) {
 }
 
 void runChmExport(const BranchExportJob& job) {
-    if (!job.source)
+    std::optional<RunStart> run = startRun(job, true);
+    if (!run)
         return;
-    const std::optional<ChmSettings> settings =
-        siteExportPrompts().settings(job.window, QFileInfo(job.path).completeBaseName(), true);
-    if (!settings)
-        return;
-    auto progress = ProgressForm::create(job.window, i18n::asTitle(i18n::cmd(69)));
-    if (!progress)
-        return;
-    progress->show();
+    const ChmSettings* settings = &run->settings;
     ChmRequest request;
     request.targetPath = job.path;
     request.title = settings->title;
     request.exportList = job.exportList;
     request.lcid = settings->lcid;
     request.utf8Pages = settings->utf8Pages;
-    Result<ChmReport> report = exportChm(*job.source, request, *progress);
-    progress.reset();
+    Result<ChmReport> report = exportChm(*job.source, request, *run->progress);
+    run->progress.reset();
     if (!report) {
         // A failed compile shows the compiler's own lines beneath the caption.
         if (report.error().code == Failed && report.error().path.isEmpty())
