@@ -232,7 +232,11 @@ int main(int argc, char** argv) {
     const double theirs = timer.nsecsElapsed() / 1e9;
     const int theirPages = countFiles(outDir, QStringLiteral("*.html"));
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || theirPages == 0) {
-        std::printf("CherryTree: no export (exit %d, %d pages after %.1f s)\n", process.exitCode(), theirPages, theirs);
+        std::printf("CherryTree: no complete export (exit %d, %d pages after %.1f s)\n", process.exitCode(), theirPages,
+                    theirs);
+        // Killed at the time limit: its time was at least that.
+        if (theirPages > 0)
+            std::printf("ratio CherryTree / Kelvora (all cores, best): more than %.0f\n", theirs / best);
         return 0;
     }
     std::printf("CherryTree --export_to_html_dir: %d pages in %.2f s (start-up included)\n", theirPages, theirs);
