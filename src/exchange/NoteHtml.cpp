@@ -88,11 +88,10 @@ constexpr QLatin1StringView kKnownAttributes[] = {
     QLatin1StringView("align"),       QLatin1StringView("valign"),      QLatin1StringView("border"),
     QLatin1StringView("cellspacing"), QLatin1StringView("cellpadding"), QLatin1StringView("bgcolor"),
     QLatin1StringView("colspan"),     QLatin1StringView("rowspan"),     QLatin1StringView("type"),
-    QLatin1StringView("content"),     QLatin1StringView("charset"),     QLatin1StringView("http-equiv"),
-    QLatin1StringView("class"),       QLatin1StringView("dir"),         QLatin1StringView("alt"),
-    QLatin1StringView("title"),       QLatin1StringView("start"),       QLatin1StringView("color"),
-    QLatin1StringView("face"),        QLatin1StringView("size"),        QLatin1StringView("value"),
-    QLatin1StringView("lang")};
+    QLatin1StringView("content"),     QLatin1StringView("charset"),     QLatin1StringView("class"),
+    QLatin1StringView("dir"),         QLatin1StringView("alt"),         QLatin1StringView("title"),
+    QLatin1StringView("start"),       QLatin1StringView("color"),       QLatin1StringView("face"),
+    QLatin1StringView("size"),        QLatin1StringView("value"),       QLatin1StringView("lang")};
 
 // The known name `name` stands for (any letter case), or an empty view.
 template <size_t N>

@@ -91,9 +91,11 @@ TEST(SiteInBrowser, MenuAndLinksWork) {
     const QStringList links = attributeValues(page, QStringLiteral("href"));
     EXPECT_TRUE(links.contains(QStringLiteral("%1.html#part2").arg(f.second)));
     EXPECT_TRUE(links.contains(QStringLiteral("attachments/%1.pdf").arg(f.pdf)));
-    for (const QString& link : links)
-        if (!link.startsWith(QLatin1String("https:")))
+    for (const QString& link : links) {
+        if (!link.startsWith(QLatin1String("https:"))) {
             EXPECT_TRUE(QFileInfo::exists(files.filePath(link.section(u'#', 0, 0)))) << qPrintable(link);
+        }
+    }
     for (const QString& picture : attributeValues(page, QStringLiteral("src")))
         EXPECT_TRUE(QFileInfo::exists(files.filePath(picture))) << qPrintable(picture);
 }

@@ -93,6 +93,8 @@ TEST(NoteHtml, StoredHtmlOfOtherOriginKeepsOnlyRichText) {
         QStringLiteral("<html><head><style>p{}</style><script>alert(1)</script></head><body><p>a</p></body></html>"),
         QStringLiteral("<html><body><iframe src=\"javascript:alert(1)\"></iframe><p>a</p></body></html>"),
         QStringLiteral("<html><body><p title='x' onmouseover=alert(1)>a</p></body></html>"),
+        QStringLiteral("<html><head><meta http-equiv=\"refresh\" content=\"0;url=javascript:alert(1)\" /></head>"
+                       "<body><p>a</p></body></html>"),
     };
     for (const QString& html : crafted) {
         const QString page = documentHtml(html, layout, hooks);
