@@ -1,6 +1,5 @@
 #include "exchange/ChmExport.h"
 
-#include "editor/note/NoteText.h"
 #include "exchange/ChmProject.h"
 #include "exchange/HtmlSite.h"
 #include "store/Progress.h"
@@ -124,13 +123,7 @@ Result<ChmReport> exportChm(KnowledgeBase& kb, const ChmRequest& request, Progre
             openFolders.removeLast();
         }
         if (node.isNote) {
-            PageJob job{node.id, node.name, std::nullopt};
-            Result<QByteArray> blob = editor::ReadNoteText(kb, node.id);
-            if (blob)
-                job.blob = std::move(*blob);
-            else if (blob.error().code != NotFound)
-                return blob.error();
-            writer.add(std::move(job));
+            KV_TRY(queueNotePage(kb, writer, node));
             chm.addTopic(node.id, node.name);
             topics.append(node.id);
         } else {

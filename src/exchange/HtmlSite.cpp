@@ -102,6 +102,17 @@ Result<QList<ExportNode>> exportWalk(NodeStore& store, const QList<qint64>& expo
     return nodes;
 }
 
+Status queueNotePage(KnowledgeBase& kb, SitePageWriter& writer, const ExportNode& node) {
+    PageJob job{node.id, node.name, std::nullopt};
+    Result<QByteArray> blob = editor::ReadNoteText(kb, node.id);
+    if (blob)
+        job.blob = std::move(*blob);
+    else if (blob.error().code != NotFound)
+        return blob.error();
+    writer.add(std::move(job));
+    return {};
+}
+
 Result<SiteExportReport> exportHtmlSite(KnowledgeBase& kb, const HtmlSiteRequest& request, Progress& progress) {
     const QString folder = siteFilesFolder(request.targetPath);
     if (!QDir().mkpath(folder))
@@ -142,13 +153,7 @@ Result<SiteExportReport> exportHtmlSite(KnowledgeBase& kb, const HtmlSiteRequest
             }
         }
         if (node.isNote) {
-            PageJob job{node.id, node.name, std::nullopt};
-            Result<QByteArray> blob = editor::ReadNoteText(kb, node.id);
-            if (blob)
-                job.blob = std::move(*blob);
-            else if (blob.error().code != NotFound)
-                return blob.error();
-            writer.add(std::move(job));
+            KV_TRY(queueNotePage(kb, writer, node));
             menuLines.append(node.isTop ? topNoteMenuLine(node.id, node.name)
                                         : childNoteMenuLine(node.id, node.parentId, node.name));
         } else {

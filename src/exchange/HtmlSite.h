@@ -60,4 +60,7 @@ struct ExportNode {
 // (answering what it met) when the progress is cancelled.
 Result<QList<ExportNode>> exportWalk(NodeStore& store, const QList<qint64>& exportList, Progress& progress);
 
+// Reads a note's stored text and hands it to the writer (a note without a row as such).
+Status queueNotePage(KnowledgeBase& kb, SitePageWriter& writer, const ExportNode& node);
+
 }  // namespace kv::exchange
