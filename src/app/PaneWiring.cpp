@@ -19,6 +19,7 @@
 #include "editor/find/FindBar.h"
 #include "editor/page/PageActions.h"
 #include "editor/view/NoteEditor.h"
+#include "exchange/NoteExportCommand.h"
 #include "i18n/OwnText.h"
 #include "i18n/Translator.h"
 #include "spelling/SpellingActions.h"
@@ -129,6 +130,7 @@ void PaneWiring::wireEditor() {
     document->addAction(m_edit->askSaveAction());
     document->addSeparator();
     document->addActions(m_edit->documentPageActions());
+    document->addAction((new exchange::NoteExportCommand(*m_edit, m_window.knowledgeBase(), &m_window))->action());
     // Undo and Redo of the Edit menu act on the focused pane, the editor's own among them.
     QMenu* edit = m_window.menu(MenuId::Edit);
     for (QAction* action : m_edit->editActions()) {

@@ -4,3 +4,25 @@ target_sources(kvcore PRIVATE
 target_sources(kvui PRIVATE
   exchange/BranchExport.cpp exchange/BranchExport.h
   exchange/FileImport.cpp exchange/FileImport.h)
+
+# One note as a file, the web site and the help project; their windows and commands.
+target_sources(kvcore PRIVATE
+  exchange/ChmExport.cpp exchange/ChmExport.h
+  exchange/ChmProject.cpp exchange/ChmProject.h
+  exchange/ExportLinks.cpp exchange/ExportLinks.h
+  exchange/GifImage.cpp exchange/GifImage.h
+  exchange/HtmlSite.cpp exchange/HtmlSite.h
+  exchange/HtmlSiteTemplates.cpp exchange/HtmlSiteTemplates.h
+  exchange/MhtArchive.cpp exchange/MhtArchive.h
+  exchange/NoteExport.cpp exchange/NoteExport.h
+  exchange/NoteHtml.cpp exchange/NoteHtml.h
+  exchange/SitePages.cpp exchange/SitePages.h
+  exchange/TreeScript.cpp exchange/TreeScript.h)
+qt_add_resources(kvcore site_script
+  PREFIX "/site"
+  BASE ../data/site
+  FILES ../data/site/dtree.js)
+target_sources(kvui PRIVATE
+  exchange/NoteExportCommand.cpp exchange/NoteExportCommand.h
+  exchange/SiteExportDialogs.cpp exchange/SiteExportDialogs.h
+  exchange/SiteExports.cpp exchange/SiteExports.h)

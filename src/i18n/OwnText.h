@@ -43,6 +43,7 @@ enum class OwnText : int {
     Comment = 42,                     // Comment
     Characters = 45,                  // Characters
     Words = 46,                       // Words
+    Title = 47,                       // Title
     Type = 48,                        // Type
     InsertBefore = 51,                // Insert before
     InsertAfter = 52,                 // Insert after
@@ -105,6 +106,8 @@ enum class OwnText : int {
     FileAttributes = 136,             // File attributes
     Url = 137,                        // URL
     OverallProgress = 139,            // Overall progress
+    GenerateCMap = 140,               // Generate ID-Map for C
+    GeneratePascalMap = 141,          // Generate ID-Map for Delphi
     RecentFilesHint = 145,            // Shows recently opened files.
     ExitHint = 146,                   // Exits the program.
     HelpHint = 147,                   // Opens the Help.
