@@ -188,7 +188,11 @@ Result<PdfExportReport> exportPdf(KnowledgeBase& kb, const QList<qint64>& export
                 entryOf[i] = outline.add(item.name, parentEntry);
                 continue;
             }
-            progress.setPosition(done++);
+            progress.setPosition(done++);  // where the progress window takes a Cancel click
+            if (progress.isCancelled()) {
+                report.cancelled = true;
+                break;
+            }
             auto note = loadNote(kb, item.id);
             if (!note) {
                 report.failures.append({item.id, item.name, note.error().code == NotFound, note.error().message});

@@ -61,8 +61,14 @@ void settleLinks(QTextDocument& doc, const PdfLinkRules& rules) {
             const QString href = pdfLinkHref(format.anchorHref(), rules);
             if (href == format.anchorHref())
                 continue;
-            format.setAnchorHref(href);
-            format.setAnchor(!href.isEmpty() || !format.anchorNames().isEmpty());
+            // The writer makes a link of any text that carries an href property, even an empty one.
+            if (href.isEmpty()) {
+                format.clearProperty(QTextFormat::AnchorHref);
+                if (format.anchorNames().isEmpty())
+                    format.clearProperty(QTextFormat::IsAnchor);
+            } else {
+                format.setAnchorHref(href);
+            }
             QTextCursor cursor(&doc);
             cursor.setPosition(fragment.position());
             cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
