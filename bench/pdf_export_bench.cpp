@@ -103,6 +103,21 @@ bool buildCorpus(KnowledgeBase& kb, const QString& path, int notes, int longPara
     return transaction.commit().ok();
 }
 
+// Notes when the export turns from painting pages to its second pass (the marquee).
+class PhaseClock : public Progress {
+public:
+    PhaseClock() { m_timer.start(); }
+    void setMarquee(bool on) override {
+        if (on && m_pagesDone < 0)
+            m_pagesDone = m_timer.nsecsElapsed() / 1e9;
+    }
+    double pagesSeconds() const { return m_pagesDone; }
+
+private:
+    QElapsedTimer m_timer;
+    double m_pagesDone = -1;
+};
+
 int runCase(const QString& label, int notes, int longParagraphs) {
     QTemporaryDir dir;
     KnowledgeBase kb;
@@ -115,15 +130,18 @@ int runCase(const QString& label, int notes, int longParagraphs) {
     const QString out = dir.filePath(QStringLiteral("out.pdf"));
     QElapsedTimer timer;
     timer.start();
-    const auto report = exchange::exportPdf(kb, {0}, out, options, noProgress());
+    PhaseClock phases;
+    const auto report = exchange::exportPdf(kb, {0}, out, options, phases);
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (!report) {
         std::printf("%s: failed: %s\n", qPrintable(label), qPrintable(report.error().message));
         return 1;
     }
-    std::printf("%-22s %6d notes %6d pages %8.2f s %8.1f pages/s  peak RSS %6.1f MB  file %.1f MB\n", qPrintable(label),
-                report->notes, report->pages, seconds, report->pages / seconds, peakResidentMb(),
-                QFileInfo(out).size() / 1048576.0);
+    std::printf(
+        "%-22s %6d notes %6d pages %8.2f s (pages %.2f s, qpdf pass %.2f s) %8.1f pages/s  peak RSS %6.1f MB  "
+        "file %.1f MB\n",
+        qPrintable(label), report->notes, report->pages, seconds, phases.pagesSeconds(),
+        seconds - phases.pagesSeconds(), report->pages / seconds, peakResidentMb(), QFileInfo(out).size() / 1048576.0);
     return 0;
 }
 

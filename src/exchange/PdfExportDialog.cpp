@@ -14,6 +14,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
 namespace kv::exchange {
 
 namespace {
@@ -101,6 +106,10 @@ QString PdfExportDialog::userName() {
         if (!name.isEmpty())
             return name;
     }
+#ifdef Q_OS_UNIX
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+#endif
     return i18n::text("pdf.unknownAuthor");
 }
 
