@@ -217,39 +217,47 @@ void resolveLinks(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, con
     }
 }
 
-QString xmlEscaped(const QString& text) {
-    return text.toHtmlEscaped();
-}
-
-// XMP metadata that matches the document information, claiming PDF/A-2b.
+// XMP metadata that says what the document information says, claiming PDF/A-2b; an empty field
+// is left out of both.
 void writePdfAMetadata(QPDF& pdf, const PdfDocumentInfo& info, const QDateTime& created) {
     const QString stamp = created.toUTC().toString(Qt::ISODate);
+    QString fields;
+    const auto field = [&fields](const QString& value, const char* open, const char* close) {
+        if (!value.isEmpty())
+            fields += QLatin1String(open) + value.toHtmlEscaped() + QLatin1String(close) + QLatin1Char('\n');
+    };
+    field(info.title, "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">", "</rdf:li></rdf:Alt></dc:title>");
+    field(info.author, "<dc:creator><rdf:Seq><rdf:li>", "</rdf:li></rdf:Seq></dc:creator>");
+    field(info.subject, "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">",
+          "</rdf:li></rdf:Alt></dc:description>");
+    field(info.keywords, "<pdf:Keywords>", "</pdf:Keywords>");
+    field(info.producer, "<pdf:Producer>", "</pdf:Producer>");
     const QString xmp = QStringLiteral(
-                            "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                            "<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
                             "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
                             "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
                             "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
                             " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
                             " xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
-                            "<dc:format>application/pdf</dc:format>\n"
-                            "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n"
-                            "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
-                            "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%3</rdf:li></rdf:Alt>"
-                            "</dc:description>\n"
-                            "<pdf:Keywords>%4</pdf:Keywords>\n"
-                            "<pdf:Producer>%5</pdf:Producer>\n"
+                            "<dc:format>application/pdf</dc:format>\n%1"
                             "<xmp:CreatorTool>Kelvora</xmp:CreatorTool>\n"
-                            "<xmp:CreateDate>%6</xmp:CreateDate>\n"
-                            "<xmp:ModifyDate>%6</xmp:ModifyDate>\n"
+                            "<xmp:CreateDate>%2</xmp:CreateDate>\n"
+                            "<xmp:ModifyDate>%2</xmp:ModifyDate>\n"
                             "<pdfaid:part>2</pdfaid:part>\n"
                             "<pdfaid:conformance>B</pdfaid:conformance>\n"
                             "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>")
-                            .arg(xmlEscaped(info.title), xmlEscaped(info.author), xmlEscaped(info.subject),
-                                 xmlEscaped(info.keywords), xmlEscaped(info.producer), stamp);
+                            .arg(fields, stamp);
     auto stream = QPDFObjectHandle::newStream(&pdf, xmp.toUtf8().toStdString());
     stream.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
     pdf.getRoot().replaceKey("/Metadata", stream);
+    // Every annotation is printed with the page (PDF/A asks it of all of them).
+    for (QPDFPageObjectHelper page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        for (int i = 0; annots.isArray() && i < annots.getArrayNItems(); ++i)
+            if (QPDFObjectHandle annot = annots.getArrayItem(i); annot.isDictionary())
+                annot.replaceKey("/F", QPDFObjectHandle::newInteger(4));
+    }
 }
 
 }  // namespace

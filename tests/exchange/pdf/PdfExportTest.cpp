@@ -293,6 +293,34 @@ TEST_F(PdfExport, PasswordsEncryptWithAes256AndTheOwnerPasswordTakesTheRightsAwa
     }
 }
 
+TEST_F(PdfExport, PdfAWritesMatchingMetadataAndOutputIntentWithoutEncryptionOrFiles) {
+    options.pdfA = true;
+    options.userPassword = QStringLiteral("ignored");
+    options.includeAttachments = true;
+    auto report = run({noteOne});
+    ASSERT_TRUE(report.ok());
+    EXPECT_EQ(report->files, 0);
+    ASSERT_TRUE(test::qpdfChecks(out));  // opens without a password
+    EXPECT_FALSE(test::qpdfJson(out, QStringLiteral("encrypt"))
+                     .value(QStringLiteral("encrypt"))
+                     .toObject()[QStringLiteral("encrypted")]
+                     .toBool());
+
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(out).constData());
+    QPDFObjectHandle root = pdf.getRoot();
+    ASSERT_TRUE(root.getKey("/Metadata").isStream());
+    const auto xmp = root.getKey("/Metadata").getStreamData();
+    const QByteArray metadata(reinterpret_cast<const char*>(xmp->getBuffer()), qsizetype(xmp->getSize()));
+    EXPECT_TRUE(metadata.contains("<pdfaid:part>2</pdfaid:part>"));
+    EXPECT_TRUE(metadata.contains("<pdfaid:conformance>B</pdfaid:conformance>"));
+    EXPECT_TRUE(metadata.contains(">Book</rdf:li>"));
+    EXPECT_TRUE(metadata.contains("<rdf:li>Ann</rdf:li>"));
+    ASSERT_TRUE(root.getKey("/OutputIntents").isArray());
+    EXPECT_EQ(root.getKey("/OutputIntents").getArrayItem(0).getKey("/S").getName(), "/GTS_PDFA1");
+    EXPECT_FALSE(root.getKey("/Names").isDictionary() && root.getKey("/Names").hasKey("/EmbeddedFiles"));
+}
+
 TEST_F(PdfExport, CancelKeepsThePagesWrittenSoFarAndFailedNotesAreReported) {
     CancelAfter cancel(1);
     auto cancelled = run({RootNodeId}, cancel);
