@@ -54,6 +54,7 @@ int exportPdfCommand(const CliArgs& args) {
     options.info.producer = args.value(QStringLiteral("--producer"), QStringLiteral("Kelvora"));
     options.includeAttachments = args.has(QStringLiteral("--attachments"));
     options.pdfA = args.has(QStringLiteral("--pdfa"));
+    options.thumbnails = args.has(QStringLiteral("--thumbnails"));
     if (options.pdfA &&
         (options.includeAttachments || !options.userPassword.isEmpty() || !options.ownerPassword.isEmpty()))
         return fail(path, QStringLiteral("--pdfa takes neither passwords nor --attachments"));
@@ -76,13 +77,13 @@ int exportPdfCommand(const CliArgs& args) {
 const CliRegistrar exportPdf{
     {QStringLiteral("export-pdf"),
      QStringLiteral("FILE OUT.pdf [ID...] [--title T --author A --subject S --keywords K --producer P] "
-                    "[--user-password-stdin] [--owner-password-stdin] [--attachments] [--pdfa]"),
+                    "[--user-password-stdin] [--owner-password-stdin] [--attachments] [--thumbnails] [--pdfa]"),
      QStringLiteral("Writes the notes of the given branches (default: the whole tree) into one PDF with an "
                     "outline; passwords for the PDF are read as lines on standard input."),
      {QStringLiteral("--title"), QStringLiteral("--author"), QStringLiteral("--subject"), QStringLiteral("--keywords"),
       QStringLiteral("--producer")},
      {QStringLiteral("--user-password-stdin"), QStringLiteral("--owner-password-stdin"),
-      QStringLiteral("--attachments"), QStringLiteral("--pdfa")},
+      QStringLiteral("--attachments"), QStringLiteral("--thumbnails"), QStringLiteral("--pdfa")},
      2,
      -1,
      exportPdfCommand}};

@@ -5,6 +5,7 @@
 #include "editor/note/NoteText.h"
 #include "exchange/PdfNotePages.h"
 #include "exchange/PdfOutline.h"
+#include "exchange/PdfThumbnails.h"
 #include "store/Progress.h"
 #include "tree/NodeStore.h"
 
@@ -163,6 +164,11 @@ Result<PdfExportReport> exportPdf(KnowledgeBase& kb, const QList<qint64>& export
 
     const bool withFiles = options.includeAttachments && !options.pdfA;
     const PdfLinkRules rules{true, withFiles};
+    PdfThumbnails thumbnails;
+    if (options.thumbnails)
+        if (Status opened = thumbnails.open(); !opened)
+            return Error(opened.error()).withPath(path);
+    const auto keepThumbnail = [&thumbnails](const QImage& image) { return thumbnails.add(image); };
     PdfExportReport report;
     PdfOutline outline;
     PdfFinishing finishing;
@@ -199,6 +205,8 @@ Result<PdfExportReport> exportPdf(KnowledgeBase& kb, const QList<qint64>& export
                 continue;
             }
             PdfNotePages pages(*note, &kb, rules);
+            if (options.thumbnails)
+                pages.setThumbnails(kThumbnailWidth, keepThumbnail);
             if (Status laid = pages.applyLayout(writer); !laid) {
                 report.failures.append({item.id, item.name, false, laid.error().message});
                 continue;
@@ -244,6 +252,11 @@ Result<PdfExportReport> exportPdf(KnowledgeBase& kb, const QList<qint64>& export
         finishing.ownerPassword = options.ownerPassword;
     }
     finishing.pdfA = options.pdfA;
+    if (options.thumbnails) {
+        if (Status flushed = thumbnails.flush(); !flushed)
+            return Error(flushed.error()).withPath(path);
+        finishing.thumbnails = &thumbnails;
+    }
     KV_TRY(finishPdf(pagesFile.fileName(), path, finishing));
     return report;
 }

@@ -24,7 +24,8 @@ struct PdfExportOptions {
     PdfDocumentInfo info;  // info.title also names the outline entry of the whole tree
     QString userPassword, ownerPassword;
     bool includeAttachments = false;
-    bool pdfA = false;  // no encryption and no attachments then: PDF/A forbids both here
+    bool thumbnails = false;  // a small picture of every page for the reader's page panel
+    bool pdfA = false;        // no encryption and no attachments then: PDF/A forbids both here
 };
 
 struct PdfNoteFailure {

@@ -67,12 +67,14 @@ PdfExtendedSettings PdfExtendedSettings::load() {
     PdfExtendedSettings s;
     s.pdfA = settings::ReadBool(kSection, QStringLiteral("PdfA"), false);
     s.openWhenWritten = settings::ReadBool(kSection, QStringLiteral("OpenWhenWritten"), false);
+    s.thumbnails = settings::ReadBool(kSection, QStringLiteral("Thumbnails"), false);
     return s;
 }
 
 void PdfExtendedSettings::save() const {
     settings::WriteBool(kSection, QStringLiteral("PdfA"), pdfA);
     settings::WriteBool(kSection, QStringLiteral("OpenWhenWritten"), openWhenWritten);
+    settings::WriteBool(kSection, QStringLiteral("Thumbnails"), thumbnails);
 }
 
 PdfExtendedSettingsDialog::PdfExtendedSettingsDialog(const PdfExtendedSettings& settings, QWidget* parent)
@@ -86,7 +88,11 @@ PdfExtendedSettingsDialog::PdfExtendedSettingsDialog(const PdfExtendedSettings& 
     m_open = new QCheckBox(i18n::text("pdf.openWhenWritten"), this);
     m_open->setObjectName(QStringLiteral("OpenWhenWrittenBox"));
     m_open->setChecked(settings.openWhenWritten);
+    m_thumbnails = new QCheckBox(i18n::text("pdf.thumbnails"), this);
+    m_thumbnails->setObjectName(QStringLiteral("ThumbnailsBox"));
+    m_thumbnails->setChecked(settings.thumbnails);
     layout->addWidget(m_pdfA);
+    layout->addWidget(m_thumbnails);
     layout->addWidget(m_open);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(i18n::cmd(kCmdStart).remove(u'&'), QDialogButtonBox::AcceptRole);
@@ -97,7 +103,7 @@ PdfExtendedSettingsDialog::PdfExtendedSettingsDialog(const PdfExtendedSettings& 
 }
 
 PdfExtendedSettings PdfExtendedSettingsDialog::settings() const {
-    return {m_pdfA->isChecked(), m_open->isChecked()};
+    return {m_pdfA->isChecked(), m_open->isChecked(), m_thumbnails->isChecked()};
 }
 
 QString PdfExportDialog::userName() {
@@ -206,6 +212,7 @@ PdfExportOptions PdfExportDialog::options() const {
     PdfExportOptions o;
     o.info = {m_title->text(), m_author->text(), m_subject->text(), m_keywords->text(), m_producer->text()};
     o.pdfA = m_extended.pdfA;
+    o.thumbnails = m_extended.thumbnails;
     if (!o.pdfA) {
         o.userPassword = m_user1->text();
         o.ownerPassword = m_owner1->text();

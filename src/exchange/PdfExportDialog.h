@@ -1,7 +1,7 @@
 #pragma once
 // The PDF export's dialog (ExportPdfDialog): document information, the user and owner password
 // pairs, whether the notes' attachments are embedded, and "Extended Settings" (our own: PDF/A
-// output and opening the file when written). Start stays disabled while a password and its
+// output, page thumbnails and opening the file when written). Start stays disabled while a password and its
 // confirmation differ.
 
 #include "exchange/PdfExport.h"
@@ -20,6 +20,7 @@ namespace kv::exchange {
 struct PdfExtendedSettings {
     bool pdfA = false;
     bool openWhenWritten = false;
+    bool thumbnails = false;
 
     static PdfExtendedSettings load();
     void save() const;
@@ -33,10 +34,12 @@ public:
 
     QCheckBox* pdfABox() const { return m_pdfA; }
     QCheckBox* openBox() const { return m_open; }
+    QCheckBox* thumbnailsBox() const { return m_thumbnails; }
 
 private:
     QCheckBox* m_pdfA = nullptr;
     QCheckBox* m_open = nullptr;
+    QCheckBox* m_thumbnails = nullptr;
 };
 
 class PdfExportDialog : public QDialog {

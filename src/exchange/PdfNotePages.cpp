@@ -7,6 +7,7 @@
 #include "editor/note/NoteTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -139,24 +140,42 @@ Result<int> PdfNotePages::paint(QPainter& painter, QPdfWriter& writer, bool star
     layOut(m_footer.get(), writer, band);
     const int pages = qMax(1, m_body->pageCount());
 
+    // Draws one page with the origin at the text area's top left corner, as the writer has it.
+    const auto drawPage = [&](QPainter& target, int page) {
+        target.save();
+        target.translate(0, -(page - 1) * body.height());
+        const QRectF pageClip(QPointF(0, (page - 1) * body.height()), body.size());
+        target.setClipRect(pageClip, Qt::IntersectClip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = pageClip;
+        m_body->documentLayout()->draw(&target, context);
+        target.restore();
+        const QRectF text(QPointF(0, 0), body.size());
+        editor::PaintPageFurniture(
+            target, {full.translated(-body.topLeft()), text, page, m_header.get(), m_footer.get(), &m_numbers, 1.0});
+    };
+
     int painted = 0;
     for (int page = 1; page <= pages; ++page) {
         if (page > 1 && cancelled && cancelled())
             break;
         if ((page > 1 || startWithNewPage) && !writer.newPage())
             return makeError(Failed, QStringLiteral("the PDF writer refused a new page"));
-        // The device's origin is the text area's top left corner.
-        painter.save();
-        painter.translate(0, -(page - 1) * body.height());
-        const QRectF pageClip(QPointF(0, (page - 1) * body.height()), body.size());
-        painter.setClipRect(pageClip);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = pageClip;
-        m_body->documentLayout()->draw(&painter, context);
-        painter.restore();
-        const QRectF text(QPointF(0, 0), body.size());
-        editor::PaintPageFurniture(
-            painter, {full.translated(-body.topLeft()), text, page, m_header.get(), m_footer.get(), &m_numbers, 1.0});
+        drawPage(painter, page);
+        if (m_thumbnailWidth > 0 && m_onThumbnail) {
+            const double scale = m_thumbnailWidth / full.width();
+            QImage shot(m_thumbnailWidth, qMax(1, qRound(full.height() * scale)), QImage::Format_RGB888);
+            shot.fill(Qt::white);
+            QPainter thumb(&shot);
+            thumb.setRenderHint(QPainter::Antialiasing);
+            thumb.setRenderHint(QPainter::TextAntialiasing);
+            thumb.scale(scale, scale);
+            thumb.translate(body.topLeft() - full.topLeft());
+            drawPage(thumb, page);
+            thumb.end();
+            if (Status kept = m_onThumbnail(shot); !kept)
+                return kept.error();
+        }
         ++painted;
     }
     return painted;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+class QImage;
 class QPainter;
 class QPdfWriter;
 class QTextDocument;
@@ -61,7 +62,16 @@ public:
     Result<int> paint(QPainter& painter, QPdfWriter& writer, bool startWithNewPage,
                       const std::function<bool()>& cancelled = {});
 
+    // With a width, every page painted is also drawn into a picture that wide (the whole paper)
+    // and handed to `sink`; an error from it ends the painting.
+    void setThumbnails(int width, std::function<Status(const QImage&)> sink) {
+        m_thumbnailWidth = width;
+        m_onThumbnail = std::move(sink);
+    }
+
 private:
+    int m_thumbnailWidth = 0;
+    std::function<Status(const QImage&)> m_onThumbnail;
     editor::PageLayout m_layout;
     editor::PageNumbers m_numbers;
     std::unique_ptr<QTextDocument> m_body, m_header, m_footer;

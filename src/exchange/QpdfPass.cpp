@@ -3,6 +3,7 @@
 #include "attachments/AttachStore.h"
 #include "exchange/PdfNotePages.h"
 #include "exchange/PdfOutline.h"
+#include "exchange/PdfThumbnails.h"
 #include "store/DayCount.h"
 
 #include <QDateTime>
@@ -217,6 +218,31 @@ void resolveLinks(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, con
     }
 }
 
+// Each page gets its thumbnail, read from the thumbnail file only while the PDF is written.
+void attachThumbnails(QPDF& pdf, const std::vector<QPDFPageObjectHelper>& pages, const PdfThumbnails& thumbnails) {
+    const auto& entries = thumbnails.entries();
+    for (size_t i = 0; i < pages.size() && i < size_t(entries.size()); ++i) {
+        const PdfThumbnails::Entry entry = entries[qsizetype(i)];
+        QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
+        const PdfThumbnails* source = &thumbnails;
+        stream.replaceStreamData(
+            [source, entry](Pipeline* pipeline) {
+                auto bytes = source->read(entry);
+                if (!bytes)
+                    throw std::runtime_error(utf8(bytes.error().message));
+                pipeline->write(reinterpret_cast<const unsigned char*>(bytes->constData()), size_t(bytes->size()));
+                pipeline->finish();
+            },
+            QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+        QPDFObjectHandle dict = stream.getDict();
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(entry.width));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(entry.height));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName("/DeviceRGB"));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        QPDFPageObjectHelper(pages[i]).getObjectHandle().replaceKey("/Thumb", stream);
+    }
+}
+
 // XMP metadata that says what the document information says, claiming PDF/A-2b; an empty field
 // is left out of both.
 void writePdfAMetadata(QPDF& pdf, const PdfDocumentInfo& info, const QDateTime& created) {
@@ -278,6 +304,8 @@ Status finishPdf(const QString& pagesPath, const QString& outPath, const PdfFini
         if (f.outline && !f.outline->isEmpty())
             writeOutline(pdf, *f.outline, pages);
         resolveLinks(pdf, pages, f, embedFiles(pdf, f));
+        if (f.thumbnails)
+            attachThumbnails(pdf, pages, *f.thumbnails);
 
         QPDFWriter writer(pdf);
         DevicePipeline pipeline(out);

@@ -17,6 +17,7 @@ class KnowledgeBase;
 namespace kv::exchange {
 
 class PdfOutline;
+class PdfThumbnails;
 
 struct PdfDocumentInfo {
     QString title, author, subject, keywords, producer;
@@ -40,6 +41,7 @@ struct PdfFinishing {
     // Either one encrypts. With an owner password the reader may only view; a user password
     // alone opens the file with every right.
     QString userPassword, ownerPassword;
+    const PdfThumbnails* thumbnails = nullptr;  // one per page in order, null: none
     bool pdfA = false;  // claims PDF/A-2b: matching XMP metadata (the pages must be PDF/A-ready)
 };
 

@@ -9,6 +9,7 @@ target_sources(kvcore PRIVATE
   exchange/PdfExport.cpp exchange/PdfExport.h
   exchange/PdfNotePages.cpp exchange/PdfNotePages.h
   exchange/PdfOutline.cpp exchange/PdfOutline.h
+  exchange/PdfThumbnails.cpp exchange/PdfThumbnails.h
   exchange/QpdfPass.cpp exchange/QpdfPass.h)
 target_sources(kvui PRIVATE
   exchange/PdfExportDialog.cpp exchange/PdfExportDialog.h

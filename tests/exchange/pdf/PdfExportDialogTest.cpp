@@ -69,7 +69,7 @@ TEST_F(PdfDialog, PdfADropsPasswordsAndAttachmentsAndIsRemembered) {
         dialog.field("UserPassEdit1")->setText(QStringLiteral("p"));
         dialog.field("UserPassEdit2")->setText(QStringLiteral("p"));
         dialog.findChild<QCheckBox*>(QStringLiteral("ChkBxIncAttach"))->setChecked(true);
-        dialog.setExtendedSettings({true, false});
+        dialog.setExtendedSettings({true, false, true});
         dialog.extendedSettings().save();
         EXPECT_FALSE(dialog.findChild<QGroupBox*>(QStringLiteral("UserGroupBox"))->isEnabled());
         EXPECT_FALSE(dialog.findChild<QCheckBox*>(QStringLiteral("ChkBxIncAttach"))->isEnabled());
@@ -83,6 +83,8 @@ TEST_F(PdfDialog, PdfADropsPasswordsAndAttachmentsAndIsRemembered) {
     PdfExtendedSettingsDialog extended(again.extendedSettings(), nullptr);
     EXPECT_TRUE(extended.pdfABox()->isChecked());
     EXPECT_FALSE(extended.openBox()->isChecked());
+    EXPECT_TRUE(extended.thumbnailsBox()->isChecked());
+    EXPECT_TRUE(again.options().thumbnails);
 }
 
 }  // namespace

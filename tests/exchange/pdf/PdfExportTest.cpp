@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kv;
 using namespace kv::exchange;
 
@@ -319,6 +321,33 @@ TEST_F(PdfExport, PdfAWritesMatchingMetadataAndOutputIntentWithoutEncryptionOrFi
     ASSERT_TRUE(root.getKey("/OutputIntents").isArray());
     EXPECT_EQ(root.getKey("/OutputIntents").getArrayItem(0).getKey("/S").getName(), "/GTS_PDFA1");
     EXPECT_FALSE(root.getKey("/Names").isDictionary() && root.getKey("/Names").hasKey("/EmbeddedFiles"));
+}
+
+TEST_F(PdfExport, ThumbnailsGiveEveryPageAPictureOfItsPaper) {
+    options.thumbnails = true;
+    ASSERT_TRUE(run({noteOne, noteTwo}).ok());
+    ASSERT_TRUE(test::qpdfChecks(out));
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(out).constData());
+    auto pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    ASSERT_EQ(pages.size(), 4u);
+    const int heights[] = {136, 136, 136, 124};  // A4 three times, then Letter
+    for (size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        QPDFObjectHandle thumb = pages[i].getObjectHandle().getKey("/Thumb");
+        ASSERT_TRUE(thumb.isStream());
+        EXPECT_EQ(thumb.getDict().getKey("/Width").getIntValue(), 96);
+        EXPECT_EQ(thumb.getDict().getKey("/Height").getIntValue(), heights[i]);
+        const auto pixels = thumb.getStreamData();
+        ASSERT_EQ(pixels->getSize(), size_t(96 * heights[i] * 3));
+        // The paper's edge is white and the first line of text is drawn below the margin.
+        const unsigned char* data = pixels->getBuffer();
+        const auto inked = [](const unsigned char* from, int rows) {
+            return std::any_of(from, from + 96 * rows * 3, [](unsigned char c) { return c < 200; });
+        };
+        EXPECT_FALSE(inked(data, 4));
+        EXPECT_TRUE(inked(data + 96 * 4 * 3, 20));
+    }
 }
 
 TEST_F(PdfExport, CancelKeepsThePagesWrittenSoFarAndFailedNotesAreReported) {
