@@ -5,8 +5,8 @@
 // cherrytree from the command line too, killed after a time limit.
 //
 //   bench_pdf_export            every case
-//   bench_pdf_export notes N    N short notes
-//   bench_pdf_export long       the one long note
+//   bench_pdf_export notes N [thumbnails]    N short notes (with page thumbnails)
+//   bench_pdf_export long [thumbnails]       the one long note
 
 #include "common/HeadlessGui.h"
 #include "editor/note/NoteDocument.h"
@@ -118,7 +118,7 @@ private:
     double m_pagesDone = -1;
 };
 
-int runCase(const QString& label, int notes, int longParagraphs) {
+int runCase(const QString& label, int notes, int longParagraphs, bool thumbnails) {
     QTemporaryDir dir;
     KnowledgeBase kb;
     if (!buildCorpus(kb, dir.filePath(QStringLiteral("corpus.kvr")), notes, longParagraphs)) {
@@ -127,6 +127,7 @@ int runCase(const QString& label, int notes, int longParagraphs) {
     }
     exchange::PdfExportOptions options;
     options.info.title = QStringLiteral("Bench");
+    options.thumbnails = thumbnails;
     const QString out = dir.filePath(QStringLiteral("out.pdf"));
     QElapsedTimer timer;
     timer.start();
@@ -232,10 +233,13 @@ void runCherryTree(int notes, int limitSeconds) {
 int main(int argc, char** argv) {
     const auto app = makeHeadlessGuiApplication(argc, argv, PlatformChoice::Always);
     const QStringList args = QCoreApplication::arguments().mid(1);
+    const bool thumbnails = args.contains(QStringLiteral("thumbnails"));
+    const QString withThumbnails = thumbnails ? QStringLiteral(", thumbnails") : QString();
     if (args.value(0) == QLatin1String("notes"))
-        return runCase(QStringLiteral("%1 short notes").arg(args.value(1)), args.value(1).toInt(), 0);
+        return runCase(QStringLiteral("%1 short notes%2").arg(args.value(1), withThumbnails), args.value(1).toInt(), 0,
+                       thumbnails);
     if (args.value(0) == QLatin1String("long"))
-        return runCase(QStringLiteral("one long note"), 0, 11800);
+        return runCase(QStringLiteral("one long note%1").arg(withThumbnails), 0, 11800, thumbnails);
 
     for (const QStringList& child :
          {QStringList{QStringLiteral("notes"), QStringLiteral("1000")},
