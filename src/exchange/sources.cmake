@@ -26,3 +26,14 @@ target_sources(kvui PRIVATE
   exchange/NoteExportCommand.cpp exchange/NoteExportCommand.h
   exchange/SiteExportDialogs.cpp exchange/SiteExportDialogs.h
   exchange/SiteExports.cpp exchange/SiteExports.h)
+
+# PDF export: the pages of notes, the second pass with qpdf, the branch run; its dialogs.
+target_sources(kvcore PRIVATE
+  exchange/PdfExport.cpp exchange/PdfExport.h
+  exchange/PdfNotePages.cpp exchange/PdfNotePages.h
+  exchange/PdfOutline.cpp exchange/PdfOutline.h
+  exchange/PdfThumbnails.cpp exchange/PdfThumbnails.h
+  exchange/QpdfPass.cpp exchange/QpdfPass.h)
+target_sources(kvui PRIVATE
+  exchange/PdfExportDialog.cpp exchange/PdfExportDialog.h
+  exchange/PdfExportRun.cpp exchange/PdfExportRun.h)
