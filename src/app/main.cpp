@@ -10,6 +10,8 @@
 #include "app/PaneWiring.h"
 #include "app/ProgramInfo.h"
 #include "attachments/AttachRows.h"
+#include "exchange/PdfExportRun.h"
+#include "exchange/SiteExports.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 #include "search/NoteSearchText.h"
@@ -35,6 +37,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(KV_VERSION));
     kv::registerAttachmentRows();
     kv::registerDocumentViewers();
+    kv::exchange::registerSiteExports();
+    kv::exchange::registerPdfExport();
     kv::search::installSearchIndexing();
 
     QStringList arguments = QApplication::arguments();
