@@ -12,3 +12,7 @@ target_sources(kvcore PRIVATE
   exchange/KvrExport.cpp exchange/KvrExport.h
   exchange/KvrImport.cpp exchange/KvrImport.h
   exchange/NoteLinkRewrite.cpp exchange/NoteLinkRewrite.h)
+target_sources(kvui PRIVATE
+  exchange/ExchangeActions.cpp exchange/ExchangeActions.h
+  exchange/ExportFileDialog.cpp exchange/ExportFileDialog.h
+  exchange/ExportIdsForm.cpp exchange/ExportIdsForm.h)
