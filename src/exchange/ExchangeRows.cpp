@@ -1,8 +1,43 @@
 #include "exchange/ExchangeRows.h"
 
 #include "store/SqliteDatabase.h"
+#include "store/SqliteTransaction.h"
+
+#include <utility>
 
 namespace kv::exchange {
+
+NodeBatch::NodeBatch(SqliteDatabase& db) : m_db(db) {}
+NodeBatch::~NodeBatch() = default;
+
+Status NodeBatch::begin() {
+    if (m_transaction)
+        return {};
+    m_transaction = std::make_unique<SqliteTransaction>(m_db);
+    m_nodes = 0;
+    return m_transaction->started();
+}
+
+Status NodeBatch::nodeDone() {
+    return ++m_nodes >= kNodes ? commit() : Status{};
+}
+
+Status NodeBatch::commit() {
+    m_nodes = 0;
+    return m_transaction ? std::exchange(m_transaction, nullptr)->commit() : Status{};
+}
+
+void NodeBatch::rollback() {
+    m_transaction.reset();
+}
+
+Status prepareInto(SqliteStatement& stmt, SqliteDatabase& db, const std::string& sql) {
+    auto prepared = db.prepare(sql);
+    if (!prepared)
+        return prepared.error();
+    stmt = std::move(*prepared);
+    return {};
+}
 
 const QList<CopiedField>& nodeFields() {
     static const QList<CopiedField> fields{{"Idx", FieldType::Int, "0"},           {"TYP", FieldType::Int, "1"},

@@ -9,13 +9,41 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <string>
 
 namespace kv {
 
 class SqliteDatabase;
+class SqliteTransaction;
 
 namespace exchange {
+
+// Nodes are written in transactions of this many: a crash or a cancel loses no whole node
+// written before, and a large copy does not flush the file once per node.
+class NodeBatch {
+public:
+    static constexpr int kNodes = 256;
+
+    explicit NodeBatch(SqliteDatabase& db);
+    ~NodeBatch();
+    // Before a node is written: starts a transaction when none is open.
+    Status begin();
+    // After a node is written whole: commits once the batch is full.
+    Status nodeDone();
+    // Commits what is open (after the last node, or a cancel).
+    Status commit();
+    // Drops what is open (after a failure within a node).
+    void rollback();
+
+private:
+    SqliteDatabase& m_db;
+    std::unique_ptr<SqliteTransaction> m_transaction;
+    int m_nodes = 0;
+};
+
+// Prepares `sql` into `stmt`.
+Status prepareInto(SqliteStatement& stmt, SqliteDatabase& db, const std::string& sql);
 
 enum class FieldType { Int, Real, Text, Blob };
 

@@ -5,7 +5,6 @@
 #include "store/KnowledgeBaseCopy.h"
 #include "store/Progress.h"
 #include "store/SqliteDatabase.h"
-#include "store/SqliteTransaction.h"
 #include "tree/NodeStore.h"
 
 #include <QFile>
@@ -19,45 +18,31 @@
 namespace kv {
 namespace {
 
-// Nodes written per transaction of the new file.
-constexpr int kBatchNodes = 256;
-
-const Error& cancelledError() {
-    static const Error error = makeError(Cancelled, QStringLiteral("The export was cancelled."));
-    return error;
-}
-
 // The prepared statements of one export: node rows and attachment rows, read from the source
 // and written to the new file with their ids.
 class RowWriter {
 public:
-    static Result<std::unique_ptr<RowWriter>> make(SqliteDatabase& from, SqliteDatabase& to) {
+    RowWriter(SqliteDatabase& from, SqliteDatabase& to) : m_from(from), m_to(to) {}
+
+    Status prepare() {
         using namespace exchange;
-        auto nodeColumns = sourceColumns(from, "NODE", nodeFields());
+        auto nodeColumns = sourceColumns(m_from, "NODE", nodeFields());
         if (!nodeColumns)
             return nodeColumns.error();
-        auto attachColumns = sourceColumns(from, "ATTACH", attachFields());
+        auto attachColumns = sourceColumns(m_from, "ATTACH", attachFields());
         if (!attachColumns)
             return attachColumns.error();
-        auto writer = std::unique_ptr<RowWriter>(new RowWriter(from, to));
-        auto readNode = from.prepare("SELECT " + *nodeColumns + " FROM NODE WHERE ID = ?1");
-        auto readChildren = from.prepare("SELECT ID FROM NODE WHERE ParentID = ?1 ORDER BY Idx, ID");
-        auto readAttach = from.prepare("SELECT " + *attachColumns + " FROM ATTACH WHERE ParentID = ?1 ORDER BY ID");
-        auto writeNode = to.prepare(
-            "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "
-            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
-        auto writeAttach = to.prepare(
-            "INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, FILE, THUMB, "
-            "NOTE) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
-        for (auto* stmt : {&readNode, &readChildren, &readAttach, &writeNode, &writeAttach})
-            if (!*stmt)
-                return stmt->error();
-        writer->m_readNode = std::move(*readNode);
-        writer->m_readChildren = std::move(*readChildren);
-        writer->m_readAttach = std::move(*readAttach);
-        writer->m_writeNode = std::move(*writeNode);
-        writer->m_writeAttach = std::move(*writeAttach);
-        return writer;
+        KV_TRY(prepareInto(m_readNode, m_from, "SELECT " + *nodeColumns + " FROM NODE WHERE ID = ?1"));
+        KV_TRY(prepareInto(m_readChildren, m_from, "SELECT ID FROM NODE WHERE ParentID = ?1 ORDER BY Idx, ID"));
+        KV_TRY(prepareInto(m_readAttach, m_from,
+                           "SELECT " + *attachColumns + " FROM ATTACH WHERE ParentID = ?1 ORDER BY ID"));
+        KV_TRY(prepareInto(m_writeNode, m_to,
+                           "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, "
+                           "TXT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+        KV_TRY(prepareInto(m_writeAttach, m_to,
+                           "INSERT INTO ATTACH (ID, ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, "
+                           "FILE, THUMB, NOTE) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"));
+        return {};
     }
 
     // Copies the row of `id` below `parentId` at `idx` (the source's own Idx when nullopt) with
@@ -107,8 +92,6 @@ public:
     }
 
 private:
-    RowWriter(SqliteDatabase& from, SqliteDatabase& to) : m_from(from), m_to(to) {}
-
     SqliteDatabase& m_from;
     SqliteDatabase& m_to;
     SqliteStatement m_readNode, m_readChildren, m_readAttach, m_writeNode, m_writeAttach;
@@ -170,21 +153,11 @@ Result<KvrExportResult> KvrExport::run(const QList<qint64>& exportList, const QS
     prompts.askNewPassword = [&](const QString&) { return std::optional<NewPassword>(password); };
     KV_TRY(target.OpenKnowledgeBase(path, prompts));
 
-    SqliteDatabase& from = m_source.database({});
-    SqliteDatabase& to = target.database({});
-    auto writer = RowWriter::make(from, to);
-    if (!writer)
-        return writer.error();
+    RowWriter writer(m_source.database({}), target.database({}));
+    KV_TRY(writer.prepare());
 
     KvrExportResult counts;
-    std::unique_ptr<SqliteTransaction> batch;
-    int inBatch = 0;
-    const auto commitBatch = [&]() -> Status {
-        inBatch = 0;
-        if (!batch)
-            return {};
-        return std::exchange(batch, nullptr)->commit();
-    };
+    exchange::NodeBatch batch(target.database({}));
     // Copies one node and then its branch, depth first, each node whole within one transaction.
     const auto copyBranch = [&](qint64 topId, qint64 parentId, std::optional<int> idx) -> Status {
         std::vector<std::pair<qint64, qint64>> pending;  // (id, parent) still to copy, last first
@@ -199,22 +172,18 @@ Result<KvrExportResult> KvrExport::run(const QList<qint64>& exportList, const QS
             copied.insert(id);
             if (id != RootNodeId) {
                 if (progress.isCancelled())
-                    return cancelledError();
-                if (!batch) {
-                    batch = std::make_unique<SqliteTransaction>(to);
-                    KV_TRY(batch->started());
-                }
-                auto done = (*writer)->copyNode(id, parent, top ? idx : std::nullopt, counts);
+                    return makeError(Cancelled, QStringLiteral("The export was cancelled."));
+                KV_TRY(batch.begin());
+                auto done = writer.copyNode(id, parent, top ? idx : std::nullopt, counts);
                 if (!done)
                     return done.error();
                 top = false;
                 if (!*done)
                     continue;
                 progress.setPosition(counts.nodes);
-                if (++inBatch >= kBatchNodes)
-                    KV_TRY(commitBatch());
+                KV_TRY(batch.nodeDone());
             }
-            auto children = (*writer)->children(id);
+            auto children = writer.children(id);
             if (!children)
                 return children.error();
             for (qsizetype i = children->size() - 1; i >= 0; --i)
@@ -241,8 +210,8 @@ Result<KvrExportResult> KvrExport::run(const QList<qint64>& exportList, const QS
     // rest of its batch, so that no node is left half written.
     const bool keep = copied || copied.error().code == Cancelled;
     if (!keep)
-        batch.reset();
-    else if (Status committed = commitBatch(); !committed)
+        batch.rollback();
+    else if (Status committed = batch.commit(); !committed)
         copied = committed;
     if (keep)
         if (Status focus = target.WriteInfo(QStringLiteral("FocusID"), QStringLiteral("0")); copied && !focus)

@@ -6,7 +6,6 @@
 #include "store/KnowledgeBase.h"
 #include "store/Progress.h"
 #include "store/SqliteDatabase.h"
-#include "store/SqliteTransaction.h"
 #include "tree/NodeStore.h"
 
 #include <QFileInfo>
@@ -19,18 +18,17 @@
 namespace kv {
 namespace {
 
-// Nodes written per transaction of the open knowledge base.
-constexpr int kBatchNodes = 256;
-
-const Error& cancelledError() {
-    static const Error error = makeError(Cancelled, QStringLiteral("The import was cancelled."));
-    return error;
+Error cancelledError() {
+    return makeError(Cancelled, QStringLiteral("The import was cancelled."));
 }
 
-// A copied note whose links name notes that were not copied yet when it was written.
-struct LateNote {
+// One node to copy: where it comes from and where it goes.
+struct PlannedNode {
     qint64 sourceId;
     qint64 newId;
+    qint64 newParentId;
+    int idx;
+    bool top;
 };
 
 // The statements of one import, and the maps it builds.
@@ -46,27 +44,69 @@ public:
         auto attachColumns = sourceColumns(m_from, "ATTACH", attachFields());
         if (!attachColumns)
             return attachColumns.error();
-        KV_TRY(prepareOne(m_readNode, m_from, "SELECT " + *nodeColumns + " FROM NODE WHERE ID = ?1"));
-        KV_TRY(prepareOne(m_readText, m_from, "SELECT TXT FROM NODE WHERE ID = ?1"));
-        KV_TRY(prepareOne(m_readChildren, m_from, "SELECT ID FROM NODE WHERE ParentID = ?1 ORDER BY Idx, ID"));
-        KV_TRY(prepareOne(m_readAttach, m_from,
-                          "SELECT " + *attachColumns + " FROM ATTACH WHERE ParentID = ?1 ORDER BY ID"));
-        KV_TRY(prepareOne(m_writeNode, m_to,
-                          "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, "
-                          "TXT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8)"));
-        KV_TRY(prepareOne(m_writeAttach, m_to,
-                          "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, FILE, "
-                          "THUMB, NOTE) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
-        KV_TRY(prepareOne(m_setFolder, m_to, "UPDATE ATTACH SET ParentFolder = ?1 WHERE ID = ?2"));
-        KV_TRY(prepareOne(m_writeText, m_to, "UPDATE NODE SET TXT = ?1 WHERE ID = ?2"));
-        KV_TRY(prepareOne(m_shift, m_to, "UPDATE NODE SET Idx = Idx + 1 WHERE ParentID = ?1 AND Idx >= ?2"));
+        KV_TRY(prepareInto(m_readNode, m_from, "SELECT " + *nodeColumns + " FROM NODE WHERE ID = ?1"));
+        KV_TRY(prepareInto(m_readAttach, m_from,
+                           "SELECT " + *attachColumns + " FROM ATTACH WHERE ParentID = ?1 ORDER BY ID"));
+        KV_TRY(prepareInto(m_writeNode, m_to,
+                           "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, "
+                           "TXT) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, 0, ?9)"));
+        KV_TRY(prepareInto(m_writeAttach, m_to,
+                           "INSERT INTO ATTACH (ParentID, ParentFolder, TYP, NAME, FSize, Attribute, Modifed, FILE, "
+                           "THUMB, NOTE) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"));
+        KV_TRY(prepareInto(m_setFolder, m_to, "UPDATE ATTACH SET ParentFolder = ?1 WHERE ID = ?2"));
+        KV_TRY(prepareInto(m_shift, m_to, "UPDATE NODE SET Idx = Idx + 1 WHERE ParentID = ?1 AND Idx >= ?2"));
         return {};
     }
 
-    Result<QList<qint64>> children(qint64 parentId) {
-        m_readChildren.reset();
-        m_readChildren.bind(1, parentId);
-        return m_readChildren.int64Column();
+    // Every node below the source's top level in the order of the copy (depth first, tree order),
+    // each with the id it will have: the ids after the target's identity counter, so that every
+    // link can be rewritten as its note is copied. The ids are reserved at once: none of them is
+    // ever given to another node, also when the import stops early.
+    Result<std::vector<PlannedNode>> plan(qint64 parentId, int position) {
+        auto rows = m_from.prepare("SELECT ID, ParentID FROM NODE ORDER BY ParentID, Idx, ID");
+        if (!rows)
+            return rows.error();
+        QHash<qint64, QList<qint64>> children;
+        for (;;) {
+            auto row = rows->step();
+            if (!row)
+                return row.error();
+            if (!*row)
+                break;
+            children[rows->int64(1)].append(rows->int64(0));
+        }
+        auto counter = m_to.queryInt(
+            "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'NODE'), 0), "
+            "coalesce((SELECT max(ID) FROM NODE), 0))",
+            0);
+        if (!counter)
+            return counter.error();
+        qint64 next = *counter;
+        std::vector<PlannedNode> planned;
+        QSet<qint64> seen;  // a loop in a damaged source ends where it closes
+        const QList<qint64> tops = children.value(RootNodeId);
+        for (qsizetype t = 0; t < tops.size(); ++t) {
+            std::vector<PlannedNode> pending{{tops[t], 0, parentId, position + int(t), true}};
+            while (!pending.empty()) {
+                PlannedNode node = pending.back();
+                pending.pop_back();
+                if (seen.contains(node.sourceId))
+                    continue;
+                seen.insert(node.sourceId);
+                node.newId = ++next;
+                m_nodeMap.insert(node.sourceId, node.newId);
+                planned.push_back(node);
+                const QList<qint64> below = children.value(node.sourceId);
+                for (qsizetype i = below.size() - 1; i >= 0; --i)
+                    pending.push_back({below[i], 0, node.newId, int(i), false});
+            }
+        }
+        if (!planned.empty()) {
+            KV_TRY(m_to.run("UPDATE sqlite_sequence SET seq = ?1 WHERE name = 'NODE'", next));
+            if (m_to.changes() == 0)
+                KV_TRY(m_to.run("INSERT INTO sqlite_sequence (name, seq) VALUES ('NODE', ?1)", next));
+        }
+        return planned;
     }
 
     // Makes room at `idx` among the children of `parentId`.
@@ -76,72 +116,40 @@ public:
         return m_shift.run();
     }
 
-    // Copies the source row `id` as a new child of `parentId` at `idx`, with its attachments and
-    // its links rewritten as far as the maps know them; nullopt when the source has no such row.
-    Result<std::optional<qint64>> copyNode(qint64 id, qint64 parentId, int idx, QList<LateNote>& late) {
+    // Copies one planned node with its attachments, its links rewritten.
+    Status copyNode(const PlannedNode& node) {
         using namespace exchange;
         m_readNode.reset();
-        m_readNode.bind(1, id);
+        m_readNode.bind(1, node.sourceId);
         auto row = m_readNode.step();
         if (!row)
             return row.error();
         if (!*row)
-            return std::optional<qint64>();
-        m_writeNode.reset();
-        m_writeNode.bind(1, parentId).bind(2, idx);
+            return makeError(Damaged, QStringLiteral("node %1 went missing while it was read").arg(node.sourceId));
+        QHash<qint64, qint64> attachMap;
+        KV_TRY(copyAttachments(node.sourceId, node.newId, attachMap));
+
         const int typ = 2 + nodefield::Typ, expanded = 2 + nodefield::Expanded, name = 2 + nodefield::Name,
                   icon = 2 + nodefield::Icon, dateTime = 2 + nodefield::DateTime, txt = 2 + nodefield::Txt;
-        m_writeNode.bind(3, m_readNode.int64(typ)).bind(4, m_readNode.int64(expanded) != 0);
-        m_writeNode.bind(5, m_readNode.text(name));
-        m_writeNode.bind(6, m_readNode.isNull(icon) ? qint64(-1) : m_readNode.int64(icon));
-        copyValue(m_readNode, dateTime, m_writeNode, 7, FieldType::Real);
-        const QByteArray text = m_readNode.blob(txt);
-        copyValue(m_readNode, txt, m_writeNode, 8, FieldType::Blob);
-        KV_TRY(m_writeNode.run());
-        const qint64 newId = m_to.lastInsertId();
-        m_nodeMap.insert(id, newId);
-
-        QHash<qint64, qint64> attachMap;
-        KV_TRY(copyAttachments(id, newId, attachMap));
-        const exchange::RewrittenNote rewritten = rewriteLinks(text, attachMap);
-        if (rewritten.unresolvedNodeLinks) {
-            late.append({id, newId});
-            m_lateAttachMaps.insert(id, attachMap);
-        }
-        if (rewritten.blob)
-            KV_TRY(writeText(newId, *rewritten.blob));
-        return std::optional<qint64>(newId);
-    }
-
-    // Rewrites a note copied before the notes it links to, from its source text with the maps
-    // now complete.
-    Status finishLinks(const LateNote& note) {
-        m_readText.reset();
-        m_readText.bind(1, note.sourceId);
-        auto row = m_readText.step();
-        if (!row)
-            return row.error();
-        if (!*row)
-            return {};
-        const exchange::RewrittenNote rewritten =
-            rewriteLinks(m_readText.blob(0), m_lateAttachMaps.value(note.sourceId));
-        if (rewritten.blob)
-            KV_TRY(writeText(note.newId, *rewritten.blob));
-        return {};
+        m_writeNode.reset();
+        m_writeNode.bind(1, node.newId).bind(2, node.newParentId).bind(3, node.idx);
+        m_writeNode.bind(4, m_readNode.int64(typ)).bind(5, m_readNode.int64(expanded) != 0);
+        m_writeNode.bind(6, m_readNode.text(name));
+        m_writeNode.bind(7, m_readNode.isNull(icon) ? qint64(-1) : m_readNode.int64(icon));
+        copyValue(m_readNode, dateTime, m_writeNode, 8, FieldType::Real);
+        // A note text that cannot be read is copied as it is: its links stay, nothing is lost.
+        auto rewritten = rewriteNoteLinks(m_readNode.blob(txt), {&m_nodeMap, &attachMap});
+        if (rewritten && *rewritten)
+            m_writeNode.bindBlob(9, **rewritten);
+        else
+            copyValue(m_readNode, txt, m_writeNode, 9, FieldType::Blob);
+        return m_writeNode.run();
     }
 
     const QHash<qint64, qint64>& nodeMap() const { return m_nodeMap; }
     int attachments() const { return m_attachments; }
 
 private:
-    static Status prepareOne(SqliteStatement& stmt, SqliteDatabase& db, const std::string& sql) {
-        auto prepared = db.prepare(sql);
-        if (!prepared)
-            return prepared.error();
-        stmt = std::move(*prepared);
-        return {};
-    }
-
     Status copyAttachments(qint64 sourceNode, qint64 newNode, QHash<qint64, qint64>& attachMap) {
         using namespace exchange;
         const QList<CopiedField>& fields = attachFields();
@@ -176,24 +184,11 @@ private:
         return {};
     }
 
-    // A note text that cannot be read is copied as it is: its links stay, nothing is lost.
-    exchange::RewrittenNote rewriteLinks(const QByteArray& text, const QHash<qint64, qint64>& attachMap) {
-        auto rewritten = exchange::rewriteNoteLinks(text, {&m_nodeMap, &attachMap});
-        return rewritten ? *rewritten : exchange::RewrittenNote{};
-    }
-
-    Status writeText(qint64 id, const QByteArray& blob) {
-        m_writeText.reset();
-        m_writeText.bindBlob(1, blob).bind(2, id);
-        return m_writeText.run();
-    }
-
     SqliteDatabase& m_from;
     SqliteDatabase& m_to;
-    SqliteStatement m_readNode, m_readText, m_readChildren, m_readAttach;
-    SqliteStatement m_writeNode, m_writeAttach, m_setFolder, m_writeText, m_shift;
+    SqliteStatement m_readNode, m_readAttach;
+    SqliteStatement m_writeNode, m_writeAttach, m_setFolder, m_shift;
     QHash<qint64, qint64> m_nodeMap;
-    QHash<qint64, QHash<qint64, qint64>> m_lateAttachMaps;
     int m_attachments = 0;
 };
 
@@ -246,82 +241,40 @@ Result<KvrImportResult> KvrImport::run(KnowledgeBase& source, qint64 targetId, P
 
     ImportRows rows(from, to);
     KV_TRY(rows.prepare());
-    auto topIds = rows.children(RootNodeId);
-    if (!topIds)
-        return topIds.error();
+    auto planned = rows.plan(slot->parentId, slot->position);
+    if (!planned)
+        return Error(planned.error()).withPath(source.path());
 
     KvrImportResult result;
-    QList<LateNote> late;
-    std::unique_ptr<SqliteTransaction> batch;
-    int inBatch = 0;
-    int copied = 0;
-    QSet<qint64> seen;  // a loop in a damaged source ends where it closes
-    const auto commitBatch = [&]() -> Status {
-        inBatch = 0;
-        return batch ? std::exchange(batch, nullptr)->commit() : Status{};
-    };
-    const auto copyBranch = [&](qint64 topId, int topIdx) -> Status {
-        std::vector<std::tuple<qint64, qint64, int>> pending{{topId, slot->parentId, topIdx}};
-        while (!pending.empty()) {
-            const auto [id, parent, idx] = pending.back();
-            pending.pop_back();
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            if (progress.isCancelled())
-                return cancelledError();
-            if (!batch) {
-                batch = std::make_unique<SqliteTransaction>(to);
-                KV_TRY(batch->started());
-            }
-            if (id == topId)
-                KV_TRY(rows.openGap(parent, idx));
-            auto newId = rows.copyNode(id, parent, idx, late);
-            if (!newId)
-                return newId.error();
-            if (!*newId)
-                continue;
-            if (id == topId)
-                result.tops.append(**newId);
-            progress.setPosition(++copied);
-            if (++inBatch >= kBatchNodes)
-                KV_TRY(commitBatch());
-            auto children = rows.children(id);
-            if (!children)
-                return children.error();
-            for (qsizetype i = children->size() - 1; i >= 0; --i)
-                pending.emplace_back(children->at(i), **newId, int(i));
-        }
-        return {};
-    };
-
+    exchange::NodeBatch batch(to);
     Status status;
-    for (qint64 top : *topIds) {
-        status = copyBranch(top, slot->position + int(result.tops.size()));
-        if (!status)
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < planned->size(); ++i) {
+        const PlannedNode& node = (*planned)[i];
+        if (progress.isCancelled()) {
+            status = cancelledError();
+            break;
+        }
+        if (status = batch.begin(); !status)
+            break;
+        if (node.top)
+            if (status = rows.openGap(node.newParentId, node.idx); !status)
+                break;
+        if (status = rows.copyNode(node); !status)
+            break;
+        ++copied;
+        if (node.top)
+            result.tops.append(node.newId);
+        // Each node counts twice: its copy, and the rewriting of its links done with it.
+        progress.setPosition(2 * qint64(i + 1));
+        if (status = batch.nodeDone(); !status)
             break;
     }
     if (status || status.error().code == Cancelled) {
-        if (Status committed = commitBatch(); status && !committed)
+        if (Status committed = batch.commit(); status && !committed)
             status = committed;
     } else {
-        batch.reset();
-    }
-    // Notes written before the notes they link to get their links now.
-    if (status) {
-        SqliteTransaction lateBatch(to);
-        status = lateBatch.started();
-        for (qsizetype i = 0; status && i < late.size(); ++i) {
-            if (progress.isCancelled()) {
-                status = cancelledError();
-                break;
-            }
-            status = rows.finishLinks(late[i]);
-            progress.setPosition(*rowCount + i + 1);
-        }
-        if (status || status.error().code == Cancelled)
-            if (Status committed = lateBatch.commit(); status && !committed)
-                status = committed;
+        batch.rollback();
     }
     progress.setPosition(2 * *rowCount);
 
@@ -341,7 +294,9 @@ Result<KvrImportResult> KvrImport::run(KnowledgeBase& source, qint64 targetId, P
         return error;
     }
     result.cancelled = !status;
-    result.nodeMap = rows.nodeMap();
+    // What the maps hold of nodes that were copied.
+    for (std::size_t i = 0; i < copied; ++i)
+        result.nodeMap.insert((*planned)[i].sourceId, (*planned)[i].newId);
     result.attachments = rows.attachments();
     return result;
 }

@@ -21,7 +21,7 @@ bool mayHoldLinks(const QString& html) {
 }
 
 // Rewrites the links and picture names of one document in place; true when something changed.
-bool rewriteDocument(QTextDocument& doc, const LinkMaps& maps, bool& unresolved) {
+bool rewriteDocument(QTextDocument& doc, const LinkMaps& maps) {
     struct Change {
         int position;
         int length;
@@ -36,7 +36,7 @@ bool rewriteDocument(QTextDocument& doc, const LinkMaps& maps, bool& unresolved)
             bool changed = false;
             if (format.isAnchor()) {
                 const QString href = format.anchorHref();
-                const QString target = rewrittenTarget(href, maps, &unresolved);
+                const QString target = rewrittenTarget(href, maps);
                 if (target != href) {
                     format.setAnchorHref(target);
                     changed = true;
@@ -70,17 +70,14 @@ bool rewriteDocument(QTextDocument& doc, const LinkMaps& maps, bool& unresolved)
 
 }  // namespace
 
-QString rewrittenTarget(const QString& target, const LinkMaps& maps, bool* unresolvedNodeLink) {
+QString rewrittenTarget(const QString& target, const LinkMaps& maps) {
     const editor::LinkTarget link = editor::parseLinkTarget(target);
     if (!link.id)
         return target;
     if (link.kind == editor::LinkTargetKind::Node && maps.nodes) {
         const auto found = maps.nodes->constFind(*link.id);
-        if (found == maps.nodes->constEnd()) {
-            if (unresolvedNodeLink)
-                *unresolvedNodeLink = true;
+        if (found == maps.nodes->constEnd())
             return target;
-        }
         QString rewritten = editor::nodeLinkTarget(*found, link.anchor);
         if (link.hasAnchor && link.anchor.isEmpty())
             rewritten += u'#';
@@ -94,10 +91,9 @@ QString rewrittenTarget(const QString& target, const LinkMaps& maps, bool* unres
     return target;
 }
 
-Result<RewrittenNote> rewriteNoteLinks(const QByteArray& blob, const LinkMaps& maps) {
-    RewrittenNote result;
+Result<std::optional<QByteArray>> rewriteNoteLinks(const QByteArray& blob, const LinkMaps& maps) {
     if (blob.isEmpty())
-        return result;
+        return std::optional<QByteArray>();
     auto note = editor::LoadNoteDocument(blob);
     if (!note)
         return note.error();
@@ -107,14 +103,14 @@ Result<RewrittenNote> rewriteNoteLinks(const QByteArray& blob, const LinkMaps& m
             continue;
         QTextDocument doc;
         editor::loadHtmlInto(doc, *html, note->layout);
-        if (rewriteDocument(doc, maps, result.unresolvedNodeLinks)) {
+        if (rewriteDocument(doc, maps)) {
             *html = editor::storedHtmlOf(doc);
             changed = true;
         }
     }
-    if (changed)
-        result.blob = editor::SaveNoteDocument(*note);
-    return result;
+    if (!changed)
+        return std::optional<QByteArray>();
+    return std::optional<QByteArray>(editor::SaveNoteDocument(*note));
 }
 
 }  // namespace kv::exchange

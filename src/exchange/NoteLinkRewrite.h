@@ -18,16 +18,12 @@ struct LinkMaps {
     const QHash<qint64, qint64>* attachments = nullptr;  // old attachment id -> new one (this note's)
 };
 
-struct RewrittenNote {
-    std::optional<QByteArray> blob;    // the new stored text; nullopt when nothing changed
-    bool unresolvedNodeLinks = false;  // a note link whose id the node map did not hold
-};
-
-// An empty blob (a note never opened) and a note without note or attachment links are left
-// alone without being parsed. Damaged when the blob cannot be read.
-Result<RewrittenNote> rewriteNoteLinks(const QByteArray& blob, const LinkMaps& maps);
+// The new stored text; nullopt when nothing changed. An empty blob (a note never opened) and a
+// note without note or attachment links are left alone without being parsed. Damaged when the
+// blob cannot be read.
+Result<std::optional<QByteArray>> rewriteNoteLinks(const QByteArray& blob, const LinkMaps& maps);
 
 // One target under the maps; the target itself when the maps do not hold its id.
-QString rewrittenTarget(const QString& target, const LinkMaps& maps, bool* unresolvedNodeLink = nullptr);
+QString rewrittenTarget(const QString& target, const LinkMaps& maps);
 
 }  // namespace kv::exchange

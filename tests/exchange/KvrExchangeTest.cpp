@@ -233,7 +233,7 @@ TEST_F(ExchangeTest, ImportPlacementsKeepTheSourceOrder) {
     }
 }
 
-// Answers "cancelled" once `limit` positions were reported.
+// Answers "cancelled" once the position reached `limit` (two steps per copied node).
 class CancelAfter : public Progress {
 public:
     explicit CancelAfter(qint64 limit) : m_limit(limit) {}
@@ -251,7 +251,7 @@ TEST_F(ExchangeTest, CancelledImportKeepsWholeNodesAndCanBeUndone) {
     ASSERT_TRUE(source.CloseKnowledgeBase().ok());  // one connection per file in a process
     KnowledgeBase target;
     openTarget(target, QStringLiteral("target.kvr"));
-    CancelAfter progress(2);  // Manual and Intro, then stop
+    CancelAfter progress(4);  // Manual and Intro, then stop
     KvrImport import(target);
     import.setProgress(progress);
     auto imported = import.run(sourcePath, RootNodeId, Placement::LastChild);
@@ -264,6 +264,16 @@ TEST_F(ExchangeTest, CancelledImportKeepsWholeNodesAndCanBeUndone) {
                   .queryInt("SELECT count(*) FROM ATTACH WHERE ParentID NOT IN (SELECT ID FROM NODE)", -1)
                   .valueOr(-1),
               0);
+    // Intro's link to Guide, which was not copied, names an id that no later node gets.
+    const qint64 newIntro = imported->nodeMap.value(intro);
+    const QString toGuide = linksOf(target, newIntro).value(0);
+    ASSERT_TRUE(toGuide.startsWith(QStringLiteral("Node:\\"))) << qPrintable(toGuide);
+    const qint64 plannedGuide = toGuide.mid(6).section(u'#', 0, 0).toLongLong();
+    EXPECT_FALSE(imported->nodeMap.contains(guide));
+    const qint64 later =
+        NodeStore(target).InsertNode(RootNodeId, Placement::LastChild, NodeKind::Document, "Later", 1).valueOr({}).id;
+    EXPECT_GT(later, plannedGuide);
+    ASSERT_TRUE(NodeStore(target).deleteNodes({later}).ok());
 
     // The import as an undo step: undo takes the branch away, redo brings it back.
     QUndoStack stack;
