@@ -2,6 +2,7 @@
 
 #include "exchange/ExchangeActions.h"
 #include "exchange/ExportFileDialog.h"
+#include "exchange/ExportIdsForm.h"
 #include "exchange/KvrExport.h"
 #include "tree/NodeTreeView.h"
 #include "tree/TreeModel.h"
@@ -10,6 +11,8 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QUndoStack>
 
 using namespace kv;
@@ -143,6 +146,33 @@ TEST_F(ExchangeActionsTest, ImportOffersThePlacementsOfTheTargetAndIsOneUndoStep
     const QModelIndex folder = panel.model()->indexOfId(f);
     EXPECT_EQ(panel.model()->rowCount(folder), 3);
     EXPECT_TRUE(panel.treeView()->isExpanded(folder));
+}
+
+TEST_F(ExchangeActionsTest, IdDialogComesBackUntilAFileIsChosen) {
+    ExportIdsForm form(QStringLiteral("Export ID List"));
+    EXPECT_TRUE(form.pascalButton()->isChecked());
+    EXPECT_NE(form.findChild<QPushButton*>(QStringLiteral("BtnOk")), nullptr);
+    EXPECT_NE(form.findChild<QPushButton*>(QStringLiteral("BtnCancel")), nullptr);
+    QList<HelpIdForm> asked;
+    std::optional<QString> chosen;
+    QString written;
+    form.askPath = [&](HelpIdForm kind) {
+        asked << kind;
+        return chosen;
+    };
+    form.write = [&](HelpIdForm, const QString& path) {
+        written = path;
+        return Status{};
+    };
+    form.show();
+    form.accept();  // the save dialog was cancelled: back to the choice
+    EXPECT_TRUE(form.isVisible());
+    form.cButton()->setChecked(true);
+    chosen = dir.file(QStringLiteral("ids.h"));
+    form.accept();
+    EXPECT_EQ(asked, (QList<HelpIdForm>{HelpIdForm::Pascal, HelpIdForm::C}));
+    EXPECT_EQ(written, *chosen);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 }  // namespace
