@@ -122,25 +122,24 @@ int main(int argc, char** argv) {
         targetPrompts.askNewPassword = [&](const QString&) { return std::optional<NewPassword>(password); };
         if (!target.OpenKnowledgeBase(dir.filePath(QStringLiteral("target%1.kvr").arg(suffix)), targetPrompts))
             return 1;
-        KvrImport import(target);
-        import.setPasswordPrompt([&](const QString&) { return std::optional<QString>(password.password);
-    });
-    timer.restart();
-    auto imported = import.run(exported, RootNodeId, Placement::LastChild);
-    const double importMs = timer.nsecsElapsed() / 1e6;
-    if (!imported) {
-        std::fprintf(stderr, "import failed: %s\n", qPrintable(imported.error().message));
-        return 1;
+        KvrImport kvrImport(target);
+        kvrImport.setPasswordPrompt([&](const QString&) { return std::optional<QString>(password.password); });
+        timer.restart();
+        auto imported = kvrImport.run(exported, RootNodeId, Placement::LastChild);
+        const double importMs = timer.nsecsElapsed() / 1e6;
+        if (!imported) {
+            std::fprintf(stderr, "import failed: %s\n", qPrintable(imported.error().message));
+            return 1;
+        }
+        timer.restart();
+        (void)target.CloseKnowledgeBase();
+        const double closeMs = timer.nsecsElapsed() / 1e6;
+        const int nodes = written->nodes;
+        std::printf(
+            "%s: export %d nodes in %.0f ms (%.0f notes/s); import %lld nodes in %.0f ms (%.0f notes/s); "
+            "close %.0f ms\n",
+            encrypted ? "AES-256" : "plain", nodes, exportMs, notes / (exportMs / 1000),
+            static_cast<long long>(imported->nodeMap.size()), importMs, notes / (importMs / 1000), closeMs);
     }
-    timer.restart();
-    (void)target.CloseKnowledgeBase();  // brings the search index up to date with the new notes
-    const double closeMs = timer.nsecsElapsed() / 1e6;
-    const int nodes = written->nodes;
-    std::printf(
-        "%s: export %d nodes in %.0f ms (%.0f notes/s); import %lld nodes in %.0f ms (%.0f notes/s); "
-        "index at close %.0f ms\n",
-        encrypted ? "AES-256" : "plain", nodes, exportMs, notes / (exportMs / 1000), imported->nodeMap.size(), importMs,
-        notes / (importMs / 1000), closeMs);
-}
-return 0;
+    return 0;
 }

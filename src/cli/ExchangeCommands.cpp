@@ -109,32 +109,32 @@ int importKvrCommand(const CliArgs& args) {
     KnowledgeBase kb;
     if (!openFile(kb, path, args, OpenFor::Writing))
         return ExitFailure;
-    KvrImport import(kb);
+    KvrImport kvrImport(kb);
     for (qsizetype i = 1; i < args.positional.size(); ++i) {
         const QString source = args.positional.at(i);
         bool asked = false;
-        import.setPasswordPrompt([&](const QString&) -> std::optional<QString> {
+        kvrImport.setPasswordPrompt([&](const QString&) -> std::optional<QString> {
             if (std::exchange(asked, true))
                 return std::nullopt;  // one try: asked again, the password was wrong
-        return nextPassword(args);
-    });
-    auto imported = import.run(source, target, *placement);
-    if (!imported) {
-        if (imported.error().code == PasswordCancelled)
-            return fail(source, asked ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
-        return fail(imported.error());
+            return nextPassword(args);
+        });
+        auto imported = kvrImport.run(source, target, *placement);
+        if (!imported) {
+            if (imported.error().code == PasswordCancelled)
+                return fail(source, asked ? QStringLiteral("wrong password") : QStringLiteral("a password is needed"));
+            return fail(imported.error());
+        }
+        QStringList tops;
+        for (qint64 id : imported->tops)
+            tops << QString::number(id);
+        printOut(QStringLiteral("%1: %2 nodes, %3 attachment rows; new tops %4")
+                     .arg(source)
+                     .arg(imported->nodeMap.size())
+                     .arg(imported->attachments)
+                     .arg(tops.join(u' ')));
     }
-    QStringList tops;
-    for (qint64 id : imported->tops)
-        tops << QString::number(id);
-    printOut(QStringLiteral("%1: %2 nodes, %3 attachment rows; new tops %4")
-                 .arg(source)
-                 .arg(imported->nodeMap.size())
-                 .arg(imported->attachments)
-                 .arg(tops.join(u' ')));
+    return ExitOk;
 }
-return ExitOk;
-}  // namespace
 
 int exportIdsCommand(const CliArgs& args) {
     const QString path = args.positional.at(0);
@@ -182,5 +182,5 @@ const CliRegistrar exportIds{{QStringLiteral("export-ids"),
                               -1,
                               exportIdsCommand}};
 
-}  // namespace kv::cli
+}  // namespace
 }  // namespace kv::cli

@@ -282,31 +282,35 @@ Result<QList<qint64>> ExchangeActions::importOne(qint64 targetId, Placement plac
         return importer->run(FileImportJob{m_window, &m_kb, targetId, placement, path});
 
     const QString title = withoutAccessKey(i18n::own(OwnText::Import));
-    KvrImport import(m_kb);
+    KvrImport kvrImport(m_kb);
     bool asked = false;
-    import.setPasswordPrompt([&](const QString& source) -> std::optional<QString> {
+    kvrImport.setPasswordPrompt([&](const QString& source) -> std::optional<QString> {
         const bool wrongBefore = std::exchange(asked, true);
-    if (m_prompts.askSourcePassword)
-        return m_prompts.askSourcePassword(source, wrongBefore);
-    PasswordPrompt prompt(source, {}, m_window);
-    prompt.setWindowTitle(title);
-    prompt.otherFileButton()->hide();  // another file is the open-file dialog's business
-    prompt.setWrongPassword(wrongBefore);
-    if (prompt.run() != PasswordPrompt::Outcome::Password)
-        return std::nullopt;
-    return prompt.password();
-});
-auto progress = ProgressForm::create(m_window, title);
-if (!progress)
-    return makeError(Cancelled, {});
-import.setProgress(*progress);
-auto imported = import.run(path, targetId, placement);
-progress.reset();
-if (!imported)
-    return imported.error();
-cancelled = imported->cancelled;
-return imported->tops;
-}  // namespace kv::exchange
+        if (m_prompts.askSourcePassword)
+            return m_prompts.askSourcePassword(source, wrongBefore);
+        PasswordPrompt prompt(source, {}, m_window);
+        prompt.setWindowTitle(title);
+        prompt.otherFileButton()->hide();  // another file is the open-file dialog's business
+        prompt.setWrongPassword(wrongBefore);
+        if (prompt.run() != PasswordPrompt::Outcome::Password)
+            return std::nullopt;
+        return prompt.password();
+    });
+    // The password is asked before the progress window comes up.
+    KnowledgeBase source;
+    if (Status opened = kvrImport.openSource(source, path); !opened)
+        return opened.error();
+    auto progress = ProgressForm::create(m_window, title);
+    if (!progress)
+        return makeError(Cancelled, {});
+    kvrImport.setProgress(*progress);
+    auto imported = kvrImport.run(source, targetId, placement);
+    progress.reset();
+    if (!imported)
+        return imported.error();
+    cancelled = imported->cancelled;
+    return imported->tops;
+}
 
 void ExchangeActions::importAt(qint64 targetId, Placement placement, const QStringList& paths) {
     TreeModel* model = m_tree.model();

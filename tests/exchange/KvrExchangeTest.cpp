@@ -123,45 +123,44 @@ TEST_F(ExchangeTest, ExportKeepsIdentitiesAndImportRewritesEveryLink) {
     NodeStore nodes(target);
     const qint64 home = nodes.InsertNode(RootNodeId, Placement::LastChild, NodeKind::Folder, "Home", 1).valueOr({}).id;
     ASSERT_TRUE(nodes.InsertNode(home, Placement::LastChild, NodeKind::Document, "Mine", 1).ok());
-    KvrImport import(target);
-    import.setPasswordPrompt([](const QString&) { return std::optional<QString>(QStringLiteral("secret"));
-});
-auto imported = import.run(exported, home, Placement::LastChild);
-ASSERT_TRUE(imported.ok()) << qPrintable(imported.error().message);
-EXPECT_FALSE(imported->cancelled);
-ASSERT_EQ(imported->tops.size(), 1);
-EXPECT_EQ(imported->nodeMap.size(), 3);
+    KvrImport kvrImport(target);
+    kvrImport.setPasswordPrompt([](const QString&) { return std::optional<QString>(QStringLiteral("secret")); });
+    auto imported = kvrImport.run(exported, home, Placement::LastChild);
+    ASSERT_TRUE(imported.ok()) << qPrintable(imported.error().message);
+    EXPECT_FALSE(imported->cancelled);
+    ASSERT_EQ(imported->tops.size(), 1);
+    EXPECT_EQ(imported->nodeMap.size(), 3);
 
-EXPECT_EQ(shapeOf(target, home),
-          (QList<NodeShape>{{"Mine", 1, 0}, {"Manual", 0, 0}, {"Intro", 1, 1}, {"Guide", 1, 1}}));
-const qint64 newManual = imported->tops.first();
-const qint64 newIntro = childNamed(target, newManual, "Intro");
-const qint64 newGuide = childNamed(target, newManual, "Guide");
-ASSERT_NE(newIntro, intro);
+    EXPECT_EQ(shapeOf(target, home),
+              (QList<NodeShape>{{"Mine", 1, 0}, {"Manual", 0, 0}, {"Intro", 1, 1}, {"Guide", 1, 1}}));
+    const qint64 newManual = imported->tops.first();
+    const qint64 newIntro = childNamed(target, newManual, "Intro");
+    const qint64 newGuide = childNamed(target, newManual, "Guide");
+    ASSERT_NE(newIntro, intro);
 
-// Attachments: new ids, the folder kept, the content (in pieces) whole.
-AttachStore attachments(target);
-const auto top = attachments.ListAttachRecords(newIntro, 0).valueOr({});
-ASSERT_EQ(top.size(), 2);
-qint64 newPicture = 0, newDocs = 0;
-for (const auto& [id, record] : top)
-    (record.isFolder() ? newDocs : newPicture) = id;
-EXPECT_EQ(attachments.ReadAttachBytes(newPicture).valueOr({}), kPicture.toUtf8());
-const auto inDocs = attachments.ListAttachRecords(newIntro, newDocs).valueOr({});
-ASSERT_EQ(inDocs.size(), 1);
-const qint64 newDocument = inDocs.first().first;
-EXPECT_EQ(inDocs.first().second.name, QStringLiteral("notes.txt"));
-EXPECT_EQ(attachments.ReadAttachBytes(newDocument).valueOr({}), kDocument);
+    // Attachments: new ids, the folder kept, the content (in pieces) whole.
+    AttachStore attachments(target);
+    const auto top = attachments.ListAttachRecords(newIntro, 0).valueOr({});
+    ASSERT_EQ(top.size(), 2);
+    qint64 newPicture = 0, newDocs = 0;
+    for (const auto& [id, record] : top)
+        (record.isFolder() ? newDocs : newPicture) = id;
+    EXPECT_EQ(attachments.ReadAttachBytes(newPicture).valueOr({}), kPicture.toUtf8());
+    const auto inDocs = attachments.ListAttachRecords(newIntro, newDocs).valueOr({});
+    ASSERT_EQ(inDocs.size(), 1);
+    const qint64 newDocument = inDocs.first().first;
+    EXPECT_EQ(inDocs.first().second.name, QStringLiteral("notes.txt"));
+    EXPECT_EQ(attachments.ReadAttachBytes(newDocument).valueOr({}), kDocument);
 
-// Links: to copied notes and attachments rewritten (anchors kept, tables, header and footer
-// included); to a note that was not copied, and to the web, unchanged.
-EXPECT_EQ(linksOf(target, newIntro),
-          (QStringList{nodeTarget(newGuide, "#part2"), nodeTarget(outside), attachTarget(newPicture, ".png"),
-                       nodeTarget(newGuide), QStringLiteral("https://example.org/")}));
-EXPECT_EQ(linksOf(target, newIntro, "header"), QStringList{nodeTarget(newGuide)});
-EXPECT_EQ(linksOf(target, newIntro, "footer"), QStringList{attachTarget(newDocument, ".txt")});
-EXPECT_EQ(linksOf(target, newGuide), (QStringList{nodeTarget(newIntro), nodeTarget(newManual)}));
-}  // namespace
+    // Links: to copied notes and attachments rewritten (anchors kept, tables, header and footer
+    // included); to a note that was not copied, and to the web, unchanged.
+    EXPECT_EQ(linksOf(target, newIntro),
+              (QStringList{nodeTarget(newGuide, "#part2"), nodeTarget(outside), attachTarget(newPicture, ".png"),
+                           nodeTarget(newGuide), QStringLiteral("https://example.org/")}));
+    EXPECT_EQ(linksOf(target, newIntro, "header"), QStringList{nodeTarget(newGuide)});
+    EXPECT_EQ(linksOf(target, newIntro, "footer"), QStringList{attachTarget(newDocument, ".txt")});
+    EXPECT_EQ(linksOf(target, newGuide), (QStringList{nodeTarget(newIntro), nodeTarget(newManual)}));
+}
 
 TEST_F(ExchangeTest, ExportListTakesEachBranchOnceAndNumbersTheTops) {
     struct Case {
@@ -252,9 +251,9 @@ TEST_F(ExchangeTest, CancelledImportKeepsWholeNodesAndCanBeUndone) {
     KnowledgeBase target;
     openTarget(target, QStringLiteral("target.kvr"));
     CancelAfter progress(4);  // Manual and Intro, then stop
-    KvrImport import(target);
-    import.setProgress(progress);
-    auto imported = import.run(sourcePath, RootNodeId, Placement::LastChild);
+    KvrImport kvrImport(target);
+    kvrImport.setProgress(progress);
+    auto imported = kvrImport.run(sourcePath, RootNodeId, Placement::LastChild);
     ASSERT_TRUE(imported.ok()) << qPrintable(imported.error().message);
     EXPECT_TRUE(imported->cancelled);
     EXPECT_EQ(shapeOf(target, RootNodeId), (QList<NodeShape>{{"Manual", 0, 0}, {"Intro", 1, 1}}));
@@ -320,37 +319,35 @@ TEST_F(ExchangeTest, BadSourcesLeaveTheOpenFileAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        KvrImport import(target);
+        KvrImport kvrImport(target);
         int asked = 0;
-        import.setPasswordPrompt([&](const QString&) {
-            return ++asked == 1 ? c.password : std::optional<QString>();
-    });
-    auto imported = import.run(c.path, RootNodeId, Placement::LastChild);
-    ASSERT_FALSE(imported.ok());
-    EXPECT_EQ(imported.error().code, c.code) << qPrintable(imported.error().message);
-    EXPECT_EQ(shapeOf(target, RootNodeId), before);
-    EXPECT_EQ(rowCount(target, "ATTACH"), attachBefore);
-}
-// The file the failures left alone still takes an import.
-KvrImport import(target);
-    import.setPasswordPrompt([](const QString&) { return std::optional<QString>(QStringLiteral("right"));
-    });
-    ASSERT_TRUE(import.run(encrypted, RootNodeId, Placement::LastChild).ok());
+        kvrImport.setPasswordPrompt(
+            [&](const QString&) { return ++asked == 1 ? c.password : std::optional<QString>(); });
+        auto imported = kvrImport.run(c.path, RootNodeId, Placement::LastChild);
+        ASSERT_FALSE(imported.ok());
+        EXPECT_EQ(imported.error().code, c.code) << qPrintable(imported.error().message);
+        EXPECT_EQ(shapeOf(target, RootNodeId), before);
+        EXPECT_EQ(rowCount(target, "ATTACH"), attachBefore);
+    }
+    // The file the failures left alone still takes an import.
+    KvrImport kvrImport(target);
+    kvrImport.setPasswordPrompt([](const QString&) { return std::optional<QString>(QStringLiteral("right")); });
+    ASSERT_TRUE(kvrImport.run(encrypted, RootNodeId, Placement::LastChild).ok());
     EXPECT_EQ(shapeOf(target, RootNodeId).size(), before.size() + 3);
-    }
+}
 
-    TEST_F(ExchangeTest, ExportRefusesTheOpenFileAndReplacesAnOldOne) {
-        auto onItself = KvrExport(source).run({manual}, source.path(), NewPassword{});
-        ASSERT_FALSE(onItself.ok());
-        EXPECT_EQ(onItself.error().code, InvalidArgument);
-        EXPECT_EQ(shapeOf(source, RootNodeId).size(), 4);
+TEST_F(ExchangeTest, ExportRefusesTheOpenFileAndReplacesAnOldOne) {
+    auto onItself = KvrExport(source).run({manual}, source.path(), NewPassword{});
+    ASSERT_FALSE(onItself.ok());
+    EXPECT_EQ(onItself.error().code, InvalidArgument);
+    EXPECT_EQ(shapeOf(source, RootNodeId).size(), 4);
 
-        const QString path = writeFile(dir, QStringLiteral("old.kvr"), "an old file");
-        auto written = KvrExport(source).run({guide}, path, NewPassword{});
-        ASSERT_TRUE(written.ok()) << qPrintable(written.error().message);
-        KnowledgeBase copy;
-        openTarget(copy, QStringLiteral("old.kvr"));
-        EXPECT_EQ(shapeOf(copy, RootNodeId), (QList<NodeShape>{{"Guide", 1, 0}}));
-    }
+    const QString path = writeFile(dir, QStringLiteral("old.kvr"), "an old file");
+    auto written = KvrExport(source).run({guide}, path, NewPassword{});
+    ASSERT_TRUE(written.ok()) << qPrintable(written.error().message);
+    KnowledgeBase copy;
+    openTarget(copy, QStringLiteral("old.kvr"));
+    EXPECT_EQ(shapeOf(copy, RootNodeId), (QList<NodeShape>{{"Guide", 1, 0}}));
+}
 
-    }  // namespace
+}  // namespace
