@@ -139,7 +139,25 @@ TEST_F(ExchangeActionsTest, ImportOffersThePlacementsOfTheTargetAndIsOneUndoStep
             EXPECT_EQ(topNames(), QStringLiteral("F D E"));
         }
     }
+    // A cancelled password stops the whole import: the files after it are not imported either.
+    const QString locked = dir.file(QStringLiteral("locked.kvr"));
+    ASSERT_TRUE(KvrExport(kb).run({d}, locked, NewPassword{QStringLiteral("pw"), 1}).ok());
+    QList<bool> prompts;
+    ExchangePrompts cancelPassword;
+    cancelPassword.askSourcePassword = [&](const QString&, bool wrongBefore) {
+        prompts << wrongBefore;
+        return std::optional<QString>();
+    };
+    actions.setPrompts(cancelPassword);
+    files = {locked, dir.file(QStringLiteral("other.kvr"))};
+    answer = Placement::After;
+    select({f});
+    actions.importFiles();
+    EXPECT_EQ(prompts, QList<bool>{false});
+    EXPECT_EQ(topNames(), QStringLiteral("F D E"));
+
     // Below a folder: imported into it, and the folder opened.
+    files = {dir.file(QStringLiteral("other.kvr"))};
     answer = Placement::LastChild;
     select({f});
     actions.importFiles();

@@ -88,6 +88,11 @@ QList<NodeShape> shapeOf(KnowledgeBase& kb, qint64 parentId, int depth = 0) {
     return shape;
 }
 
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 qint64 childNamed(KnowledgeBase& kb, qint64 parentId, const QString& name) {
     for (const NodeRecord& node : NodeStore(kb).children(parentId).valueOr({}))
         if (node.name == name)
@@ -125,9 +130,11 @@ TEST_F(ExchangeTest, ExportKeepsIdentitiesAndImportRewritesEveryLink) {
     ASSERT_TRUE(nodes.InsertNode(home, Placement::LastChild, NodeKind::Document, "Mine", 1).ok());
     KvrImport kvrImport(target);
     kvrImport.setPasswordPrompt([](const QString&) { return std::optional<QString>(QStringLiteral("secret")); });
+    const QByteArray sourceBytes = fileBytes(exported);
     auto imported = kvrImport.run(exported, home, Placement::LastChild);
     ASSERT_TRUE(imported.ok()) << qPrintable(imported.error().message);
     EXPECT_FALSE(imported->cancelled);
+    EXPECT_EQ(fileBytes(exported), sourceBytes);  // the source is only read
     ASSERT_EQ(imported->tops.size(), 1);
     EXPECT_EQ(imported->nodeMap.size(), 3);
 
