@@ -2,6 +2,7 @@
 
 #include "app/ActionDescriptions.h"
 #include "app/EditUndoRouter.h"
+#include "app/ExchangeWiring.h"
 #include "app/MainWindow.h"
 #include "app/MenuExtView.h"
 #include "app/SearchCommand.h"
@@ -65,6 +66,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     connect(m_maintenance, &MaintenanceActions::aboutToClose, m_search, &SearchCommand::beforeClose);
     connect(m_maintenance, &MaintenanceActions::reopened, m_search, &SearchCommand::afterOpen);
     wireSearchHits();
+    wireExchange(window, *m_tree, *m_maintenance);
     wireToolBars();
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });

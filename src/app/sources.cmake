@@ -30,6 +30,7 @@ target_sources(kvui PRIVATE
   app/LockKeys.cpp app/LockKeys.h
   app/MainActions.cpp app/MainActions.h
   app/SearchCommand.cpp app/SearchCommand.h
+  app/ExchangeWiring.cpp app/ExchangeWiring.h
   app/MainLayout.cpp app/MainLayout.h
   app/MainMenus.cpp app/MainMenus.h
   app/MenuExtView.cpp app/MenuExtView.h

@@ -37,3 +37,16 @@ target_sources(kvcore PRIVATE
 target_sources(kvui PRIVATE
   exchange/PdfExportDialog.cpp exchange/PdfExportDialog.h
   exchange/PdfExportRun.cpp exchange/PdfExportRun.h)
+
+# The .kvr export and import with the link rewriting of copied notes, and the help-ID export.
+target_sources(kvcore PRIVATE
+  exchange/ExchangeRows.cpp exchange/ExchangeRows.h
+  exchange/HelpIdExport.cpp exchange/HelpIdExport.h
+  exchange/ImportCommand.cpp exchange/ImportCommand.h
+  exchange/KvrExport.cpp exchange/KvrExport.h
+  exchange/KvrImport.cpp exchange/KvrImport.h
+  exchange/NoteLinkRewrite.cpp exchange/NoteLinkRewrite.h)
+target_sources(kvui PRIVATE
+  exchange/ExchangeActions.cpp exchange/ExchangeActions.h
+  exchange/ExportFileDialog.cpp exchange/ExportFileDialog.h
+  exchange/ExportIdsForm.cpp exchange/ExportIdsForm.h)

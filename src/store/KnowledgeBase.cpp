@@ -67,6 +67,9 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
 
     const QFileInfo info(path);
     const bool creating = !info.exists();
+    if (creating && prompts.readOnly)
+        return makeError(NotFound, QStringLiteral("%1 does not exist.").arg(path)).withPath(path);
+    const ReadOnlyRule rule = prompts.readOnly ? ReadOnlyRule::ReadOnlyAccess : ReadOnlyRule::FromFile;
     bool encryptNew = false;
     if (creating) {
         std::optional<NewPassword> choice;
@@ -86,8 +89,9 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
     m_fileKeys.reset();
     if (encryptNew)
         KV_TRY(createEncryptedFile(path));
-    Status opened = openFile(path, prompts, creating);
-    if (!opened && opened.error().code == Damaged && !creating && prompts.askRepair && prompts.askRepair(path)) {
+    Status opened = openFile(path, prompts, creating, rule);
+    if (!opened && opened.error().code == Damaged && !creating && !prompts.readOnly && prompts.askRepair &&
+        prompts.askRepair(path)) {
         QString log;
         Progress& progress = prompts.repairProgress ? *prompts.repairProgress : noProgress();
         closeConnection();  // the repair needs the file to itself
@@ -98,7 +102,7 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
             m_fileKeys.reset();
             return repaired;
         }
-        opened = openFile(path, prompts, false);
+        opened = openFile(path, prompts, false, rule);
     }
     if (!opened) {
         closeConnection();
@@ -151,7 +155,7 @@ Status KnowledgeBase::unlockFile(const QString& path, const OpenPrompts& prompts
     }
 }
 
-Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, bool creating) {
+Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, bool creating, ReadOnlyRule rule) {
     for (int attempt = 1;; ++attempt) {
         closeConnection();
         // A creation with a password has made the keys already; otherwise the file tells.
@@ -162,7 +166,7 @@ Status KnowledgeBase::openFile(const QString& path, const OpenPrompts& prompts, 
         }
         if (m_fileKeys)
             m_keys = std::make_unique<crypto::KeyRegistration>(path, *m_fileKeys);
-        Status opened = openDatabase(path, creating, ReadOnlyRule::FromFile);
+        Status opened = openDatabase(path, creating, rule);
         if (opened || creating || !m_keys || opened.error().code != Damaged || attempt == openAttempts)
             return opened;
         // A password change elsewhere may have put a file with a new salt in place between the
@@ -225,7 +229,7 @@ Status KnowledgeBase::lockDatabase(const QString& path, bool creating, bool writ
 }
 
 Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule) {
-    const bool writableFile = creating || QFileInfo(path).isWritable();
+    const bool writableFile = rule != ReadOnlyRule::ReadOnlyAccess && (creating || QFileInfo(path).isWritable());
     m_readOnly = !writableFile;
     for (int attempt = 1;; ++attempt) {
         const Status locked = lockDatabase(path, creating, writableFile);

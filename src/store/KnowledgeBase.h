@@ -49,6 +49,9 @@ struct OpenPrompts {
     Progress* repairProgress = nullptr;
     // Receives the repair's report (see WriteRepairLog) when given.
     QString* repairLog = nullptr;
+    // Opens an existing file without writing to it at all: no upgrade, no search index, the file
+    // refused when a table is missing (the source of an import).
+    bool readOnly = false;
 };
 
 // The key to the connection. Only the stores construct it, so windows and kvrtool reach the file
@@ -58,6 +61,8 @@ class StoreKey {
     friend class AttachStore;
     friend class DirectoryImport;
     friend class NodeStore;
+    friend class KvrExport;  // copies rows between two open files
+    friend class KvrImport;
     friend struct MaintenanceAccess;
     friend struct NoteTextRows;     // the note text functions
     friend struct SearchRows;       // the search over the knowledge base
@@ -125,9 +130,10 @@ public:
 
 private:
     friend struct MaintenanceAccess;
-    enum class ReadOnlyRule { FromFile, ForceReadOnly, ForceWritable };
+    // ReadOnlyAccess opens the file for reading only, whether or not it could be written.
+    enum class ReadOnlyRule { FromFile, ForceReadOnly, ForceWritable, ReadOnlyAccess };
 
-    Status openFile(const QString& path, const OpenPrompts& prompts, bool creating);
+    Status openFile(const QString& path, const OpenPrompts& prompts, bool creating, ReadOnlyRule rule);
     Status unlockFile(const QString& path, const OpenPrompts& prompts);
     Status createEncryptedFile(const QString& path);
     Status openDatabase(const QString& path, bool creating, ReadOnlyRule rule);

@@ -82,11 +82,10 @@ TEST_F(MenuShapeTest, MenusHaveTheirFinalOrder) {
     for (QAction* entry : exports->actions())
         EXPECT_FALSE(entry->isEnabled() || entry->text().isEmpty()) << entry->objectName().toStdString();
 
-    // A command made later takes its stand-in's place.
-    auto* pdf = new QAction(QStringLiteral("PDF"), &window);
-    pdf->setObjectName(QStringLiteral("ActionExportPdf"));
+    // The export commands took their stand-ins' places.
     emit exports->aboutToShow();
-    EXPECT_EQ(exports->actions().value(3), pdf);
+    for (QAction* entry : exports->actions())
+        EXPECT_FALSE(entry->property("kvStandIn").toBool()) << entry->objectName().toStdString();
 
     QMenu* edit = window.menu(MenuId::Edit);
     emit edit->aboutToShow();
