@@ -112,6 +112,21 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
     return {};
 }
 
+Status KnowledgeBase::OpenKnowledgeBaseForViewing(const QString& path, const OpenPrompts& prompts) {
+    if (isOpen())
+        return makeError(InvalidArgument, QStringLiteral("A knowledge base is already open; close it first."));
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return makeError(NotFound, QStringLiteral("%1: no such file.").arg(path)).withPath(path);
+    m_viewOnly = true;
+    OpenPrompts viewing = prompts;
+    viewing.askRepair = nullptr;  // a repair writes
+    Status opened = OpenKnowledgeBase(path, viewing);
+    if (!opened)
+        m_viewOnly = false;
+    return opened;
+}
+
 Status KnowledgeBase::createEncryptedFile(const QString& path) {
     auto keys = std::make_unique<crypto::KeyMaterial>();
     const crypto::EncryptionHeader header = crypto::makeHeader(m_cipherCode, m_enginePassword, *keys);
@@ -225,7 +240,7 @@ Status KnowledgeBase::lockDatabase(const QString& path, bool creating, bool writ
 }
 
 Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule) {
-    const bool writableFile = creating || QFileInfo(path).isWritable();
+    const bool writableFile = !m_viewOnly && (creating || QFileInfo(path).isWritable());
     m_readOnly = !writableFile;
     for (int attempt = 1;; ++attempt) {
         const Status locked = lockDatabase(path, creating, writableFile);
@@ -244,7 +259,7 @@ Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyR
     }
     // Holding the file, nothing can be building a copy of it: a copy left beside it was
     // interrupted (it may be a decrypted one) and goes.
-    if (!creating)
+    if (!creating && !m_viewOnly)
         RemoveCopy(maintenanceCopyPath(path));
 
     if (rule == ReadOnlyRule::ForceReadOnly && !m_readOnly) {
@@ -353,6 +368,7 @@ Status KnowledgeBase::CloseKnowledgeBase(const std::optional<QString>& focusedNo
     m_fileKeys.reset();
     m_path.clear();
     m_readOnly = false;
+    m_viewOnly = false;
     return stored;
 }
 
@@ -361,6 +377,8 @@ Status KnowledgeBase::SetReadOnly(bool readOnly) {
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     if (m_readOnly == readOnly)
         return {};
+    if (m_viewOnly)
+        return makeError(ReadOnlyFile, QStringLiteral("The file is open for viewing only."));
     const QString path = m_path;
     if (!readOnly && !QFileInfo(path).isWritable()) {
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
