@@ -37,9 +37,14 @@ QCoreApplication* startOwnGuiThread() {
     std::promise<QApplication*> ready;
     auto started = ready.get_future();
     own->thread = std::thread([&ready] {
-        static int argc = 1;
+        // The desktop's theme plugin would bring its toolkit into a program that is not ours
+        // (threads and state that outlive an unloading); the built-in theme serves unless the
+        // user chose one.
         static char name[] = "KvrViewer32";
-        static char* argv[] = {name, nullptr};
+        static char themeOption[] = "-platformtheme";
+        static char theme[] = "generic";
+        static char* argv[] = {name, themeOption, theme, nullptr};
+        static int argc = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME") ? 3 : 1;
         auto app = std::make_unique<QApplication>(argc, argv);
         // Viewers come and go at the host's word; the last one closed ends nothing.
         app->setQuitOnLastWindowClosed(false);

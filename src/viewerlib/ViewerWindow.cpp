@@ -327,6 +327,7 @@ void ViewerWindow::setFirstLevel(qint64 firstLevelId, const QString& firstLevelN
     m_note->clear();
     m_right->setCurrentWidget(m_nodeList);
     m_nodeList->clear();
+    statusBar()->clearMessage();
     rebuildTree();
 }
 

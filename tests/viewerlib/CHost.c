@@ -44,6 +44,27 @@ static int threadCount(void) {
     return count;
 }
 
+/* The names of the process's threads, to say which one was left. */
+static void listThreads(void) {
+    DIR* dir = opendir("/proc/self/task");
+    struct dirent* entry;
+    char path[300], name[64];
+    FILE* file;
+    if (!dir)
+        return;
+    while ((entry = readdir(dir)) != NULL) {
+        if (entry->d_name[0] == '.')
+            continue;
+        snprintf(path, sizeof path, "/proc/self/task/%s/comm", entry->d_name);
+        file = fopen(path, "r");
+        if (file && fgets(name, sizeof name, file))
+            fprintf(stderr, "  thread %s: %s", entry->d_name, name);
+        if (file)
+            fclose(file);
+    }
+    closedir(dir);
+}
+
 /* UTF-8 to zero-terminated UTF-16 (the characters of the basic plane, as paths here have). */
 static KvrChar16* toWide(const char* text) {
     size_t length = strlen(text), out = 0, i = 0;
@@ -179,7 +200,8 @@ int main(int argc, char** argv) {
     if (dlclose(library) != 0)
         return 9;
     if (threadCount() != before) {
-        fprintf(stderr, "threads before %d, after unloading %d\n", before, threadCount());
+        fprintf(stderr, "threads before %d, after unloading %d:\n", before, threadCount());
+        listThreads();
         return 10;
     }
     return 0;
