@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/ContextHelp.h"
 #include "app/InstanceChannel.h"
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[]) {
 
     kv::MainWindow window;
     kv::PaneWiring panes(window);
+    kv::ContextHelp help(window, panes.viewerWindow());
     window.setStartupArguments(arguments);
     window.show();
     return app.exec();

@@ -5,6 +5,7 @@ target_link_libraries(kvcore PUBLIC Qt6::Network)
 target_sources(kvcore PRIVATE
   app/CommandLine.cpp app/CommandLine.h
   app/FileAssociation.cpp app/FileAssociation.h
+  app/HelpLanguages.cpp app/HelpLanguages.h
   app/InstanceChannel.cpp app/InstanceChannel.h
   app/MenuDescription.cpp app/MenuDescription.h
   app/PathHash.cpp app/PathHash.h
@@ -21,6 +22,7 @@ endif()
 
 target_sources(kvui PRIVATE
   app/AboutBox.cpp app/AboutBox.h
+  app/ContextHelp.cpp app/ContextHelp.h
   app/ActionDescriptions.cpp app/ActionDescriptions.h
   app/Application.cpp app/Application.h
   app/EditUndoRouter.cpp app/EditUndoRouter.h
@@ -42,3 +44,5 @@ target_sources(kvui PRIVATE
 target_sources(kelvora PRIVATE
   app/main.cpp)
 include(${CMAKE_CURRENT_LIST_DIR}/toolbars/sources.cmake)
+# Context help looks for the viewer library beside the program and in the library folders.
+set_property(SOURCE app/ContextHelp.cpp APPEND PROPERTY COMPILE_DEFINITIONS KV_LIBRARY_ARCH="${CMAKE_LIBRARY_ARCHITECTURE}")

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace kv::crypto {
@@ -438,7 +439,10 @@ sqlite3_vfs* registeredVfs() {
         shim.iVersion = 2;
         shim.szOsFile = realOffset + root->szOsFile;
         shim.mxPathname = root->mxPathname;
-        shim.zName = name;
+        // The program and the viewer library it loads each hold their own copy of this shim and
+        // its key registry in one process: each registers under a name of its own.
+        static const std::string ownName = std::string(name) + '-' + std::to_string(quintptr(&shim));
+        shim.zName = ownName.c_str();
         shim.pAppData = root;
         shim.xOpen = xOpen;
         shim.xDelete = xDelete;

@@ -116,6 +116,22 @@ Status KnowledgeBase::OpenKnowledgeBase(const QString& path, const OpenPrompts& 
     return {};
 }
 
+Status KnowledgeBase::OpenKnowledgeBaseForViewing(const QString& path, const OpenPrompts& prompts) {
+    if (isOpen())
+        return makeError(InvalidArgument, QStringLiteral("A knowledge base is already open; close it first."));
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return makeError(NotFound, QStringLiteral("%1: no such file.").arg(path)).withPath(path);
+    m_viewOnly = true;
+    OpenPrompts viewing = prompts;
+    viewing.askRepair = nullptr;  // a repair writes
+    viewing.readOnly = true;
+    Status opened = OpenKnowledgeBase(path, viewing);
+    if (!opened)
+        m_viewOnly = false;
+    return opened;
+}
+
 Status KnowledgeBase::createEncryptedFile(const QString& path) {
     auto keys = std::make_unique<crypto::KeyMaterial>();
     const crypto::EncryptionHeader header = crypto::makeHeader(m_cipherCode, m_enginePassword, *keys);
@@ -229,7 +245,8 @@ Status KnowledgeBase::lockDatabase(const QString& path, bool creating, bool writ
 }
 
 Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyRule rule) {
-    const bool writableFile = rule != ReadOnlyRule::ReadOnlyAccess && (creating || QFileInfo(path).isWritable());
+    const bool readOnlyAccess = m_viewOnly || rule == ReadOnlyRule::ReadOnlyAccess;
+    const bool writableFile = !readOnlyAccess && (creating || QFileInfo(path).isWritable());
     m_readOnly = !writableFile;
     for (int attempt = 1;; ++attempt) {
         const Status locked = lockDatabase(path, creating, writableFile);
@@ -248,7 +265,7 @@ Status KnowledgeBase::openDatabase(const QString& path, bool creating, ReadOnlyR
     }
     // Holding the file, nothing can be building a copy of it: a copy left beside it was
     // interrupted (it may be a decrypted one) and goes.
-    if (!creating)
+    if (!creating && !readOnlyAccess)
         RemoveCopy(maintenanceCopyPath(path));
 
     if (rule == ReadOnlyRule::ForceReadOnly && !m_readOnly) {
@@ -357,6 +374,7 @@ Status KnowledgeBase::CloseKnowledgeBase(const std::optional<QString>& focusedNo
     m_fileKeys.reset();
     m_path.clear();
     m_readOnly = false;
+    m_viewOnly = false;
     return stored;
 }
 
@@ -365,6 +383,8 @@ Status KnowledgeBase::SetReadOnly(bool readOnly) {
         return makeError(InvalidArgument, QStringLiteral("No knowledge base is open."));
     if (m_readOnly == readOnly)
         return {};
+    if (m_viewOnly)
+        return makeError(ReadOnlyFile, QStringLiteral("The file is open for viewing only."));
     const QString path = m_path;
     if (!readOnly && !QFileInfo(path).isWritable()) {
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);

@@ -83,6 +83,11 @@ public:
     // (after a wait of SqliteDatabase::busyTimeoutMs) or it cannot be read. A copy left beside
     // the file by an interrupted maintenance command is removed.
     Status OpenKnowledgeBase(const QString& path, const OpenPrompts& prompts);
+    // Opens an existing file for reading only, as a viewer does: nothing is created, upgraded,
+    // indexed, removed or written, the file itself least of all (its bytes and time stay), and a
+    // damaged file is not repaired. A file lacking one of the three tables is refused.
+    Status OpenKnowledgeBaseForViewing(const QString& path, const OpenPrompts& prompts);
+    bool isViewOnly() const { return isOpen() && m_viewOnly; }
     // Closes; with a focused node (empty: none) given, a window that showed the tree stores it
     // first, and only when it differs from the stored one: closing after reading writes nothing.
     // Succeeds when nothing is open.
@@ -155,6 +160,7 @@ private:
     std::unique_ptr<crypto::EncryptionHeader> m_fileHeader;
     int m_cipherCode = 1;
     bool m_readOnly = false;
+    bool m_viewOnly = false;  // opened for viewing: never written, never switched to writable
 };
 
 }  // namespace kv

@@ -3,7 +3,8 @@
 #include <zlib.h>
 #include <zstd.h>
 
-#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace kv::editor {
 namespace {
@@ -16,22 +17,63 @@ Error damaged(const QString& why) {
     return makeError(Damaged, QStringLiteral("The note text is damaged (%1).").arg(why));
 }
 
-struct CContextFree {
-    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
-};
-struct DContextFree {
-    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+// Contexts are reused from a small pool rather than kept per thread: a thread-local object with
+// a destructor would keep the viewer library loaded for as long as the thread that used it lives,
+// so that unloading the library could never end that thread.
+template <typename Context, Context* (*make)(), size_t (*release)(Context*)>
+class ContextPool {
+public:
+    ~ContextPool() {
+        for (Context* context : m_free)
+            release(context);
+    }
+    // A context for one call, back in the pool when the lease ends.
+    class Lease {
+    public:
+        explicit Lease(ContextPool& pool) : m_pool(pool), m_context(pool.take()) {}
+        ~Lease() { m_pool.give(m_context); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        Context* get() const { return m_context; }
+
+    private:
+        ContextPool& m_pool;
+        Context* m_context;
+    };
+
+private:
+    static constexpr size_t kKept = 8;
+    Context* take() {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                Context* context = m_free.back();
+                m_free.pop_back();
+                return context;
+            }
+        }
+        return make();
+    }
+    void give(Context* context) {
+        if (!context)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_free.size() < kKept) {
+                m_free.push_back(context);
+                return;
+            }
+        }
+        release(context);
+    }
+    std::mutex m_mutex;
+    std::vector<Context*> m_free;
 };
 
-ZSTD_CCtx* threadCompressor() {
-    thread_local std::unique_ptr<ZSTD_CCtx, CContextFree> context(ZSTD_createCCtx());
-    return context.get();
-}
-
-ZSTD_DCtx* threadDecompressor() {
-    thread_local std::unique_ptr<ZSTD_DCtx, DContextFree> context(ZSTD_createDCtx());
-    return context.get();
-}
+using CompressorPool = ContextPool<ZSTD_CCtx, ZSTD_createCCtx, ZSTD_freeCCtx>;
+using DecompressorPool = ContextPool<ZSTD_DCtx, ZSTD_createDCtx, ZSTD_freeDCtx>;
+CompressorPool compressors;
+DecompressorPool decompressors;
 
 Result<QByteArray> inflatePayload(const char* data, qsizetype size, quint32 expected) {
     // zlib cannot expand by more than about 1032:1; a larger claim is a damaged header.
@@ -64,7 +106,8 @@ Result<QByteArray> unpackZstd(const char* data, qsizetype size, quint32 expected
     if (ZSTD_findFrameCompressedSize(data, size_t(size)) != size_t(size) ||
         ZSTD_getFrameContentSize(data, size_t(size)) != expected)
         return damaged(QStringLiteral("compressed data"));
-    ZSTD_DCtx* context = threadDecompressor();
+    const DecompressorPool::Lease lease(decompressors);
+    ZSTD_DCtx* context = lease.get();
     if (!context)
         return damaged(QStringLiteral("decompressor"));
     QByteArray out;
@@ -80,7 +123,8 @@ Result<QByteArray> unpackZstd(const char* data, qsizetype size, quint32 expected
 QByteArray compressNotePayload(const QByteArray& payload) {
     QByteArray packed;
     packed.resize(qsizetype(ZSTD_compressBound(size_t(payload.size()))));
-    ZSTD_CCtx* context = threadCompressor();
+    const CompressorPool::Lease lease(compressors);
+    ZSTD_CCtx* context = lease.get();
     // A fixed level keeps the bytes the same for the same note; the plain call resets every
     // parameter, so nothing of an earlier note carries over.
     const size_t written = context ? ZSTD_compressCCtx(context, packed.data(), size_t(packed.size()),
