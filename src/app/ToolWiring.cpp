@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PaneWiring.h"
+#include "app/toolbars/ToolBarIcons.h"
 #include "clipman/ClipHistory.h"
 #include "clipman/ClipManForm.h"
 #include "clipman/ClipPasteMenu.h"
@@ -60,8 +61,8 @@ void putInToolsMenu(MainWindow& window, QAction* command, i18n::OwnText caption)
     tools->addAction(command);
 }
 
-QAction* makeToolCommand(MainWindow& window, const char* name, i18n::OwnText caption) {
-    auto* action = new QAction(&window);
+QAction* makeToolCommand(MainWindow& window, const char* name, const char* icon, i18n::OwnText caption) {
+    auto* action = new QAction(toolbars::toolIcon(icon), QString(), &window);
     action->setObjectName(QString::fromLatin1(name));
     const auto retranslate = [action, caption] {
         action->setText(i18n::own(caption));
@@ -80,7 +81,7 @@ void wireClipboardManager(MainWindow& window, PaneWiring& panes, ToolWindows& to
         if (auto* help = window.findChild<QAction*>(QStringLiteral("ActionHelp")))
             help->trigger();
     });
-    QAction* show = makeToolCommand(window, "ActionClipMan", i18n::OwnText::ClipboardManager);
+    QAction* show = makeToolCommand(window, "ActionClipMan", "kv-clipboard", i18n::OwnText::ClipboardManager);
     QObject::connect(show, &QAction::triggered, form, &clipman::ClipManForm::showAndRaise);
 
     editor::EditForm* edit = panes.editForm();
@@ -123,7 +124,7 @@ void showScreenshot(MainWindow& window, ViewForm* viewer, const QImage& picture)
 }
 
 void wireScreenshot(MainWindow& window, PaneWiring& panes, ToolWindows& tools) {
-    QAction* command = makeToolCommand(window, "ActionScreenshot", i18n::OwnText::Screenshot);
+    QAction* command = makeToolCommand(window, "ActionScreenshot", "kv-screenshot", i18n::OwnText::Screenshot);
     QObject::connect(command, &QAction::triggered, &window, [&window, &panes, &tools] {
         if (!tools.screenshot) {
             tools.screenshot = new ScreenshotForm;
@@ -171,7 +172,7 @@ std::optional<SpeechSource> speechSource(editor::EditForm* edit, SpeechChoice ch
 }
 
 void wireSpeech(MainWindow& window, PaneWiring& panes, ToolWindows& tools) {
-    QAction* command = makeToolCommand(window, "ActionSpeech", i18n::OwnText::TextToSpeech);
+    QAction* command = makeToolCommand(window, "ActionSpeech", "kv-speech", i18n::OwnText::TextToSpeech);
     editor::EditForm* edit = panes.editForm();
     QObject::connect(command, &QAction::triggered, &window, [&window, edit, &tools] {
         if (!tools.speech) {

@@ -163,6 +163,7 @@ ClipManForm::ClipManForm(ClipHistory& history, ClipboardRecorder& recorder, QWid
     m_entry->setObjectName(QStringLiteral("ClbItemText"));
     m_entry->setReadOnly(true);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({90, 260, 120});
     setCentralWidget(central);
     statusBar();
 
@@ -205,43 +206,41 @@ void ClipManForm::setPrompts(const ClipManPrompts& prompts) {
         m_prompts.showError = prompts.showError;
 }
 
-QAction* ClipManForm::makeAction(const char* name, const char* icon, std::function<void()> run) {
-    QAction* action = makeViewerAction(this, name);
-    if (icon)
-        action->setIcon(QIcon::fromTheme(QString::fromLatin1(icon)));
+QAction* ClipManForm::makeAction(const char* name, QStyle::StandardPixmap icon, std::function<void()> run) {
+    QAction* action = makeViewerAction(this, name, icon);
     if (run)
         connect(action, &QAction::triggered, this, std::move(run));
     return action;
 }
 
 void ClipManForm::buildMenus() {
-    QAction* import = makeAction("ActionImport", "document-import", [this] { ImportClipHistory(); });
-    QAction* exportAll = makeAction("ActionExport", "document-export", [this] { ExportClipHistory(); });
-    QAction* record = makeAction("ActionRecord", "media-record", {});
+    QAction* import = makeAction("ActionImport", QStyle::SP_DialogOpenButton, [this] { ImportClipHistory(); });
+    QAction* exportAll = makeAction("ActionExport", QStyle::SP_DialogSaveButton, [this] { ExportClipHistory(); });
+    QAction* record = makeAction("ActionRecord", QStyle::SP_DialogApplyButton, {});
     record->setCheckable(true);
     connect(record, &QAction::toggled, this, [this](bool on) {
         m_recorder.setRecording(on);
         settings::WriteBool(kSection, QStringLiteral("AutoUpdate"), on);
     });
-    QAction* selection = makeAction("ActionSelection", nullptr, {});
+    QAction* selection = makeAction("ActionSelection", QStyle::SP_CustomBase, {});
     selection->setCheckable(true);
     connect(selection, &QAction::toggled, this, [this](bool on) {
         m_recorder.setFollowSelection(on);
         settings::WriteBool(kSection, QStringLiteral("Selection"), on);
     });
-    QAction* closeAction = makeAction("ActionClose", "window-close", [this] { close(); });
-    QAction* viewClb = makeAction("ActionViewClb", nullptr, {});
+    QAction* closeAction = makeAction("ActionClose", QStyle::SP_DialogCloseButton, [this] { close(); });
+    QAction* viewClb = makeAction("ActionViewClb", QStyle::SP_CustomBase, {});
     viewClb->setCheckable(true);
     connect(viewClb, &QAction::toggled, m_currentBox, &QWidget::setVisible);
-    QAction* onTop = makeAction("ActionOnTop", nullptr, {});
+    QAction* onTop = makeAction("ActionOnTop", QStyle::SP_CustomBase, {});
     onTop->setCheckable(true);
     connect(onTop, &QAction::toggled, this, &ClipManForm::applyOnTop);
-    QAction* copy = makeAction("ActionCopy", "edit-copy", [this] { copyFocused(); });
-    QAction* remove = makeAction("ActionDelete", "edit-delete", [this] { deleteSelected(); });
-    QAction* up = makeAction("ActionMoveUp", "go-up", [this] { moveSelected(true); });
-    QAction* down = makeAction("ActionMoveDown", "go-down", [this] { moveSelected(false); });
-    QAction* clear = makeAction("ActionClear", "edit-clear", [this] { m_history.clear(); });
-    QAction* help = makeAction("ActionHelp", "help-contents", [this] { emit helpRequested(); });
+    QAction* copy = makeAction("ActionCopy", QStyle::SP_FileDialogContentsView, [this] { copyFocused(); });
+    QAction* remove = makeAction("ActionDelete", QStyle::SP_TrashIcon, [this] { deleteSelected(); });
+    QAction* up = makeAction("ActionMoveUp", QStyle::SP_ArrowUp, [this] { moveSelected(true); });
+    QAction* down = makeAction("ActionMoveDown", QStyle::SP_ArrowDown, [this] { moveSelected(false); });
+    QAction* clear = makeAction("ActionClear", QStyle::SP_DialogResetButton, [this] { m_history.clear(); });
+    QAction* help = makeAction("ActionHelp", QStyle::SP_DialogHelpButton, [this] { emit helpRequested(); });
     copy->setShortcut(QKeySequence::Copy);
     remove->setShortcut(QKeySequence::Delete);
     help->setShortcut(QKeySequence::HelpContents);

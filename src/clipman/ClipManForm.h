@@ -7,6 +7,7 @@
 #include "common/Result.h"
 
 #include <QMainWindow>
+#include <QStyle>
 
 #include <functional>
 
@@ -60,7 +61,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* makeAction(const char* name, const char* icon, std::function<void()> run);
+    QAction* makeAction(const char* name, QStyle::StandardPixmap icon, std::function<void()> run);
     void buildMenus();
     void copyFocused();
     void deleteSelected();
