@@ -7,6 +7,7 @@
 #include "app/MenuExtView.h"
 #include "app/SearchCommand.h"
 #include "app/StatusPanels.h"
+#include "app/ToolWiring.h"
 #include "app/toolbars/ToolBarArea.h"
 #include "app/toolbars/ToolBars.h"
 #include "attachments/AttachIconCache.h"
@@ -68,6 +69,7 @@ PaneWiring::PaneWiring(MainWindow& window) : QObject(&window), m_window(window) 
     wireSearchHits();
     wireExchange(window, *m_tree, *m_maintenance);
     wireToolBars();
+    wireTools(window, *this);
 
     connect(&window, &MainWindow::knowledgeBaseOpened, this, [this] { afterOpen(); });
     connect(&window, &MainWindow::nodeRequested, this, [this](const QString& id) {
@@ -361,12 +363,7 @@ void PaneWiring::wireToolBars() {
     if (!document->actions().contains(statistics))
         document->addAction(statistics);
     // The properties of the node in focus, last in the Structure menu.
-    QAction* nodeInfo = makeNodeInfoAction(&m_window, m_window.knowledgeBase(),
-                                           [this] { return m_tree->FocusedNodeId().value_or(RootNodeId); });
-    const auto enableNodeInfo = [this, nodeInfo] { nodeInfo->setEnabled(m_window.knowledgeBase().isOpen()); };
-    enableNodeInfo();
-    connect(&m_window, &MainWindow::knowledgeBaseOpened, nodeInfo, enableNodeInfo);
-    connect(&m_window, &MainWindow::knowledgeBaseClosed, nodeInfo, enableNodeInfo);
+    QAction* nodeInfo = makeNodeInfoAction(&m_window, m_window.knowledgeBase(), *m_tree);
     m_window.menu(MenuId::Structure)->addAction(nodeInfo);
     // The boxes sit on the tool bars; the Open, Paste and Auto Spelling buttons drop down menus of
     // their own (recent files; the paste forms; the dictionaries).

@@ -40,6 +40,7 @@ target_sources(kvui PRIVATE
   app/PaneWiring.cpp app/PaneWiring.h
   app/StartWindow.cpp app/StartWindow.h
   app/StatusPanels.cpp app/StatusPanels.h
+  app/ToolWiring.cpp app/ToolWiring.h
   app/TrayIcon.cpp app/TrayIcon.h)
 target_sources(kelvora PRIVATE
   app/main.cpp)

@@ -153,6 +153,8 @@ EditForm::EditForm(KnowledgeBase& kb, QWidget* parent)
     connect(m_editor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         menu.addActions(editActions());
+        if (m_contextMenuHook)
+            m_contextMenuHook(&menu);
         m_spelling->addSuggestions(&menu, at);
         menu.addSeparator();
         menu.addAction(m_pages->action(QStringLiteral("pageSetup")));

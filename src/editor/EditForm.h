@@ -44,6 +44,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QSplitter;
 class QTextDocument;
 class QTimer;
@@ -183,6 +184,8 @@ public:
 
     void setSaveQuestion(SaveQuestion question) { m_question = std::move(question); }
     void setMessageSink(MessageSink sink) { m_messages = std::move(sink); }
+    // Adds to the context menu after its edit commands (the clipboard history's submenu).
+    void setContextMenuHook(std::function<void(QMenu* menu)> hook) { m_contextMenuHook = std::move(hook); }
 
 signals:
     void statusTextChanged(const QString& panelText);
@@ -262,6 +265,7 @@ private:
     bool m_saveFailed = false;  // the last save of the current note failed
     SaveQuestion m_question;
     MessageSink m_messages;
+    std::function<void(QMenu*)> m_contextMenuHook;
     LinkWarning m_linkWarning;
     SystemOpener m_systemOpener;
     FindBar* m_findBar;

@@ -66,6 +66,7 @@ class StoreKey {
     friend struct MaintenanceAccess;
     friend struct NoteTextRows;     // the note text functions
     friend struct SearchRows;       // the search over the knowledge base
+    friend struct NodeInfoRows;     // the node properties window's write
     friend struct StoreTestAccess;  // tests and benches that build or inspect rows directly
     friend Result<RowCounts> CountRows(KnowledgeBase& kb);
 };

@@ -2,6 +2,7 @@
 // What the node properties window shows of one tree node, read through the stores.
 
 #include "common/Result.h"
+#include "tree/NodeCommands.h"
 
 #include <QString>
 
@@ -24,5 +25,28 @@ struct NodeInfo {
 
 // nullopt for a node that does not exist.
 Result<std::optional<NodeInfo>> ReadNodeInfo(KnowledgeBase& kb, qint64 nodeId);
+
+// Sets a node's title (not checked: it may be empty) and creation time in one write.
+Status WriteNodeProperties(KnowledgeBase& kb, qint64 nodeId, const QString& name, double dateTime);
+
+// The node properties dialog's OK: the new title and time, undone together.
+class ChangeNodePropertiesCommand : public NodeCommand {
+public:
+    ChangeNodePropertiesCommand(KnowledgeBase& kb, NodeCommandListener* listener, qint64 id, const QString& name,
+                                double dateTime);
+    void redo() override;
+    void undo() override;
+
+private:
+    void write(const QString& name, double dateTime);
+
+    KnowledgeBase& m_kb;
+    qint64 m_id;
+    qint64 m_parentId = 0;
+    QString m_oldName;
+    double m_oldDateTime = 0;
+    QString m_newName;
+    double m_newDateTime;
+};
 
 }  // namespace kv

@@ -12,3 +12,19 @@ target_sources(kvcore PRIVATE
   tools/NodeInfo.cpp tools/NodeInfo.h)
 target_sources(kvui PRIVATE
   tools/NodeInfoForm.cpp tools/NodeInfoForm.h)
+# The screenshot frame; under Wayland the picture comes from the desktop portal over D-Bus.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+target_link_libraries(kvui PUBLIC Qt6::DBus)
+target_sources(kvui PRIVATE
+  tools/ScreenGrab.cpp tools/ScreenGrab.h
+  tools/ScreenshotForm.cpp tools/ScreenshotForm.h)
+# Speech: espeak-ng synthesises into memory, Qt Multimedia plays.
+pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
+target_link_libraries(kvcore PUBLIC PkgConfig::ESPEAK_NG)
+target_sources(kvcore PRIVATE
+  tools/SpeechSynthesis.cpp tools/SpeechSynthesis.h)
+find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+target_link_libraries(kvui PUBLIC Qt6::Multimedia)
+target_sources(kvui PRIVATE
+  tools/SpeechPlayer.cpp tools/SpeechPlayer.h
+  tools/SpeechForm.cpp tools/SpeechForm.h)
