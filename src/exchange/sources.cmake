@@ -4,3 +4,4 @@ target_sources(kvcore PRIVATE
 target_sources(kvui PRIVATE
   exchange/BranchExport.cpp exchange/BranchExport.h
   exchange/FileImport.cpp exchange/FileImport.h)
+include(${CMAKE_CURRENT_SOURCE_DIR}/exchange/cherry/sources.cmake)
