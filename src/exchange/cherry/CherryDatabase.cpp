@@ -29,159 +29,123 @@ public:
         KV_TRY(readTables());
         KV_TRY(readCodeBoxes());
         for (Node& node : m_tree.nodes)
-            std::stable_sort(node.objects.begin(), node.objects.end(),
-                             [](const EmbeddedObject& a, const EmbeddedObject& b) { return a.offset < b.offset; });
+            sortObjects(node);
         KV_TRY(readChildren());
         return std::move(m_tree);
     }
 
 private:
-    Result<SqliteStatement> query(std::string_view sql) {
+    // Runs the query and hands each row to `row`; a failure of either ends the walk.
+    template <class Row>
+    Status eachRow(std::string_view sql, Row&& row) {
         auto stmt = m_db.prepare(sql);
         if (!stmt)
             return unreadable(m_path, stmt.error());
-        return stmt;
+        for (;;) {
+            auto more = stmt->step();
+            if (!more)
+                return unreadable(m_path, more.error());
+            if (!*more)
+                return {};
+            KV_TRY(row(*stmt));
+        }
     }
-    Result<bool> step(SqliteStatement& stmt) {
-        auto row = stmt.step();
-        if (!row)
-            return unreadable(m_path, row.error());
-        return row;
-    }
-    Node* nodeOf(qint64 id) {
-        const auto it = m_index.constFind(id);
-        return it == m_index.cend() ? nullptr : &m_tree.nodes[std::size_t(*it)];
+
+    // The rows of an object table, whose first three columns are node_id, offset and
+    // justification: `fill` completes each object of a known node, which then joins it.
+    template <class Fill>
+    Status eachObject(std::string_view sql, Fill&& fill) {
+        return eachRow(sql, [&](SqliteStatement& row) -> Status {
+            const auto it = m_index.constFind(row.int64(0));
+            if (it == m_index.cend())
+                return {};
+            EmbeddedObject object;
+            object.offset = row.int64(1);
+            object.justification = row.text(2);
+            KV_TRY(fill(row, object));
+            m_tree.nodes[std::size_t(*it)].objects << std::move(object);
+            return {};
+        });
     }
 
     Status readNodes() {
-        auto stmt = query("SELECT node_id, name, txt, syntax, is_richtxt, ts_creation FROM node ORDER BY node_id");
-        if (!stmt)
-            return stmt.error();
-        for (;;) {
-            auto row = step(*stmt);
-            if (!row)
-                return row.error();
-            if (!*row)
-                break;
-            Node node;
-            node.id = stmt->int64(0);
-            if (m_index.contains(node.id))
-                continue;
-            node.name = stmt->text(1);
-            node.syntax = stmt->text(3);
-            // The low bit says rich text; newer files keep more flags above it.
-            node.richText = (stmt->int64(4) & 1) != 0;
-            node.created = stmt->real(5);
-            const QString text = stmt->text(2);
-            if (node.richText) {
-                KV_TRY(readRichTextXml(text, node, m_path));
-            } else {
-                TextRun run;
-                run.text = text;
-                node.runs << run;
-            }
-            m_index.insert(node.id, int(m_tree.nodes.size()));
-            m_tree.nodes.push_back(std::move(node));
-        }
-        return {};
+        return eachRow("SELECT node_id, name, txt, syntax, is_richtxt, ts_creation FROM node ORDER BY node_id",
+                       [this](SqliteStatement& row) -> Status {
+                           Node node;
+                           node.id = row.int64(0);
+                           if (m_index.contains(node.id))
+                               return {};
+                           node.name = row.text(1);
+                           node.syntax = row.text(3);
+                           // The syntax names rich text; without one, the low bit of is_richtxt
+                           // does (newer files keep more flags above it).
+                           node.richText = node.syntax.isEmpty() ? (row.int64(4) & 1) != 0
+                                                                 : node.syntax == QLatin1String("custom-colors");
+                           node.created = row.real(5);
+                           const QString text = row.text(2);
+                           if (node.richText) {
+                               KV_TRY(readRichTextXml(text, node, m_path));
+                           } else {
+                               TextRun run;
+                               run.text = text;
+                               node.runs << run;
+                           }
+                           m_index.insert(node.id, int(m_tree.nodes.size()));
+                           m_tree.nodes.push_back(std::move(node));
+                           return {};
+                       });
     }
 
+    // Pictures, attached files (with a file name) and anchors (with a name).
     Status readImages() {
-        auto stmt = query("SELECT node_id, offset, justification, anchor, png, filename, link FROM image");
-        if (!stmt)
-            return stmt.error();
-        for (;;) {
-            auto row = step(*stmt);
-            if (!row)
-                return row.error();
-            if (!*row)
-                break;
-            Node* node = nodeOf(stmt->int64(0));
-            if (!node)
-                continue;
-            EmbeddedObject object;
-            object.offset = stmt->int64(1);
-            object.justification = stmt->text(2);
-            object.anchor = stmt->text(3);
-            object.fileName = stmt->text(5);
-            object.link = stmt->text(6);
-            if (!object.anchor.isEmpty()) {
-                object.kind = EmbeddedObject::Kind::Anchor;
-            } else {
-                object.kind = object.fileName.isEmpty() ? EmbeddedObject::Kind::Picture : EmbeddedObject::Kind::File;
-                object.data = stmt->blob(4);
-            }
-            node->objects << std::move(object);
-        }
-        return {};
+        return eachObject("SELECT node_id, offset, justification, anchor, png, filename, link FROM image",
+                          [](SqliteStatement& row, EmbeddedObject& object) -> Status {
+                              object.anchor = row.text(3);
+                              object.fileName = row.text(5);
+                              object.link = row.text(6);
+                              if (!object.anchor.isEmpty()) {
+                                  object.kind = EmbeddedObject::Kind::Anchor;
+                                  return {};
+                              }
+                              object.kind = object.fileName.isEmpty() ? EmbeddedObject::Kind::Picture
+                                                                      : EmbeddedObject::Kind::File;
+                              object.data = row.blob(4);
+                              return {};
+                          });
     }
 
     Status readTables() {
-        auto stmt = query("SELECT node_id, offset, justification, txt FROM grid");
-        if (!stmt)
-            return stmt.error();
-        for (;;) {
-            auto row = step(*stmt);
-            if (!row)
-                return row.error();
-            if (!*row)
-                break;
-            Node* node = nodeOf(stmt->int64(0));
-            if (!node)
-                continue;
-            EmbeddedObject object;
-            object.kind = EmbeddedObject::Kind::Table;
-            object.offset = stmt->int64(1);
-            object.justification = stmt->text(2);
-            auto rows = readTableXml(stmt->text(3), m_path);
-            if (!rows)
-                return rows.error();
-            object.rows = std::move(*rows);
-            node->objects << std::move(object);
-        }
-        return {};
+        return eachObject("SELECT node_id, offset, justification, txt FROM grid",
+                          [this](SqliteStatement& row, EmbeddedObject& object) -> Status {
+                              object.kind = EmbeddedObject::Kind::Table;
+                              auto rows = readTableXml(row.text(3), m_path);
+                              if (!rows)
+                                  return rows.error();
+                              object.rows = std::move(*rows);
+                              return {};
+                          });
     }
 
     Status readCodeBoxes() {
-        auto stmt = query("SELECT node_id, offset, justification, txt, syntax FROM codebox");
-        if (!stmt)
-            return stmt.error();
-        for (;;) {
-            auto row = step(*stmt);
-            if (!row)
-                return row.error();
-            if (!*row)
-                break;
-            Node* node = nodeOf(stmt->int64(0));
-            if (!node)
-                continue;
-            EmbeddedObject object;
-            object.kind = EmbeddedObject::Kind::CodeBox;
-            object.offset = stmt->int64(1);
-            object.justification = stmt->text(2);
-            object.code = stmt->text(3);
-            object.syntax = stmt->text(4);
-            node->objects << std::move(object);
-        }
-        return {};
+        return eachObject("SELECT node_id, offset, justification, txt, syntax FROM codebox",
+                          [](SqliteStatement& row, EmbeddedObject& object) -> Status {
+                              object.kind = EmbeddedObject::Kind::CodeBox;
+                              object.code = row.text(3);
+                              object.syntax = row.text(4);
+                              return {};
+                          });
     }
 
     // The tree from children(node_id, father_id, sequence), father 0 being the top level. A
     // node is placed once; one that would close a loop, or that hangs below nothing reachable,
     // is left out.
     Status readChildren() {
-        auto stmt = query("SELECT node_id, father_id FROM children ORDER BY father_id, sequence, node_id");
-        if (!stmt)
-            return stmt.error();
         QHash<qint64, QList<qint64>> below;
-        for (;;) {
-            auto row = step(*stmt);
-            if (!row)
-                return row.error();
-            if (!*row)
-                break;
-            below[stmt->int64(1)] << stmt->int64(0);
-        }
+        KV_TRY(eachRow("SELECT node_id, father_id FROM children ORDER BY father_id, sequence, node_id",
+                       [&below](SqliteStatement& row) -> Status {
+                           below[row.int64(1)] << row.int64(0);
+                           return {};
+                       }));
         QSet<qint64> placed;
         std::vector<std::pair<qint64, int>> pending{{0, -1}};  // father id, its index (-1: top)
         while (!pending.empty()) {

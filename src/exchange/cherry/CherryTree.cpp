@@ -1,5 +1,7 @@
 #include "exchange/cherry/CherryTree.h"
 
+#include <algorithm>
+
 namespace kv::exchange::cherry {
 
 bool Node::hasContent() const {
@@ -9,6 +11,11 @@ bool Node::hasContent() const {
         if (!run.text.trimmed().isEmpty())
             return true;
     return false;
+}
+
+void sortObjects(Node& node) {
+    std::stable_sort(node.objects.begin(), node.objects.end(),
+                     [](const EmbeddedObject& a, const EmbeddedObject& b) { return a.offset < b.offset; });
 }
 
 bool parseNodeLink(const QString& link, qint64& id, QString& anchor) {

@@ -64,6 +64,9 @@ struct Tree {
     QList<int> tops;  // indices of the top-level nodes, in display order
 };
 
+// Puts the node's objects in offset order, keeping the order of objects at one offset.
+void sortObjects(Node& node);
+
 // The node of a "node ID[ ANCHOR]" link: its id and anchor (empty without one); false for any
 // other link.
 bool parseNodeLink(const QString& link, qint64& id, QString& anchor);

@@ -56,15 +56,18 @@ QList<QStringList> readRows(QXmlStreamReader& xml) {
     return rows;
 }
 
-qint64 offsetOf(const QXmlStreamReader& xml) {
-    return attribute(xml, "char_offset").toLongLong();
+// An object of `kind` at the place the element the reader stands on gives.
+EmbeddedObject objectAt(const QXmlStreamReader& xml, EmbeddedObject::Kind kind) {
+    EmbeddedObject object;
+    object.kind = kind;
+    object.offset = attribute(xml, "char_offset").toLongLong();
+    object.justification = attribute(xml, "justification");
+    return object;
 }
 
 // One <encoded_png>: a picture, an attached file (with a file name) or an anchor (with a name).
 Result<EmbeddedObject> readEncodedPng(QXmlStreamReader& xml, const QString& path) {
-    EmbeddedObject object;
-    object.offset = offsetOf(xml);
-    object.justification = attribute(xml, "justification");
+    EmbeddedObject object = objectAt(xml, EmbeddedObject::Kind::Picture);
     object.anchor = attribute(xml, "anchor");
     object.fileName = attribute(xml, "filename");
     object.link = attribute(xml, "link");
@@ -83,27 +86,16 @@ Result<EmbeddedObject> readEncodedPng(QXmlStreamReader& xml, const QString& path
 }
 
 EmbeddedObject readCodeBox(QXmlStreamReader& xml) {
-    EmbeddedObject object;
-    object.kind = EmbeddedObject::Kind::CodeBox;
-    object.offset = offsetOf(xml);
-    object.justification = attribute(xml, "justification");
+    EmbeddedObject object = objectAt(xml, EmbeddedObject::Kind::CodeBox);
     object.syntax = attribute(xml, "syntax_highlighting");
     object.code = xml.readElementText(QXmlStreamReader::IncludeChildElements);
     return object;
 }
 
 EmbeddedObject readTable(QXmlStreamReader& xml) {
-    EmbeddedObject object;
-    object.kind = EmbeddedObject::Kind::Table;
-    object.offset = offsetOf(xml);
-    object.justification = attribute(xml, "justification");
+    EmbeddedObject object = objectAt(xml, EmbeddedObject::Kind::Table);
     object.rows = readRows(xml);
     return object;
-}
-
-void sortObjects(Node& node) {
-    std::stable_sort(node.objects.begin(), node.objects.end(),
-                     [](const EmbeddedObject& a, const EmbeddedObject& b) { return a.offset < b.offset; });
 }
 
 // A child element of a node that belongs to its content; false for anything else.
