@@ -185,6 +185,8 @@ private:
             case EmbeddedObject::Kind::CodeBox:
                 insertCodeBox(object);
                 break;
+            case EmbeddedObject::Kind::Other:
+                break;
         }
     }
 

@@ -31,7 +31,9 @@ struct TextRun {
 // An object anchored at one character position of the text. Each object takes one position,
 // so the offsets count the objects before it as well as the characters.
 struct EmbeddedObject {
-    enum class Kind { Picture, File, Anchor, Table, CodeBox };
+    // Other: an element this reader does not know; it keeps its place in the counting and
+    // shows nothing.
+    enum class Kind { Picture, File, Anchor, Table, CodeBox, Other };
     Kind kind = Kind::Picture;
     qint64 offset = 0;
     QString justification;

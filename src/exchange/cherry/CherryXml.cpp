@@ -112,6 +112,9 @@ Result<bool> readContentElement(QXmlStreamReader& xml, Node& node, const QString
         node.objects << readTable(xml);
     } else if (name == QLatin1String("codebox")) {
         node.objects << readCodeBox(xml);
+    } else if (xml.attributes().hasAttribute(QLatin1String("char_offset"))) {
+        node.objects << objectAt(xml, EmbeddedObject::Kind::Other);
+        xml.skipCurrentElement();
     } else {
         return false;
     }

@@ -201,6 +201,21 @@ TEST_F(CherryImportTest, EveryFormImportsTheFixtureIntoNotesThatLookLikeIt) {
     }
 }
 
+// An element of a later CherryTree this reader does not know takes its place in the counting, so
+// the objects after it stay where they were.
+TEST_F(CherryImportTest, UnknownObjectsKeepTheirPlace) {
+    const QString path = dir.file(QStringLiteral("later.ctd"));
+    ASSERT_TRUE(writeBytes(path,
+                           "<?xml version=\"1.0\"?><cherrytree><node name=\"N\" unique_id=\"1\" "
+                           "prog_lang=\"custom-colors\"><rich_text>ab</rich_text>"
+                           "<future_thing char_offset=\"1\"><inner/></future_thing>"
+                           "<encoded_png char_offset=\"2\" anchor=\"here\"/></node></cherrytree>"));
+    auto imported = importFile(path, RootNodeId, Placement::LastChild);
+    ASSERT_TRUE(imported.ok()) << qPrintable(imported.error().message);
+    EXPECT_EQ(noteBody(kb, imported->tops.first())->toPlainText(),
+              QStringLiteral("a") + QChar(editor::kAnchorCarrier) + "b");
+}
+
 // A damaged or foreign file fails with a message naming it and leaves the knowledge base as it was.
 TEST_F(CherryImportTest, ADamagedOrForeignFileChangesNothing) {
     const QByteArray good = test::cherryXml(test::richFixture()).toUtf8();
