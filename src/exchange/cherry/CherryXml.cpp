@@ -98,8 +98,8 @@ EmbeddedObject readTable(QXmlStreamReader& xml) {
     return object;
 }
 
-// A child element of a node that belongs to its content; false for anything else.
-Result<bool> readContentElement(QXmlStreamReader& xml, Node& node, const QString& path) {
+// A child element of a node: what belongs to its content joins it, anything else is skipped.
+Status readContentElement(QXmlStreamReader& xml, Node& node, const QString& path) {
     const auto name = xml.name();
     if (name == QLatin1String("rich_text")) {
         node.runs << readRun(xml);
@@ -112,13 +112,12 @@ Result<bool> readContentElement(QXmlStreamReader& xml, Node& node, const QString
         node.objects << readTable(xml);
     } else if (name == QLatin1String("codebox")) {
         node.objects << readCodeBox(xml);
-    } else if (xml.attributes().hasAttribute(QLatin1String("char_offset"))) {
-        node.objects << objectAt(xml, EmbeddedObject::Kind::Other);
-        xml.skipCurrentElement();
     } else {
-        return false;
+        if (xml.attributes().hasAttribute(QLatin1String("char_offset")))
+            node.objects << objectAt(xml, EmbeddedObject::Kind::Other);
+        xml.skipCurrentElement();
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -168,11 +167,7 @@ Result<Tree> readCherryXml(const QByteArray& bytes, const QString& path) {
             xml.skipCurrentElement();  // bookmarks and anything else outside the nodes
             continue;
         }
-        auto known = readContentElement(xml, tree.nodes[std::size_t(open.back())], path);
-        if (!known)
-            return known.error();
-        if (!*known)
-            xml.skipCurrentElement();
+        KV_TRY(readContentElement(xml, tree.nodes[std::size_t(open.back())], path));
     }
     if (xml.hasError())
         return xmlError(xml, path);
@@ -183,13 +178,8 @@ Status readRichTextXml(const QString& text, Node& node, const QString& path) {
     QXmlStreamReader xml(text);
     if (!xml.readNextStartElement())
         return xml.hasError() ? Status(xmlError(xml, path)) : Status();
-    while (xml.readNextStartElement()) {
-        auto known = readContentElement(xml, node, path);
-        if (!known)
-            return known.error();
-        if (!*known)
-            xml.skipCurrentElement();
-    }
+    while (xml.readNextStartElement())
+        KV_TRY(readContentElement(xml, node, path));
     if (xml.hasError())
         return xmlError(xml, path);
     return {};
