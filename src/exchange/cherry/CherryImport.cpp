@@ -232,6 +232,8 @@ Result<CherryImportResult> CherryImport::run(const Tree& tree, qint64 targetId, 
 }
 
 Result<CherryImportResult> CherryImport::importFile(const QString& path, qint64 targetId, Placement placement) {
+    // A knowledge base that cannot take the nodes is refused before a large file is read.
+    KV_TRY(NodeStore(m_kb).checkWritable());
     Progress& progress = m_progress ? *m_progress : noProgress();
     progress.startItem(path);
     progress.setMarquee(true);
