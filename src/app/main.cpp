@@ -13,6 +13,7 @@
 #include "attachments/AttachRows.h"
 #include "exchange/PdfExportRun.h"
 #include "exchange/SiteExports.h"
+#include "exchange/cherry/CherryTreeImport.h"
 #include "i18n/DirectionStyle.h"
 #include "i18n/LanguageMenu.h"
 #include "search/NoteSearchText.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
     kv::registerDocumentViewers();
     kv::exchange::registerSiteExports();
     kv::exchange::registerPdfExport();
+    kv::exchange::registerCherryTreeImport();
     kv::search::installSearchIndexing();
 
     QStringList arguments = QApplication::arguments();

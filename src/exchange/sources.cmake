@@ -50,3 +50,6 @@ target_sources(kvui PRIVATE
   exchange/ExchangeActions.cpp exchange/ExchangeActions.h
   exchange/ExportFileDialog.cpp exchange/ExportFileDialog.h
   exchange/ExportIdsForm.cpp exchange/ExportIdsForm.h)
+
+# Import from CherryTree files.
+include(${CMAKE_CURRENT_SOURCE_DIR}/exchange/cherry/sources.cmake)
