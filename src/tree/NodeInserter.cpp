@@ -2,6 +2,8 @@
 
 #include "store/SqliteDatabase.h"
 
+#include <QString>
+
 namespace kv {
 
 NodeInserter::NodeInserter(SqliteDatabase& db) : m_db(db) {}
@@ -20,6 +22,38 @@ Result<qint64> NodeInserter::append(qint64 parentId, int idx, NodeKind kind, con
     m_insert.bindBlob(6, QByteArray());
     KV_TRY(m_insert.run());
     return m_db.lastInsertId();
+}
+
+Result<qint64> NodeInserter::appendWithId(qint64 id, qint64 parentId, int idx, NodeKind kind, const QString& name,
+                                          double dateTime) {
+    // The highest ID ever handed out: AUTOINCREMENT never goes below it, so a lower one would
+    // break the order of the IDs that follow.
+    auto used = m_db.prepare(
+        "SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'NODE'), 0), "
+        "COALESCE((SELECT MAX(ID) FROM NODE), 0))");
+    if (!used)
+        return used.error();
+    auto row = used->step();
+    if (!row)
+        return row.error();
+    const qint64 highest = *row ? used->int64(0) : 0;
+    if (id <= highest)
+        return makeError(InvalidArgument,
+                         QStringLiteral("Node ID %1 is not free: IDs up to %2 are taken.").arg(id).arg(highest));
+    if (!m_insertWithId.isValid()) {
+        auto prepared = m_db.prepare(
+            "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "
+            "VALUES (?7, ?1, ?2, ?3, 0, ?4, -1, ?5, 0, ?6)");
+        if (!prepared)
+            return prepared.error();
+        m_insertWithId = std::move(*prepared);
+    }
+    m_insertWithId.reset();
+    m_insertWithId.bind(1, parentId).bind(2, idx).bind(3, int(kind)).bind(4, name).bind(5, dateTime);
+    m_insertWithId.bindBlob(6, QByteArray());
+    m_insertWithId.bind(7, id);
+    KV_TRY(m_insertWithId.run());
+    return id;
 }
 
 }  // namespace kv
