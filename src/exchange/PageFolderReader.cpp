@@ -208,6 +208,20 @@ QString PageFolderReader::localFile(const QString& pagePath, const QString& refe
     return QDir::cleanPath(file.absoluteFilePath());
 }
 
+bool PageFolderReader::becomesNote(const QString& file) const {
+    if (!DirectoryImport::isNoteFile(QFileInfo(file)))
+        return false;
+    // A page among the files of the pages ("_pictures/notes.txt") or a hidden one is no note.
+    const QString inside = QDir(m_root).relativeFilePath(QFileInfo(file).canonicalFilePath());
+    const QStringList parts = inside.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool folder = i + 1 < parts.size();
+        if (parts[i].startsWith(u'.') || (folder && parts[i].startsWith(u'_')))
+            return false;
+    }
+    return true;
+}
+
 Result<ImportFacts> PageFolderReader::scan(const QFileInfo& entry) const {
     ImportFacts facts;
     QMap<QString, QString> values;
@@ -231,12 +245,26 @@ Result<ImportFacts> PageFolderReader::scan(const QFileInfo& entry) const {
         if (!text)
             return text.error();
         QString body = *text;
-        if (*kind == editor::NoteSourceKind::Markdown)
+        if (*kind == editor::NoteSourceKind::Markdown) {
             values = splitFrontMatter(*text, &body);
+        } else {
+            static const QRegularExpression title(QStringLiteral("<title[^>]*>([^<]*)</title>"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+            if (const QRegularExpressionMatch match = title.match(body); match.hasMatch())
+                values.insert(QStringLiteral("title"), match.captured(1).simplified());
+            // <meta name="id" content="2">: the same keys as the front matter of Markdown.
+            static const QRegularExpression meta(
+                QStringLiteral(R"re(<meta\s+name\s*=\s*"([^"]+)"\s+content\s*=\s*"([^"]*)")re"),
+                QRegularExpression::CaseInsensitiveOption);
+            for (auto it = meta.globalMatch(body); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                values.insert(match.captured(1).toLower(), match.captured(2));
+            }
+        }
         QSet<QString> seen;
         for (const QString& reference : referencesIn(body, *kind)) {
             const QString file = localFile(entry.absoluteFilePath(), reference);
-            if (file.isEmpty() || DirectoryImport::isNoteFile(QFileInfo(file)) || seen.contains(file))
+            if (file.isEmpty() || becomesNote(file) || seen.contains(file))
                 continue;
             seen.insert(file);
             facts.attachments << file;

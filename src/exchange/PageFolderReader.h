@@ -7,8 +7,9 @@
 //   title: Shown in the tree      id: 146 (kept only by an import that keeps IDs)
 //   header: text or HTML          footer: text or HTML
 //   view: normal|web|pages        page-numbers: yes|no
-// A folder takes "title" and "id" from a file "_folder.yml" inside it with the same lines. A
-// folder whose name begins with "_" holds pictures and files for the pages and makes no node.
+// An HTML page is titled by its <title> and takes the same keys from <meta name="id" content="2">. A folder takes
+// "title" and "id" from a file "_folder.yml" inside it with the same lines. A folder whose name begins with "_" holds
+// pictures and files for the pages and makes no node.
 //
 // In the body, a relative link to another imported page becomes "Node:\<id>" (its "#anchor" kept
 // as the note's anchor), a relative link to any other file inside the folder and every local
@@ -49,6 +50,8 @@ private:
     // The file a relative reference from the page at `pagePath` names, when it is a file inside
     // the root; empty otherwise (addresses, anchors, missing files, anything outside).
     QString localFile(const QString& pagePath, const QString& reference) const;
+    // Whether the import makes a note of the file inside the root (else it may be attached).
+    bool becomesNote(const QString& file) const;
 
     QString m_root;  // canonical
     editor::NewNoteSettings m_newNote;

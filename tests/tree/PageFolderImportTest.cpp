@@ -50,7 +50,8 @@ protected:
     }
     QStringList attachmentNames(qint64 noteId) {
         QStringList names;
-        auto stmt = test::database(kb).prepare("SELECT NAME FROM ATTACH WHERE ParentID = ?1 AND NAME <> '' ORDER BY NAME");
+        auto stmt =
+            test::database(kb).prepare("SELECT NAME FROM ATTACH WHERE ParentID = ?1 AND NAME <> '' ORDER BY NAME");
         stmt->bind(1, noteId);
         while (stmt->step().valueOr(false))
             names << stmt->text(0);
@@ -69,13 +70,14 @@ TEST_F(PageFolderImportTest, RelativeLinksBecomeNodeLinksAndLocalFilesAttachment
               "# Start\n\n"
               "[anchored](Guide/Tree%20view.md#moving-nodes) [plain](Guide/Tree%20view.md) "
               "[html](Other.html) [web](https://example.org/a.md) [here](#start) [gone](Missing.md) "
-              "[data](files/table.csv) [outside](../secret.txt)\n\n"
+              "[data](files/table.csv) [outside](../secret.txt) [kept](_files/list.txt)\n\n"
               "![dot](files/dot.png) ![again](files/dot.png) ![far](../outside.png)\n");
     writeFile(pages + QStringLiteral("/Guide/Tree view.md"), "# The tree\n\n## Moving nodes\n\n[back](../Start.md)\n");
     writeFile(pages + QStringLiteral("/Other.html"),
               "<p><a href=\"Start.md#start\">start</a><img src=\"files/dot.png\"></p>");
     writeFile(pages + QStringLiteral("/files/dot.png"), "png bytes");
     writeFile(pages + QStringLiteral("/files/table.csv"), "a;b\n");
+    writeFile(pages + QStringLiteral("/_files/list.txt"), "not a page: its folder holds files for the pages");
     writeFile(dir.file(QStringLiteral("outside.png")), "not to be read");
     writeFile(dir.file(QStringLiteral("secret.txt")), "not to be read");
 
@@ -90,7 +92,8 @@ TEST_F(PageFolderImportTest, RelativeLinksBecomeNodeLinksAndLocalFilesAttachment
     const qint64 start = childId(result->topId, QStringLiteral("Start"));
     const qint64 other = childId(result->topId, QStringLiteral("Other"));
 
-    EXPECT_EQ(attachmentNames(start), (QStringList{QStringLiteral("dot.png"), QStringLiteral("table.csv")}));
+    EXPECT_EQ(attachmentNames(start),
+              (QStringList{QStringLiteral("dot.png"), QStringLiteral("list.txt"), QStringLiteral("table.csv")}));
     EXPECT_EQ(attachmentNames(other), QStringList{QStringLiteral("dot.png")});
     const QString startHtml = noteOf(start).bodyHtml;
     const qint64 dot = attachmentId(start, QStringLiteral("dot.png"));
@@ -106,6 +109,7 @@ TEST_F(PageFolderImportTest, RelativeLinksBecomeNodeLinksAndLocalFilesAttachment
         {QStringLiteral("href=\"#start\""), true},
         {QStringLiteral("href=\"Missing.md\""), true},  // nothing to lead to: kept as written
         {QStringLiteral("href=\"Attach:\\%1.csv\"").arg(csv), true},
+        {QStringLiteral("href=\"Attach:\\%1.txt\"").arg(attachmentId(start, QStringLiteral("list.txt"))), true},
         {QStringLiteral("href=\"../secret.txt\""), true},  // outside the folder: never read
         {QStringLiteral("src=\"Attach:\\%1.png\"").arg(dot), true},
         {QStringLiteral("src=\"../outside.png\""), true},
