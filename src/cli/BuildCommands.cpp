@@ -6,6 +6,7 @@
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "tree/DirectoryImport.h"
+#include "tree/NodeStore.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,21 @@ editor::NewNoteSettings fixedNoteSettings() {
     editor::NewNoteSettings settings;
     settings.fontSize = 11;
     return settings;
+}
+
+// The first note in display order, depth first; nullopt when the file holds none.
+Result<std::optional<qint64>> firstNote(NodeStore& store, qint64 parentId) {
+    auto children = store.children(parentId);
+    if (!children)
+        return children.error();
+    for (const NodeRecord& node : *children) {
+        if (node.kind == NodeKind::Document)
+            return std::optional<qint64>(node.id);
+        auto below = firstNote(store, node.id);
+        if (!below || *below)
+            return below;
+    }
+    return std::optional<qint64>();
 }
 
 int buildKvrCommand(const CliArgs& args) {
@@ -38,6 +54,12 @@ int buildKvrCommand(const CliArgs& args) {
         prompts.askNewPassword = [](const QString&) { return std::optional<NewPassword>(NewPassword{}); };
         if (Status created = kb.OpenKnowledgeBase(partial, prompts); !created)
             return fail(created.error());
+        // A failed build leaves nothing behind.
+        const auto failBuild = [&](const QString& cause) {
+            static_cast<void>(kb.CloseKnowledgeBase());  // the build failed already; its cause is the one to show
+            QFile::remove(partial);
+            return fail(source, cause);
+        };
         exchange::PageFolderReader reader(source, fixedNoteSettings());
         DirectoryImport import(kb);
         reader.attachTo(import);
@@ -49,10 +71,16 @@ int buildKvrCommand(const CliArgs& args) {
         if (dated)
             import.setTime(toDayCount(QDateTime::fromSecsSinceEpoch(epoch, Qt::UTC).toLocalTime()));
         auto built = import.run(source, RootNodeId, Placement::LastChild);
-        if (!built) {
-            static_cast<void>(kb.CloseKnowledgeBase());  // the build failed already; its error is the one to show
-            QFile::remove(partial);
-            return fail(source, built.error().message);
+        if (!built)
+            return failBuild(built.error().message);
+        // The file opens at its first note, the start page.
+        NodeStore store(kb);
+        auto first = firstNote(store, RootNodeId);
+        if (!first)
+            return failBuild(first.error().message);
+        if (*first) {
+            if (Status focused = kb.WriteInfo(QStringLiteral("FocusID"), QString::number(**first)); !focused)
+                return failBuild(focused.error().message);
         }
         if (Status closed = kb.CloseKnowledgeBase(); !closed) {
             QFile::remove(partial);
