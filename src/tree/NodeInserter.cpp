@@ -9,19 +9,7 @@ namespace kv {
 NodeInserter::NodeInserter(SqliteDatabase& db) : m_db(db) {}
 
 Result<qint64> NodeInserter::append(qint64 parentId, int idx, NodeKind kind, const QString& name, double dateTime) {
-    if (!m_insert.isValid()) {
-        auto prepared = m_db.prepare(
-            "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "
-            "VALUES (?1, ?2, ?3, 0, ?4, -1, ?5, 0, ?6)");
-        if (!prepared)
-            return prepared.error();
-        m_insert = std::move(*prepared);
-    }
-    m_insert.reset();
-    m_insert.bind(1, parentId).bind(2, idx).bind(3, int(kind)).bind(4, name).bind(5, dateTime);
-    m_insert.bindBlob(6, QByteArray());
-    KV_TRY(m_insert.run());
-    return m_db.lastInsertId();
+    return insert(std::nullopt, parentId, idx, kind, name, dateTime);
 }
 
 Result<qint64> NodeInserter::appendWithId(qint64 id, qint64 parentId, int idx, NodeKind kind, const QString& name,
@@ -40,20 +28,29 @@ Result<qint64> NodeInserter::appendWithId(qint64 id, qint64 parentId, int idx, N
     if (id <= highest)
         return makeError(InvalidArgument,
                          QStringLiteral("Node ID %1 is not free: IDs up to %2 are taken.").arg(id).arg(highest));
-    if (!m_insertWithId.isValid()) {
+    return insert(id, parentId, idx, kind, name, dateTime);
+}
+
+Result<qint64> NodeInserter::insert(std::optional<qint64> id, qint64 parentId, int idx, NodeKind kind,
+                                    const QString& name, double dateTime) {
+    if (!m_insert.isValid()) {
+        // A NULL ID is the next one AUTOINCREMENT hands out.
         auto prepared = m_db.prepare(
             "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "
             "VALUES (?7, ?1, ?2, ?3, 0, ?4, -1, ?5, 0, ?6)");
         if (!prepared)
             return prepared.error();
-        m_insertWithId = std::move(*prepared);
+        m_insert = std::move(*prepared);
     }
-    m_insertWithId.reset();
-    m_insertWithId.bind(1, parentId).bind(2, idx).bind(3, int(kind)).bind(4, name).bind(5, dateTime);
-    m_insertWithId.bindBlob(6, QByteArray());
-    m_insertWithId.bind(7, id);
-    KV_TRY(m_insertWithId.run());
-    return id;
+    m_insert.reset();
+    m_insert.bind(1, parentId).bind(2, idx).bind(3, int(kind)).bind(4, name).bind(5, dateTime);
+    m_insert.bindBlob(6, QByteArray());
+    if (id)
+        m_insert.bind(7, *id);
+    else
+        m_insert.bindNull(7);
+    KV_TRY(m_insert.run());
+    return m_db.lastInsertId();
 }
 
 }  // namespace kv

@@ -6,6 +6,8 @@
 #include "store/SqliteStatement.h"
 #include "tree/NodeRecord.h"
 
+#include <optional>
+
 namespace kv {
 
 class SqliteDatabase;
@@ -23,9 +25,11 @@ public:
                                 double dateTime);
 
 private:
+    Result<qint64> insert(std::optional<qint64> id, qint64 parentId, int idx, NodeKind kind, const QString& name,
+                          double dateTime);
+
     SqliteDatabase& m_db;
     SqliteStatement m_insert;
-    SqliteStatement m_insertWithId;
 };
 
 }  // namespace kv

@@ -78,8 +78,9 @@ protected:
                 switch (link.kind) {
                     case editor::LinkTargetKind::Node:
                         ASSERT_TRUE(link.id && bodies.contains(*link.id)) << body.key() << " " << qPrintable(target);
-                        if (link.hasAnchor)
+                        if (link.hasAnchor) {
                             EXPECT_TRUE(anchors[*link.id].contains(link.anchor)) << qPrintable(target);
+                        }
                         break;
                     case editor::LinkTargetKind::Attachment: {
                         ASSERT_TRUE(link.id) << qPrintable(target);
@@ -144,7 +145,8 @@ TEST_F(ShippedKnowledgeBase, ExamplesShowLinksAttachmentsAndAPageLayout) {
     for (const NodeRecord& node : allNodes()) {
         if (node.kind != NodeKind::Document)
             continue;
-        for (const auto& [id, record] : attachments.ListAttachRecords(node.id, 0).valueOr({}))
+        const auto records = attachments.ListAttachRecords(node.id, 0).valueOr({});
+        for (const auto& [id, record] : records)
             kinds.insert(record.name.section(u'.', -1));
         const editor::NoteDocument note = noteOf(node.id);
         if (editor::ReadViewMode(note) == editor::ViewMode::Pages) {
@@ -166,7 +168,8 @@ TEST_F(ShippedKnowledgeBase, TheSamePagesGiveTheSameNotes) {
         while (!pending.empty()) {
             const qint64 parent = pending.back();
             pending.pop_back();
-            for (const NodeRecord& node : store.children(parent).valueOr({})) {
+            const QList<NodeRecord> children = store.children(parent).valueOr({});
+            for (const NodeRecord& node : children) {
                 lines << QStringLiteral("%1 %2 %3 %4 %5")
                              .arg(node.id)
                              .arg(node.parentId)

@@ -17,12 +17,7 @@ using kv::test::childNames;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using kv::test::writeTestFile;
 
 class PageFolderImportTest : public test::KnowledgeBaseFixture {
 protected:
@@ -66,20 +61,22 @@ protected:
 
 TEST_F(PageFolderImportTest, RelativeLinksBecomeNodeLinksAndLocalFilesAttachments) {
     const QString pages = dir.file(QStringLiteral("Pages"));
-    writeFile(pages + QStringLiteral("/Start.md"),
-              "# Start\n\n"
-              "[anchored](Guide/Tree%20view.md#moving-nodes) [plain](Guide/Tree%20view.md) "
-              "[html](Other.html) [web](https://example.org/a.md) [here](#start) [gone](Missing.md) "
-              "[data](files/table.csv) [outside](../secret.txt) [kept](_files/list.txt)\n\n"
-              "![dot](files/dot.png) ![again](files/dot.png) ![far](../outside.png)\n");
-    writeFile(pages + QStringLiteral("/Guide/Tree view.md"), "# The tree\n\n## Moving nodes\n\n[back](../Start.md)\n");
-    writeFile(pages + QStringLiteral("/Other.html"),
-              "<p><a href=\"Start.md#start\">start</a><img src=\"files/dot.png\"></p>");
-    writeFile(pages + QStringLiteral("/files/dot.png"), "png bytes");
-    writeFile(pages + QStringLiteral("/files/table.csv"), "a;b\n");
-    writeFile(pages + QStringLiteral("/_files/list.txt"), "not a page: its folder holds files for the pages");
-    writeFile(dir.file(QStringLiteral("outside.png")), "not to be read");
-    writeFile(dir.file(QStringLiteral("secret.txt")), "not to be read");
+    writeTestFile(pages + QStringLiteral("/Start.md"),
+                  "# Start\n\n"
+                  "[anchored](Guide/Tree%20view.md#moving-nodes) [plain](Guide/Tree%20view.md) "
+                  "[html](Other.html) [web](https://example.org/a.md) [here](#start) [gone](Missing.md) "
+                  "[data](files/table.csv) [outside](../secret.txt) [kept](_files/list.txt)\n\n"
+                  "![dot](files/dot.png) ![again](files/dot.png) ![far](../outside.png)\n");
+    writeTestFile(pages + QStringLiteral("/Guide/Tree view.md"),
+                  "# The tree\n\n## Moving nodes\n\n[back](../Start.md)\n");
+    writeTestFile(pages + QStringLiteral("/Other.html"),
+                  "<html><head><title>Other\n page</title></head>"
+                  "<body><p><a href=\"Start.md#start\">start</a><img src=\"files/dot.png\"></p></body></html>");
+    writeTestFile(pages + QStringLiteral("/files/dot.png"), "png bytes");
+    writeTestFile(pages + QStringLiteral("/files/table.csv"), "a;b\n");
+    writeTestFile(pages + QStringLiteral("/_files/list.txt"), "not a page: its folder holds files for the pages");
+    writeTestFile(dir.file(QStringLiteral("outside.png")), "not to be read");
+    writeTestFile(dir.file(QStringLiteral("secret.txt")), "not to be read");
 
     auto result = import(pages);
     ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
@@ -90,7 +87,7 @@ TEST_F(PageFolderImportTest, RelativeLinksBecomeNodeLinksAndLocalFilesAttachment
     EXPECT_EQ(guide, files + 1);
     EXPECT_EQ(tree, guide + 1);
     const qint64 start = childId(result->topId, QStringLiteral("Start"));
-    const qint64 other = childId(result->topId, QStringLiteral("Other"));
+    const qint64 other = childId(result->topId, QStringLiteral("Other page"));  // its <title>
 
     EXPECT_EQ(attachmentNames(start),
               (QStringList{QStringLiteral("dot.png"), QStringLiteral("list.txt"), QStringLiteral("table.csv")}));
@@ -129,14 +126,14 @@ TEST_F(PageFolderImportTest, RelativeLinksBecomeNodeLinksAndLocalFilesAttachment
 
 TEST_F(PageFolderImportTest, FrontMatterNamesNumbersAndLaysOutNotes) {
     const QString pages = dir.file(QStringLiteral("Book"));
-    writeFile(pages + QStringLiteral("/de/_folder.yml"), "id: 207\ntitle: Deutsch\n");
-    writeFile(pages + QStringLiteral("/de/start.md"), "---\ntitle: Willkommen\n---\n# Hallo\n");
-    writeFile(pages + QStringLiteral("/en/_folder.yml"), "# the English pages\nid: 145\ntitle: \"English\"\n");
-    writeFile(pages + QStringLiteral("/en/b.md"),
-              "---\ntitle: Page layout\nheader: Kelvora\nfooter: <b>Footer</b>\n"
-              "view: pages\npage-numbers: no\n---\nBody\n");
-    writeFile(pages + QStringLiteral("/en/a.md"), "---\ntitle: Welcome\n---\nText\n");
-    writeFile(pages + QStringLiteral("/en/_pictures/x.md"), "not a page");
+    writeTestFile(pages + QStringLiteral("/de/_folder.yml"), "id: 207\ntitle: Deutsch\n");
+    writeTestFile(pages + QStringLiteral("/de/start.md"), "---\ntitle: Willkommen\n---\n# Hallo\n");
+    writeTestFile(pages + QStringLiteral("/en/_folder.yml"), "# the English pages\nid: 145\ntitle: \"English\"\n");
+    writeTestFile(pages + QStringLiteral("/en/b.md"),
+                  "---\ntitle: Page layout\nheader: Kelvora\nfooter: <b>Footer</b>\n"
+                  "view: pages\npage-numbers: no\n---\nBody\n");
+    writeTestFile(pages + QStringLiteral("/en/a.md"), "---\ntitle: Welcome\n---\nText\n");
+    writeTestFile(pages + QStringLiteral("/en/_pictures/x.md"), "not a page");
 
     auto result = import(pages, true);
     ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);
@@ -160,8 +157,8 @@ TEST_F(PageFolderImportTest, FrontMatterNamesNumbersAndLaysOutNotes) {
 
 TEST_F(PageFolderImportTest, AskedForIdsAreKeptOnlyWhenFreeAndWanted) {
     const QString pages = dir.file(QStringLiteral("Numbered"));
-    writeFile(pages + QStringLiteral("/a/_folder.yml"), "id: 3\n");
-    writeFile(pages + QStringLiteral("/a/page.md"), "---\nid: 50\n---\ntext\n");
+    writeTestFile(pages + QStringLiteral("/a/_folder.yml"), "id: 3\n");
+    writeTestFile(pages + QStringLiteral("/a/page.md"), "---\nid: 50\n---\ntext\n");
 
     // Without keeping IDs the file numbers the nodes itself.
     auto plain = import(pages);
@@ -175,7 +172,7 @@ TEST_F(PageFolderImportTest, AskedForIdsAreKeptOnlyWhenFreeAndWanted) {
     EXPECT_EQ(taken.error().code, InvalidArgument);
     EXPECT_EQ(test::nodeRows(kb), before);
 
-    writeFile(pages + QStringLiteral("/a/_folder.yml"), "id: twelve\n");
+    writeTestFile(pages + QStringLiteral("/a/_folder.yml"), "id: twelve\n");
     auto unreadable = import(pages, true);
     ASSERT_FALSE(unreadable.ok());
     EXPECT_TRUE(unreadable.error().message.contains(QStringLiteral("twelve")));
