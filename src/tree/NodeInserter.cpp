@@ -33,23 +33,24 @@ Result<qint64> NodeInserter::appendWithId(qint64 id, qint64 parentId, int idx, N
 
 Result<qint64> NodeInserter::insert(std::optional<qint64> id, qint64 parentId, int idx, NodeKind kind,
                                     const QString& name, double dateTime) {
-    if (!m_insert.isValid()) {
-        // A NULL ID is the next one AUTOINCREMENT hands out.
+    // Rows numbered by the file keep the statement without an ID column.
+    SqliteStatement& statement = id ? m_insertWithId : m_insert;
+    if (!statement.isValid()) {
         auto prepared = m_db.prepare(
-            "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "
-            "VALUES (?7, ?1, ?2, ?3, 0, ?4, -1, ?5, 0, ?6)");
+            id ? "INSERT INTO NODE (ID, ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, "
+                 "TXT) VALUES (?7, ?1, ?2, ?3, 0, ?4, -1, ?5, 0, ?6)"
+               : "INSERT INTO NODE (ParentID, Idx, TYP, Expanded, NAME, Icon, DateTime, CurrentFolder, TXT) "
+                 "VALUES (?1, ?2, ?3, 0, ?4, -1, ?5, 0, ?6)");
         if (!prepared)
             return prepared.error();
-        m_insert = std::move(*prepared);
+        statement = std::move(*prepared);
     }
-    m_insert.reset();
-    m_insert.bind(1, parentId).bind(2, idx).bind(3, int(kind)).bind(4, name).bind(5, dateTime);
-    m_insert.bindBlob(6, QByteArray());
+    statement.reset();
+    statement.bind(1, parentId).bind(2, idx).bind(3, int(kind)).bind(4, name).bind(5, dateTime);
+    statement.bindBlob(6, QByteArray());
     if (id)
-        m_insert.bind(7, *id);
-    else
-        m_insert.bindNull(7);
-    KV_TRY(m_insert.run());
+        statement.bind(7, *id);
+    KV_TRY(statement.run());
     return m_db.lastInsertId();
 }
 

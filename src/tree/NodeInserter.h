@@ -30,6 +30,7 @@ private:
 
     SqliteDatabase& m_db;
     SqliteStatement m_insert;
+    SqliteStatement m_insertWithId;
 };
 
 }  // namespace kv
