@@ -3,6 +3,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliOpen.h"
 #include "editor/note/NoteBody.h"
+#include "exchange/PageFolderReader.h"
 #include "store/DayCount.h"
 #include "tree/DirectoryImport.h"
 #include "tree/NodeStore.h"
@@ -221,14 +222,15 @@ int importDirCommand(const CliArgs& args) {
     if (!openExisting(kb, path, args, OpenFor::Writing))
         return ExitFailure;
     DirectoryImport import(kb);
-    const editor::NoteFileConverter converter;
-    import.setBodyMaker([&converter](const QString& filePath) { return converter.blobFromFile(filePath);
-});
-auto imported = import.run(args.positional.at(1), where->target, where->placement);
-if (!imported)
-    return fail(path, imported.error().message);
-printOut(QString::number(imported->nodeCount));
-return ExitOk;
+    // Links between the pages become links between their notes, pictures and linked files
+    // attachments.
+    const exchange::PageFolderReader reader(args.positional.at(1), editor::newNoteSettingsFromStore());
+    reader.attachTo(import);
+    auto imported = import.run(args.positional.at(1), where->target, where->placement);
+    if (!imported)
+        return fail(path, imported.error().message);
+    printOut(QString::number(imported->nodeCount));
+    return ExitOk;
 }  // namespace
 
 const QString kPlaces = QStringLiteral("[--target ID] [--place before|after|first|last]");
@@ -276,13 +278,13 @@ const CliRegistrar remove{{QStringLiteral("delete"),
                            deleteCommand}};
 const CliRegistrar importDir{{QStringLiteral("import-dir"),
                               QStringLiteral("FILE DIR ") + kPlaces,
-                              QStringLiteral("Imports a folder: folders and .txt/.md/.html files; prints the "
-                                             "number of nodes made."),
+                              QStringLiteral("Imports a folder: folders and .txt/.md/.html files, with links between "
+                                             "them and pictures; prints the number of nodes made."),
                               {QStringLiteral("--target"), QStringLiteral("--place")},
                               {},
                               2,
                               2,
                               importDirCommand}};
 
-}  // namespace kv::cli
+}  // namespace
 }  // namespace kv::cli

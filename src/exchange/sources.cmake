@@ -53,3 +53,7 @@ target_sources(kvui PRIVATE
 
 # Import from CherryTree files.
 include(${CMAKE_CURRENT_SOURCE_DIR}/exchange/cherry/sources.cmake)
+
+# Folders of Markdown and HTML pages read into notes (import-dir, build-kvr).
+target_sources(kvcore PRIVATE
+  exchange/PageFolderReader.cpp exchange/PageFolderReader.h)

@@ -1,5 +1,7 @@
 #include "tree/DirectoryImport.h"
 
+#include "attachments/AttachStore.h"
+#include "attachments/RenamePrompt.h"
 #include "store/DayCount.h"
 #include "store/KnowledgeBase.h"
 #include "store/Progress.h"
@@ -83,8 +85,9 @@ struct PendingBody {
 // workers before it goes away, so that nothing outlives the import.
 class BodyBatch {
 public:
-    BodyBatch(const NoteBodyMaker& maker, std::vector<PendingBody> items)
+    BodyBatch(const LinkingBodyMaker& maker, const ImportedFiles& files, std::vector<PendingBody> items)
         : m_maker(maker)
+        , m_files(files)
         , m_items(std::move(items))
         , m_results(m_items.size(), MadeBody(makeError(Cancelled, QStringLiteral("The import was cancelled.")))) {
         QThreadPool* pool = QThreadPool::globalInstance();
@@ -110,11 +113,12 @@ private:
 
     void work() {
         for (std::size_t i = m_next++; i < m_items.size(); i = m_next++)
-            m_results[i] = m_maker(m_items[i].filePath);
+            m_results[i] = m_maker(m_items[i].filePath, m_items[i].nodeId, m_files);
         m_done.release();
     }
 
-    const NoteBodyMaker& m_maker;
+    const LinkingBodyMaker& m_maker;
+    const ImportedFiles& m_files;
     std::vector<PendingBody> m_items;
     std::vector<MadeBody> m_results;
     std::atomic<std::size_t> m_next{0};
@@ -124,7 +128,28 @@ private:
 
 }  // namespace
 
+std::optional<qint64> ImportedFiles::nodeOf(const QString& path) const {
+    const auto it = m_nodes.constFind(path);
+    if (it == m_nodes.cend())
+        return std::nullopt;
+    return *it;
+}
+
+QString ImportedFiles::attachmentOf(qint64 nodeId, const QString& path) const {
+    return m_attachments.value(attachmentKey(nodeId, path));
+}
+
 DirectoryImport::DirectoryImport(KnowledgeBase& kb) : m_kb(kb) {}
+
+void DirectoryImport::setBodyMaker(NoteBodyMaker maker) {
+    if (!maker) {
+        m_bodyMaker = nullptr;
+        return;
+    }
+    m_bodyMaker = [maker = std::move(maker)](const QString& filePath, qint64, const ImportedFiles&) {
+        return maker(filePath);
+    };
+}
 
 bool DirectoryImport::isNoteFile(const QFileInfo& file) {
     const QString suffix = file.suffix();
@@ -149,86 +174,175 @@ Result<DirectoryImportResult> DirectoryImport::run(const QString& dir, qint64 ta
     auto slot = store.slotFor(targetId, placement, 0);
     if (!slot)
         return slot.error();
-    KV_TRY(store.OpenGap(slot->parentId, slot->position));
 
-    const double now = nowDayCount();
+    const double now = m_time.value_or(nowDayCount());
     NodeInserter inserter(db);
-    QString topName = top.fileName();
-    if (topName.isEmpty())
-        topName = top.absoluteFilePath();
-    auto topId =
-        inserter.append(slot->parentId, slot->position, NodeKind::Folder, topName.left(MaxNodeTitleLength), now);
-    if (!topId)
-        return topId.error();
+    AttachStore attachments(m_kb);
+    // Two pictures of one name in one note: the second gets the free name, as a drop would.
+    AcceptProposalPrompt takeFreeName;
+    attachments.setRenamePrompt(&takeFreeName);
+    ImportedFiles files;
+    DirectoryImportResult result;
 
-    DirectoryImportResult result{*topId, 1};
-    // While one batch of bodies is made, the folders are read on and the next batch gathered.
-    std::vector<PendingBody> gathering;
-    std::unique_ptr<BodyBatch> running;
+    // The entries of one folder that become nodes, in the order they are made, with what their
+    // sources ask for.
+    struct Entry {
+        QFileInfo info;
+        ImportFacts facts;
+    };
+    const auto entriesOf = [&](const QString& path) -> Result<std::vector<Entry>> {
+        std::vector<Entry> entries;
+        for (const QFileInfo& info : naturallySorted(
+                 QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks))) {
+            if (!info.isDir() && !isNoteFile(info))
+                continue;
+            Entry entry{info, {}};
+            if (m_scanner) {
+                auto facts = m_scanner(info);
+                if (!facts)
+                    return facts.error();
+                entry.facts = std::move(*facts);
+                if (entry.facts.skip)
+                    continue;
+            }
+            if (!m_keepIds)
+                entry.facts.id.reset();
+            entries.push_back(std::move(entry));
+        }
+        // Entries with an ID of their own first, in the order of their IDs, so that the IDs
+        // made after each of them follow on from it.
+        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.facts.id.has_value() != b.facts.id.has_value())
+                return a.facts.id.has_value();
+            return a.facts.id.value_or(0) < b.facts.id.value_or(0);
+        });
+        return entries;
+    };
+
+    std::vector<PendingBody> bodies;
+    const auto makeNode = [&](const Entry& entry, qint64 parentId, int idx) -> Result<qint64> {
+        const bool folder = entry.info.isDir();
+        QString title = entry.facts.title.trimmed();
+        if (title.isEmpty())
+            title = folder ? entry.info.fileName() : entry.info.completeBaseName();
+        if (title.isEmpty())
+            title = entry.info.absoluteFilePath();
+        title = title.left(MaxNodeTitleLength);
+        const NodeKind kind = folder ? NodeKind::Folder : NodeKind::Document;
+        auto id = entry.facts.id ? inserter.appendWithId(*entry.facts.id, parentId, idx, kind, title, now)
+                                 : inserter.append(parentId, idx, kind, title, now);
+        if (!id)
+            return id.error();
+        if (result.nodeCount++ == 0)
+            result.topId = *id;
+        if (folder)
+            return *id;
+        files.addNode(QDir::cleanPath(entry.info.absoluteFilePath()), *id);
+        for (const QString& picture : entry.facts.attachments) {
+            if (!files.attachmentOf(*id, picture).isEmpty())
+                continue;
+            auto attached = attachments.AttachFile(*id, 0, picture);
+            if (!attached)
+                return attached.error();
+            auto record = attachments.GetAttach(*attached);
+            if (!record)
+                return record.error();
+            const QString name = *record ? (*record)->name : QFileInfo(picture).fileName();
+            files.addAttachment(*id, picture, QStringLiteral("Attach:\\%1%2").arg(*attached).arg(nameExtension(name)));
+        }
+        if (m_bodyMaker)
+            bodies.push_back({*id, entry.info.absoluteFilePath()});
+        return *id;
+    };
+
+    // The top level of the import: the folder itself, or its entries.
+    std::vector<Entry> topEntries;
+    if (m_contentsOnly) {
+        auto entries = entriesOf(top.absoluteFilePath());
+        if (!entries)
+            return entries.error();
+        topEntries = std::move(*entries);
+    } else {
+        auto facts = m_scanner ? m_scanner(top) : Result<ImportFacts>(ImportFacts{});
+        if (!facts)
+            return facts.error();
+        if (!m_keepIds)
+            facts->id.reset();
+        topEntries.push_back({top, std::move(*facts)});
+    }
+    for (std::size_t i = 0; i < topEntries.size(); ++i)
+        KV_TRY(store.OpenGap(slot->parentId, slot->position));
+
+    // Depth first, a folder's entries right after it; the stack holds each open folder's entries
+    // and the next one to make, so any depth is fine.
+    struct Level {
+        std::vector<Entry> entries;
+        std::size_t next = 0;
+        qint64 parentId = 0;
+        int firstIdx = 0;
+    };
+    std::vector<Level> stack;
+    stack.push_back({std::move(topEntries), 0, slot->parentId, slot->position});
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        if (level.next >= level.entries.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const std::size_t index = level.next++;
+        const Entry entry = level.entries[index];
+        auto id = makeNode(entry, level.parentId, level.firstIdx + int(index));
+        if (!id)
+            return id.error();
+        if (result.nodeCount % 256 == 0) {
+            progress.setPosition(result.nodeCount);
+            if (progress.isCancelled())
+                return makeError(Cancelled, QStringLiteral("The import was cancelled."));
+        }
+        if (entry.info.isDir()) {
+            auto entries = entriesOf(entry.info.absoluteFilePath());
+            if (!entries)
+                return entries.error();
+            stack.push_back({std::move(*entries), 0, *id, 0});
+        }
+    }
+
+    // The bodies, one batch on the workers while the one before it is written.
     SqliteStatement writeBody;
-    const auto finishRunning = [&]() -> Status {
-        if (!running)
-            return {};
-        running->wait();
+    const auto write = [&](BodyBatch& batch) -> Status {
+        batch.wait();
         if (!writeBody.isValid()) {
             auto prepared = db.prepare("UPDATE NODE SET TXT = ?1 WHERE ID = ?2");
             if (!prepared)
                 return prepared.error();
             writeBody = std::move(*prepared);
         }
-        const std::vector<PendingBody>& items = running->items();
-        auto& bodies = running->results();
+        const std::vector<PendingBody>& items = batch.items();
+        auto& made = batch.results();
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!bodies[i])
-                return bodies[i].error();
-            if (!*bodies[i])
+            if (!made[i])
+                return made[i].error();
+            if (!*made[i])
                 continue;
             writeBody.reset();
-            writeBody.bindBlob(1, **bodies[i]).bind(2, items[i].nodeId);
+            writeBody.bindBlob(1, **made[i]).bind(2, items[i].nodeId);
             KV_TRY(writeBody.run());
         }
-        running.reset();
         return {};
     };
-    const auto handOver = [&]() -> Status {
-        KV_TRY(finishRunning());
-        if (!gathering.empty())
-            running = std::make_unique<BodyBatch>(m_bodyMaker, std::exchange(gathering, {}));
-        return {};
-    };
-    // Folders still to read, with the node made for each; a stack, so any depth is fine.
-    std::vector<std::pair<QString, qint64>> pending{{top.absoluteFilePath(), *topId}};
-    while (!pending.empty()) {
-        const auto [path, parentId] = pending.back();
-        pending.pop_back();
-        const QFileInfoList entries = naturallySorted(
-            QDir(path).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks));
-        int idx = 0;
-        for (const QFileInfo& entry : entries) {
-            const bool folder = entry.isDir();
-            if (!folder && !isNoteFile(entry))
-                continue;
-            const QString title = (folder ? entry.fileName() : entry.completeBaseName()).left(MaxNodeTitleLength);
-            auto id = inserter.append(parentId, idx++, folder ? NodeKind::Folder : NodeKind::Document, title, now);
-            if (!id)
-                return id.error();
-            ++result.nodeCount;
-            if (folder)
-                pending.emplace_back(entry.absoluteFilePath(), *id);
-            else if (m_bodyMaker) {
-                gathering.push_back({*id, entry.absoluteFilePath()});
-                if (gathering.size() >= kBatchSize)
-                    KV_TRY(handOver());
-            }
-            if (result.nodeCount % 256 == 0) {
-                progress.setPosition(result.nodeCount);
-                if (progress.isCancelled())
-                    return makeError(Cancelled, QStringLiteral("The import was cancelled."));
-            }
-        }
+    std::unique_ptr<BodyBatch> running;
+    for (std::size_t from = 0; from < bodies.size(); from += kBatchSize) {
+        std::vector<PendingBody> items(bodies.begin() + qsizetype(from),
+                                       bodies.begin() + qsizetype(std::min(bodies.size(), from + kBatchSize)));
+        auto next = std::make_unique<BodyBatch>(m_bodyMaker, files, std::move(items));
+        if (running)
+            KV_TRY(write(*running));
+        running = std::move(next);
+        if (progress.isCancelled())
+            return makeError(Cancelled, QStringLiteral("The import was cancelled."));
     }
-    KV_TRY(handOver());
-    KV_TRY(finishRunning());
+    if (running)
+        KV_TRY(write(*running));
     KV_TRY(transaction.commit());
     return result;
 }

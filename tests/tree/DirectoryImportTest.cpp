@@ -14,12 +14,7 @@ using kv::test::childNames;
 
 namespace {
 
-void writeFile(const QString& path, const QByteArray& bytes = "text") {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using kv::test::writeTestFile;
 
 class DirectoryImportTest : public test::KnowledgeBaseFixture {
 protected:
@@ -27,13 +22,13 @@ protected:
         KnowledgeBaseFixture::SetUp();
         existing = note(RootNodeId, QStringLiteral("Existing"));
         source = dir.file(QStringLiteral("Source"));
-        writeFile(source + QStringLiteral("/b.txt"));
-        writeFile(source + QStringLiteral("/A.md"));
-        writeFile(source + QStringLiteral("/page.v2.HTML"));
-        writeFile(source + QStringLiteral("/picture.png"));  // not a note: skipped
-        writeFile(source + QStringLiteral("/Sub/deeper/c.txt"));
+        writeTestFile(source + QStringLiteral("/b.txt"));
+        writeTestFile(source + QStringLiteral("/A.md"));
+        writeTestFile(source + QStringLiteral("/page.v2.HTML"));
+        writeTestFile(source + QStringLiteral("/picture.png"));  // not a note: skipped
+        writeTestFile(source + QStringLiteral("/Sub/deeper/c.txt"));
         QDir().mkpath(source + QStringLiteral("/Empty"));
-        writeFile(dir.file(QStringLiteral("outside/secret.txt")));
+        writeTestFile(dir.file(QStringLiteral("outside/secret.txt")));
         QFile::link(dir.file(QStringLiteral("outside")), source + QStringLiteral("/link"));
     }
     qint64 existing = 0;
@@ -83,7 +78,7 @@ EXPECT_EQ(test::treeFault(kb), QString());
 // gives nothing leaves the body empty.
 TEST_F(DirectoryImportTest, EveryBodyLandsInItsOwnNoteAcrossBatches) {
     for (int i = 0; i < 700; ++i)
-        writeFile(source + QStringLiteral("/many/n%1.txt").arg(i));
+        writeTestFile(source + QStringLiteral("/many/n%1.txt").arg(i));
     DirectoryImport import(kb);
     import.setBodyMaker([](const QString& path) -> Result<std::optional<QByteArray>> {
         if (path.endsWith(QLatin1String("/b.txt")))
@@ -103,7 +98,7 @@ EXPECT_EQ(bodies.value(QStringLiteral("A")), QByteArray("A.md"));
 
 TEST_F(DirectoryImportTest, FailureOrCancelLeavesTheFileUnchanged) {
     for (int i = 0; i < 300; ++i)
-        writeFile(source + QStringLiteral("/many/%1.txt").arg(i));
+        writeTestFile(source + QStringLiteral("/many/%1.txt").arg(i));
     const auto before = test::nodeRows(kb);
     {
         // One file in the middle of a batch fails: nothing of the import stays.
@@ -138,7 +133,7 @@ EXPECT_EQ(test::nodeRows(kb), before);
 TEST_F(DirectoryImportTest, SiblingsComeInNaturalOrder) {
     const QString natural = dir.file(QStringLiteral("Natural"));
     for (const char* name : {"Folder 10/x.txt", "Folder 2/x.txt", "folder 1/x.txt", "note 10.txt", "Note 9.txt"})
-        writeFile(natural + u'/' + QString::fromLatin1(name));
+        writeTestFile(natural + u'/' + QString::fromLatin1(name));
     DirectoryImport import(kb);
     auto result = import.run(natural, RootNodeId, Placement::LastChild);
     ASSERT_TRUE(result.ok()) << qPrintable(result.error().message);

@@ -8,6 +8,9 @@
 #include "support/TempDir.h"
 #include "tree/NodeStore.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 
@@ -44,6 +47,14 @@ inline qint64 addAttachment(KnowledgeBase& kb, qint64 parentId, const QString& n
                          parentId, name)
                     .ok());
     return kv::test::database(kb).lastInsertId();
+}
+
+// Writes a file for an import, making its folders.
+inline void writeTestFile(const QString& path, const QByteArray& bytes = "text") {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 // Every parent's children carry Idx 0, 1, 2, ... and every row hangs below an existing row or
