@@ -87,13 +87,15 @@ install(DIRECTORY ${KV_BUILD_SHARE}/ DESTINATION ${CMAKE_INSTALL_DATADIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/doc/copyright ${KV_CHANGELOG}
   DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kelvora)
 
-# The viewer library with its public header, once the library is built.
+# The viewer library with its public header, once the library is built. It is the program's own
+# library, not one for the system's search path: it goes into a folder of ours, where hosts load it
+# by its full path (so no ldconfig and no library package of its own).
 if(TARGET KvrViewer32)
   get_target_property(kv_viewer_soversion KvrViewer32 SOVERSION)
   if(NOT kv_viewer_soversion)
     set_target_properties(KvrViewer32 PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   endif()
   install(TARGETS KvrViewer32
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kelvora
     PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvora)
 endif()

@@ -26,8 +26,4 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "qt6-image-formats-plugins, qt6-translations-l10n, hunspell-en-us | hunspell-dictionary, shared-mime-info, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-writer, libreoffice-calc, fp-utils, mythes-en-us | mythes-thesaurus")
-if(TARGET KvrViewer32)
-  # The viewer library gets a shlibs file and the ldconfig trigger.
-  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-endif()
 include(CPack)

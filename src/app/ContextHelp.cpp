@@ -68,8 +68,8 @@ QString ContextHelp::libraryPath() const {
         return QFileInfo::exists(*m_libraryFile) ? *m_libraryFile : QString();
     const QDir program(QCoreApplication::applicationDirPath());
     for (const QString& candidate :
-         {program.filePath(libraryFile), program.filePath(QStringLiteral("../lib/") + libraryFile),
-          program.filePath(QStringLiteral("../lib/" KV_LIBRARY_ARCH "/") + libraryFile)}) {
+         {program.filePath(libraryFile), program.filePath(QStringLiteral("../lib/kelvora/") + libraryFile),
+          program.filePath(QStringLiteral("../lib/" KV_LIBRARY_ARCH "/kelvora/") + libraryFile)}) {
         if (QFileInfo::exists(candidate))
             return QDir::cleanPath(candidate);
     }
