@@ -29,8 +29,12 @@ run_programs() {
   local out
   out=$("$1/kelvora" --version) || fail "$1/kelvora --version"
   [ "$out" = "kelvora $version" ] || fail "kelvora --version said '$out'"
-  "$1/kelvora" --help | grep -q '^Usage: kelvora' || fail "kelvora --help"
-  "$1/kvrtool" --help | grep -q '^Commands:' || fail "kvrtool --help"
+  # The whole text first: grep -q stops reading at its match, and a program still writing a long
+  # help text would then die of a broken pipe.
+  out=$("$1/kelvora" --help) || fail "$1/kelvora --help"
+  grep -q '^Usage: kelvora' <<<"$out" || fail "kelvora --help"
+  out=$("$1/kvrtool" --help) || fail "$1/kvrtool --help"
+  grep -q '^Commands:' <<<"$out" || fail "kvrtool --help"
   out=$("$1/kvrtool" --version) || fail "$1/kvrtool --version"
   [ "$out" = "kvrtool $version" ] || fail "kvrtool --version said '$out'"
 }
